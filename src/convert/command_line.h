@@ -1,0 +1,31 @@
+// What the three programs share about their command line and their
+// surroundings.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/text_output.h"
+
+namespace tlw::convert {
+
+// Everything a converter touches outside itself.
+struct ProgramContext {
+  platform::FileSystem& fs;
+  platform::TextOutput& out;
+  platform::Clock& clock;
+};
+
+// The command line's words. The shell has split them already; an argument
+// that is empty holds no word. A name is used whole, however long.
+std::vector<std::string> commandWords(int argc, char** argv);
+
+// `--help`/`-h` or `--version` as the first word: the text to print
+// (ending in a newline), or empty when the first word is neither.
+std::string informationRequest(const std::vector<std::string>& words, std::string_view program,
+                               std::string_view usage);
+
+}  // namespace tlw::convert

@@ -1,0 +1,88 @@
+#include "convert/settings_converter.h"
+
+#include <algorithm>
+
+#include "data/io_state.h"
+#include "data/program_exit.h"
+#include "data/record_file.h"
+
+namespace tlw::convert {
+
+using data::SettingsRecord;
+using data::SettingsRecordV10;
+namespace settings = data::settings;
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: tlw10-11 SETTINGS-FILE\n"
+    "Converts a version 1.0 settings file to version 1.1 in place.\n";
+
+constexpr std::string_view kBell = "\a";
+
+int convert(const std::string& name, ProgramContext& context) {
+  data::IoState io(context.fs);
+  data::RecordFile input(io, SettingsRecordV10::kSize);
+  input.open(name);
+  if (io.ioResult() != 0) {
+    context.out.write(name + " not found!\r\n");
+    return 1;
+  }
+  SettingsRecordV10 old;
+  std::int32_t records = input.size();
+  io.ioCheck();
+  if (records > 0) {
+    input.read(old.bytes);
+    io.ioCheck();
+  }
+  input.close();
+  io.ioCheck();
+
+  data::RecordFile output(io, SettingsRecord::kSize);
+  // Not checked here: when the create failed, the write below fails with
+  // 103, and that is the number reported.
+  output.create(data::files::kSettingsConverterOutput);
+  SettingsRecord converted = convertSettings(old);
+  output.write(converted.bytes);
+  io.ioCheck();
+  output.sync();
+  io.ioCheck();
+  output.close();
+  io.ioCheck();
+  // One atomic step: the input is either untouched or replaced. When it
+  // fails (another file system: 17), TLWCFG.NEW keeps the converted record.
+  output.renameOver(name);
+  io.ioCheck();
+  return 0;
+}
+
+}  // namespace
+
+SettingsRecord convertSettings(const SettingsRecordV10& old) {
+  SettingsRecord r;
+  r.string(settings::sysopName).assign(old.string(settings::sysopName).text());
+  std::copy_n(old.field(settings::reservedValue).begin(), 4, r.field(settings::reservedValue).begin());
+  r.string(settings::varnekCode).assign(old.string(settings::varnekCode).text());
+  r.setInt32(settings::checkSavingsNumber, old.int32(settings::checkSavingsNumber));
+  r.string(settings::taxState).assign(old.string(settings::taxState).text());
+  std::copy_n(old.field(settings::taxRate).begin(), 6, r.field(settings::taxRate).begin());
+  r.setFlag(settings::acceptVisa, true);
+  r.setFlag(settings::acceptMasterCard, true);
+  return r;
+}
+
+int runSettingsConverter(const std::vector<std::string>& words, ProgramContext& context) {
+  if (std::string info = informationRequest(words, "tlw10-11", kUsage); !info.empty()) {
+    context.out.write(info);
+    return 0;
+  }
+  if (words.empty()) {
+    context.out.write(std::string(kBell) + "ERROR: You must pass the CFG file name to convert\r\n");
+    context.out.write("       on the TLW10-11 command line!\r\n");
+    context.clock.delay(1900);
+    return 1;
+  }
+  return data::runWithErrorReport(context.out, [&] { return convert(words.front(), context); });
+}
+
+}  // namespace tlw::convert

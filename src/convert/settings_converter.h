@@ -1,0 +1,25 @@
+// TLW10-11: turns the settings file named on the command line from the
+// version 1.0 layout (55 bytes) into the version 1.1 layout (62 bytes), in
+// place. The converted record is written to TLWCFG.NEW in the current
+// directory, made durable, and renamed over the input in one atomic step, so
+// the input is never erased before its replacement is in place.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "convert/command_line.h"
+#include "data/records.h"
+
+namespace tlw::convert {
+
+// The version 1.1 record for a version 1.0 one: the strings stored into a
+// zeroed record (so their tails are zero), the number fields' bytes as they
+// are, and Visa and MasterCard accepted.
+data::SettingsRecord convertSettings(const data::SettingsRecordV10& old);
+
+// Runs the program on `words`; returns the exit code. Writes the run-time
+// error report itself when a file operation fails.
+int runSettingsConverter(const std::vector<std::string>& words, ProgramContext& context);
+
+}  // namespace tlw::convert

@@ -1,0 +1,9 @@
+// TLW10-11 SETTINGS-FILE: converts a version 1.0 settings file to 1.1.
+#include "convert/settings_converter.h"
+
+int main(int argc, char** argv) {
+  tlw::convert::ProgramContext context{tlw::platform::realFileSystem(),
+                                       tlw::platform::standardOutput(),
+                                       tlw::platform::realClock()};
+  return tlw::convert::runSettingsConverter(tlw::convert::commandWords(argc, argv), context);
+}

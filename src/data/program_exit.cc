@@ -1,0 +1,19 @@
+#include "data/program_exit.h"
+
+#include "data/io_state.h"
+
+namespace tlw::data {
+
+int runWithErrorReport(platform::TextOutput& out, const std::function<int()>& body,
+                       const std::function<void()>& shutDown) {
+  try {
+    return body();
+  } catch (const RuntimeError& error) {
+    if (shutDown) shutDown();
+    out.write(runtimeErrorReport(error));
+    out.flush();
+    return error.number();
+  }
+}
+
+}  // namespace tlw::data

@@ -1,0 +1,150 @@
+#include "data/record_file.h"
+
+#include <vector>
+
+namespace tlw::data {
+
+using platform::err::kDiskRead;
+using platform::err::kFileNotOpen;
+
+RecordFile::~RecordFile() {
+  if (isOpen()) (void)fs().close(handle_);
+}
+
+void RecordFile::openWith(const std::string& name, bool create) {
+  if (isOpen()) close();
+  // The name is used whole: a cut name would open a different file.
+  name_ = name;
+  bytePosition_ = 0;
+  platform::FileHandle h = -1;
+  int result = create ? fs().create(name, h) : fs().open(name, h);
+  if (result != 0) {
+    handle_ = -1;
+    io_.note(result);
+    return;
+  }
+  handle_ = h;
+  systemPosition_ = 0;
+}
+
+void RecordFile::open(const std::string& name) { openWith(name, false); }
+void RecordFile::create(const std::string& name) { openWith(name, true); }
+
+int RecordFile::placeSystemPosition() {
+  if (systemPosition_ == bytePosition_) return 0;
+  int r = fs().seek(handle_, bytePosition_);
+  systemPosition_ = r == 0 ? bytePosition_ : kUnknownPosition;
+  return r;
+}
+
+bool RecordFile::requireOpen() {
+  if (isOpen()) return true;
+  io_.note(kFileNotOpen);
+  return false;
+}
+
+void RecordFile::seek(std::int32_t n) {
+  if (!requireOpen()) return;
+  if (n < 0) {
+    io_.note(kDiskRead);
+    return;
+  }
+  bytePosition_ = static_cast<std::uint64_t>(n) * recordSize_;
+}
+
+void RecordFile::read(std::span<std::uint8_t> record) {
+  if (!requireOpen()) return;
+  if (int r = placeSystemPosition(); r != 0) return io_.note(r);
+  std::size_t got = 0;
+  int r = fs().read(handle_, record.first(recordSize_), got);
+  systemPosition_ = r == 0 ? bytePosition_ + got : kUnknownPosition;
+  if (r != 0) return io_.note(r);
+  if (got < recordSize_) return io_.note(kDiskRead);
+  bytePosition_ += recordSize_;
+}
+
+void RecordFile::write(std::span<const std::uint8_t> record) { writeRun(record.first(recordSize_)); }
+
+std::size_t RecordFile::readRun(std::span<std::uint8_t> records) {
+  if (!requireOpen()) return 0;
+  if (int r = placeSystemPosition(); r != 0) {
+    io_.note(r);
+    return 0;
+  }
+  std::size_t got = 0;
+  std::size_t wanted = records.size() / recordSize_ * recordSize_;
+  int r = fs().read(handle_, records.first(wanted), got);
+  systemPosition_ = r == 0 ? bytePosition_ + got : kUnknownPosition;
+  if (r != 0) {
+    io_.note(r);
+    return 0;
+  }
+  std::size_t whole = got / recordSize_;
+  bytePosition_ += whole * recordSize_;
+  return whole;
+}
+
+void RecordFile::writeRun(std::span<const std::uint8_t> records) {
+  if (!requireOpen()) return;
+  if (int r = placeSystemPosition(); r != 0) return io_.note(r);
+  int r = fs().write(handle_, records);
+  systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
+  if (r != 0) return io_.note(r);
+  bytePosition_ += records.size();
+}
+
+std::int32_t RecordFile::size() {
+  if (!requireOpen()) return 0;
+  std::uint64_t bytes = 0;
+  if (int r = fs().length(handle_, bytes); r != 0) {
+    io_.note(r);
+    return 0;
+  }
+  return static_cast<std::int32_t>(bytes / recordSize_);
+}
+
+std::int32_t RecordFile::position() {
+  if (!requireOpen()) return 0;
+  return static_cast<std::int32_t>(bytePosition_ / recordSize_);
+}
+
+bool RecordFile::atEnd() {
+  if (!requireOpen()) return true;
+  std::uint64_t bytes = 0;
+  if (int r = fs().length(handle_, bytes); r != 0) {
+    io_.note(r);
+    return true;
+  }
+  return bytePosition_ >= bytes;
+}
+
+void RecordFile::close() {
+  if (!requireOpen()) return;
+  int r = fs().close(handle_);
+  handle_ = -1;
+  io_.note(r);
+}
+
+void RecordFile::sync() {
+  if (!requireOpen()) return;
+  io_.note(fs().sync(handle_));
+}
+
+void RecordFile::erase() { io_.note(fs().remove(name_)); }
+
+void RecordFile::rename(const std::string& newName) {
+  int r = fs().renameNoReplace(name_, newName);
+  if (r == 0) name_ = newName;
+  io_.note(r);
+}
+
+void RecordFile::renameOver(const std::string& target) {
+  int r = fs().renameReplace(name_, target);
+  if (r != 0) return io_.note(r);
+  name_ = target;
+  io_.note(fs().syncDirectoryOf(target));
+}
+
+void RecordFile::link(const std::string& newName) { io_.note(fs().link(name_, newName)); }
+
+}  // namespace tlw::data

@@ -1,0 +1,91 @@
+// A disk file of fixed-size records with no header and no trailer: record n
+// occupies bytes n*R to n*R+R-1. The size in records is the length divided
+// by R, rounded down; a trailing part shorter than R is not counted, and
+// reading it fails with 100.
+//
+// Every operation reports failure through the program's pending I/O error
+// number (IoState) and never ends the program itself. Any record operation
+// on a closed file fails with 103, overwriting a number already pending.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "data/io_state.h"
+
+namespace tlw::data {
+
+class RecordFile {
+ public:
+  // REQUIRES: recordSize > 0.
+  RecordFile(IoState& io, std::size_t recordSize) : io_(io), recordSize_(recordSize) {}
+  ~RecordFile();
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opens an existing file for reading and writing at record 0. A file that
+  // is still open is closed first. On failure the file stays closed.
+  void open(const std::string& name);
+  // Creates the file or truncates an existing one; otherwise as open.
+  void create(const std::string& name);
+
+  // Sets the position to record n. Seeking past the end is allowed; a write
+  // there extends the file.
+  void seek(std::int32_t n);
+  // Reads one record at the position into `record` (R bytes) and advances.
+  // Fails with 100 when fewer than R bytes remain; the position stays.
+  void read(std::span<std::uint8_t> record);
+  // Writes one record (R bytes) at the position and advances; 101 when the
+  // disk takes fewer bytes.
+  void write(std::span<const std::uint8_t> record);
+
+  // Reads up to records.size() / R whole records in one call; returns how
+  // many came. Stops short at the end of the file without an error; the
+  // position advances past what was read.
+  std::size_t readRun(std::span<std::uint8_t> records);
+  // Writes whole records (a multiple of R bytes) in one call and advances.
+  void writeRun(std::span<const std::uint8_t> records);
+
+  std::int32_t size();
+  std::int32_t position();
+  bool atEnd();
+  void close();
+
+  // Flushes the file's data to the disk (open file).
+  void sync();
+
+  // Operations on the closed file, by the name it was opened under.
+  void erase();
+  // Renames; fails with 5 when a file of the new name exists. On success the
+  // file goes by the new name.
+  void rename(const std::string& newName);
+  // Renames over `target` in one atomic step, replacing it, and makes the
+  // rename durable. On success the file goes by the new name.
+  void renameOver(const std::string& target);
+  // Gives the closed file a second name, `newName` (5 when it exists;
+  // platform::err::kNotSupported where the file system has no hard links).
+  void link(const std::string& newName);
+
+  bool isOpen() const { return handle_ >= 0; }
+  const std::string& name() const { return name_; }
+  std::size_t recordSize() const { return recordSize_; }
+
+ private:
+  void openWith(const std::string& name, bool create);
+  bool requireOpen();
+  // Moves the system's file position to ours when they differ.
+  int placeSystemPosition();
+  static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
+  platform::FileSystem& fs() { return io_.fileSystem(); }
+
+  IoState& io_;
+  std::size_t recordSize_;
+  platform::FileHandle handle_ = -1;
+  std::string name_;
+  std::uint64_t bytePosition_ = 0;
+  std::uint64_t systemPosition_ = kUnknownPosition;
+};
+
+}  // namespace tlw::data

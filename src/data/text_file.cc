@@ -1,0 +1,53 @@
+#include "data/text_file.h"
+
+namespace tlw::data {
+
+TextFile::~TextFile() {
+  if (isOpen()) (void)io_.fileSystem().close(handle_);
+}
+
+void TextFile::create(const std::string& name) {
+  if (isOpen()) close();
+  name_ = name;
+  used_ = 0;
+  platform::FileHandle h = -1;
+  int r = io_.fileSystem().create(name, h);
+  handle_ = r == 0 ? h : -1;
+  io_.note(r);
+}
+
+void TextFile::writeOut() {
+  if (used_ == 0) return;
+  int r = io_.fileSystem().write(handle_, std::span(buffer_).first(used_));
+  used_ = 0;
+  io_.note(r);
+}
+
+void TextFile::write(std::string_view text) {
+  if (!isOpen()) return io_.note(platform::err::kFileNotOpen);
+  for (char c : text) {
+    buffer_[used_++] = static_cast<std::uint8_t>(c);
+    if (used_ == kBufferSize) writeOut();
+  }
+}
+
+void TextFile::writeLine(std::string_view text) {
+  write(text);
+  write("\r\n");
+}
+
+void TextFile::close() {
+  if (!isOpen()) return io_.note(platform::err::kFileNotOpen);
+  writeOut();
+  int r = io_.fileSystem().close(handle_);
+  handle_ = -1;
+  io_.note(r);
+}
+
+void TextFile::sync() {
+  if (!isOpen()) return io_.note(platform::err::kFileNotOpen);
+  writeOut();
+  io_.note(io_.fileSystem().sync(handle_));
+}
+
+}  // namespace tlw::data

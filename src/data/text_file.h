@@ -1,0 +1,51 @@
+// A file written as lines of text, each ended by CR LF. Output collects in a
+// 128-byte buffer that is written out whenever it is full and when the file
+// is closed. Closing writes the remaining text and nothing else: there is no
+// end-of-file mark.
+//
+// Failures go to the pending I/O error number, as for RecordFile; writing to
+// a file that is not open fails with 103.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/io_state.h"
+
+namespace tlw::data {
+
+class TextFile {
+ public:
+  static constexpr std::size_t kBufferSize = 128;
+
+  explicit TextFile(IoState& io) : io_(io) {}
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Creates the file, or truncates an existing one. An open file is closed
+  // first.
+  void create(const std::string& name);
+  void write(std::string_view text);
+  void writeLine(std::string_view text);
+  // Writes out the buffer and closes the file.
+  void close();
+  // Writes out the buffer and flushes the file to the disk (open file).
+  void sync();
+
+  bool isOpen() const { return handle_ >= 0; }
+  const std::string& name() const { return name_; }
+
+ private:
+  void writeOut();
+
+  IoState& io_;
+  platform::FileHandle handle_ = -1;
+  std::string name_;
+  std::array<std::uint8_t, kBufferSize> buffer_{};
+  std::size_t used_ = 0;
+};
+
+}  // namespace tlw::data

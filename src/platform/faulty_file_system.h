@@ -1,0 +1,59 @@
+// A pass-through FileSystem that fails one chosen call: arm it with
+// failAt(k, n) and the k-th counted call (counting from 1) returns error n
+// instead of doing its work. A failing write of 101 first writes half of its
+// data, as a full disk would. `attributes` is not counted: it cannot fail.
+//
+// Tests run a program with k = 1, 2, 3, ... until a run completes without
+// reaching the fault, checking after every run what is on the disk.
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace tlw::platform {
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  // REQUIRES: k >= 1. k = 0 disarms.
+  void failAt(long k, int errorNumber) {
+    failAt_ = k;
+    errorNumber_ = errorNumber;
+    calls_ = 0;
+    fired_ = false;
+  }
+  long calls() const { return calls_; }
+  bool fired() const { return fired_; }
+  // The name of the call that failed ("write", "renameReplace", ...).
+  const std::string& firedCall() const { return firedCall_; }
+
+  int open(const std::string& name, FileHandle& handle) override;
+  int create(const std::string& name, FileHandle& handle) override;
+  int read(FileHandle handle, std::span<std::uint8_t> data, std::size_t& got) override;
+  int write(FileHandle handle, std::span<const std::uint8_t> data) override;
+  int seek(FileHandle handle, std::uint64_t bytePosition) override;
+  int length(FileHandle handle, std::uint64_t& bytes) override;
+  int sync(FileHandle handle) override;
+  int close(FileHandle handle) override;
+  int remove(const std::string& name) override;
+  int renameNoReplace(const std::string& from, const std::string& to) override;
+  int renameReplace(const std::string& from, const std::string& to) override;
+  int link(const std::string& existing, const std::string& newName) override;
+  int syncDirectoryOf(const std::string& name) override;
+  FileAttributes attributes(const std::string& name) override { return inner_.attributes(name); }
+
+ private:
+  // Counts a call; true when this one is to fail.
+  bool strike(const char* call);
+
+  FileSystem& inner_;
+  long failAt_ = 0;
+  int errorNumber_ = 0;
+  long calls_ = 0;
+  bool fired_ = false;
+  std::string firedCall_;
+};
+
+}  // namespace tlw::platform

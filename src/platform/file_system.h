@@ -1,0 +1,85 @@
+// The file services the programs need, in the terms of the system they were
+// written for: every call answers with an error number, 0 for success and
+// otherwise one of the numbers below (or a raw errno passed through).
+//
+// Two implementations exist: `realFileSystem()` over POSIX, and
+// `FaultyFileSystem`, a pass-through that a test arms to make the k-th call
+// fail with a chosen number, so every failure path can be driven without root
+// tricks. Nobody outside `dosError()` looks at errno.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace tlw::platform {
+
+// Error numbers shared with the rest of the system.
+namespace err {
+// Internal: the file system cannot do this (hard links on some file
+// systems); never reported to the user.
+inline constexpr int kNotSupported = 1;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kNotSameDevice = 17;
+inline constexpr int kDiskRead = 100;
+inline constexpr int kDiskWrite = 101;
+inline constexpr int kFileNotOpen = 103;
+}  // namespace err
+
+// Maps an errno value to the error number the programs report.
+int dosError(int errnoValue);
+
+struct FileAttributes {
+  bool exists = false;
+  bool isDirectory = false;
+  bool readOnly = false;
+  bool hidden = false;  // a name starting with '.'
+};
+
+// An open file. Handles are owned by the FileSystem that opened them and are
+// released by close(); -1 is never a valid handle.
+using FileHandle = int;
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading and writing at position 0.
+  virtual int open(const std::string& name, FileHandle& handle) = 0;
+  // Creates the file, or truncates an existing one; reading and writing.
+  virtual int create(const std::string& name, FileHandle& handle) = 0;
+  // Reads up to data.size() bytes at the position; `got` is how many came.
+  // A short count at the end of the file is not an error here.
+  virtual int read(FileHandle handle, std::span<std::uint8_t> data, std::size_t& got) = 0;
+  // Writes all of data at the position; a short write (disk full) is 101.
+  virtual int write(FileHandle handle, std::span<const std::uint8_t> data) = 0;
+  virtual int seek(FileHandle handle, std::uint64_t bytePosition) = 0;
+  virtual int length(FileHandle handle, std::uint64_t& bytes) = 0;
+  // Flushes the file's data to the disk.
+  virtual int sync(FileHandle handle) = 0;
+  virtual int close(FileHandle handle) = 0;
+
+  virtual int remove(const std::string& name) = 0;
+  // Renames, failing with 5 when `to` exists (checked by the system call
+  // itself, never by a look beforehand).
+  virtual int renameNoReplace(const std::string& from, const std::string& to) = 0;
+  // Renames, atomically replacing `to` when it exists.
+  virtual int renameReplace(const std::string& from, const std::string& to) = 0;
+  // Gives the file `existing` a second name; 5 when `newName` exists, and
+  // err::kNotSupported where the file system has no hard links.
+  virtual int link(const std::string& existing, const std::string& newName) = 0;
+  // Flushes the directory that holds `name`, so a rename in it is durable.
+  virtual int syncDirectoryOf(const std::string& name) = 0;
+  // Never fails: a name that cannot be looked at simply does not exist.
+  virtual FileAttributes attributes(const std::string& name) = 0;
+};
+
+// The process's real file system. Lives for the whole run.
+FileSystem& realFileSystem();
+
+}  // namespace tlw::platform

@@ -1,0 +1,53 @@
+// A Console without a terminal, for tests: keys come from a script, time is
+// virtual (delay advances it and returns at once) and beeps are counted.
+// Reading a key past the end of the script throws KeyScriptExhausted, so a
+// test that expects more keys than it scripted fails at once instead of
+// hanging.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace tlw::platform {
+
+struct KeyScriptExhausted : std::logic_error {
+  KeyScriptExhausted() : std::logic_error("readKey called after the key script ended") {}
+};
+
+class HeadlessConsole : public Console {
+ public:
+  HeadlessConsole() { screen().clear(); }
+
+  // Appends keys to the script.
+  void press(KeyCode key) { script_.push_back(key); }
+  void press(std::initializer_list<KeyCode> keys) { script_.insert(script_.end(), keys); }
+  // Appends one key per character of `text` (bytes of code page 437).
+  void type(std::string_view text);
+  std::size_t keysLeft() const { return script_.size(); }
+
+  KeyCode readKey() override;
+  bool keyPressed() override { return !script_.empty(); }
+  void delay(int milliseconds) override { nowMs_ += static_cast<std::uint64_t>(milliseconds); }
+  void beep() override {
+    ++beeps_;
+    nowMs_ += 100;
+  }
+  void flush() override { ++flushes_; }
+
+  std::uint64_t nowMs() const { return nowMs_; }
+  int beeps() const { return beeps_; }
+  int flushes() const { return flushes_; }
+
+ private:
+  std::deque<KeyCode> script_;
+  std::uint64_t nowMs_ = 0;
+  int beeps_ = 0;
+  int flushes_ = 0;
+};
+
+}  // namespace tlw::platform

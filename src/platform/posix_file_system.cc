@@ -1,0 +1,183 @@
+// The file services over POSIX.
+//
+// Uses open/read/write/lseek/fstat/fsync/close, unlink, renameat2 with
+// RENAME_NOREPLACE (falling back to link + unlink where the file system
+// refuses it), link and stat. Files are opened close-on-exec and are never
+// locked. Every errno becomes an error number through dosError(), and only
+// there.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace tlw::platform {
+
+// One table for the whole mapping; anything not listed passes through.
+int dosError(int errnoValue) {
+  struct Mapping {
+    int errnoValue;
+    int dos;
+  };
+  static constexpr Mapping kTable[] = {
+      {ENOENT, err::kFileNotFound},     {ENOTDIR, err::kPathNotFound},
+      {EMFILE, err::kTooManyOpenFiles}, {ENFILE, err::kTooManyOpenFiles},
+      {EACCES, err::kAccessDenied},     {EPERM, err::kAccessDenied},
+      {EROFS, err::kAccessDenied},      {EISDIR, err::kAccessDenied},
+      {EEXIST, err::kAccessDenied},     {ENOTEMPTY, err::kAccessDenied},
+      {ETXTBSY, err::kAccessDenied},    {EXDEV, err::kNotSameDevice},
+      {ENOSPC, err::kDiskWrite},        {EFBIG, err::kDiskWrite},
+      {EDQUOT, err::kDiskWrite},        {EBADF, err::kFileNotOpen},
+  };
+  for (const Mapping& m : kTable)
+    if (m.errnoValue == errnoValue) return m.dos;
+  return errnoValue;
+}
+
+namespace {
+
+std::string directoryOf(const std::string& name) {
+  std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+// The system says "no such file" both for a missing file and for a missing
+// directory on its path; the programs tell the two apart (2 and 3).
+int notFoundError(const std::string& name) {
+  struct stat st{};
+  if (::stat(directoryOf(name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err::kPathNotFound;
+  return err::kFileNotFound;
+}
+
+int lastError(const std::string& name) {
+  int e = errno;
+  return e == ENOENT ? notFoundError(name) : dosError(e);
+}
+
+int openWith(const std::string& name, int flags, FileHandle& handle) {
+  handle = -1;
+  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return lastError(name);
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return err::kAccessDenied;
+  }
+  handle = fd;
+  return 0;
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  int open(const std::string& name, FileHandle& handle) override {
+    return openWith(name, O_RDWR, handle);
+  }
+  int create(const std::string& name, FileHandle& handle) override {
+    return openWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
+  }
+
+  int read(FileHandle handle, std::span<std::uint8_t> data, std::size_t& got) override {
+    got = 0;
+    while (got < data.size()) {
+      ssize_t n = ::read(handle, data.data() + got, data.size() - got);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return dosError(errno);
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+  int write(FileHandle handle, std::span<const std::uint8_t> data) override {
+    std::size_t done = 0;
+    while (done < data.size()) {
+      ssize_t n = ::write(handle, data.data() + done, data.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return dosError(errno);
+      }
+      if (n == 0) return err::kDiskWrite;
+      done += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+  int seek(FileHandle handle, std::uint64_t bytePosition) override {
+    if (::lseek(handle, static_cast<off_t>(bytePosition), SEEK_SET) < 0) return dosError(errno);
+    return 0;
+  }
+
+  int length(FileHandle handle, std::uint64_t& bytes) override {
+    struct stat st{};
+    if (::fstat(handle, &st) != 0) return dosError(errno);
+    bytes = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+  }
+
+  int sync(FileHandle handle) override { return ::fsync(handle) == 0 ? 0 : dosError(errno); }
+
+  int close(FileHandle handle) override { return ::close(handle) == 0 ? 0 : dosError(errno); }
+
+  int remove(const std::string& name) override {
+    return ::unlink(name.c_str()) == 0 ? 0 : lastError(name);
+  }
+
+  int renameNoReplace(const std::string& from, const std::string& to) override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return lastError(from);
+    // The file system cannot rename without replacing: a second name that
+    // fails when it exists, then dropping the first, has the same outcome.
+    if (::link(from.c_str(), to.c_str()) != 0) return lastError(from);
+    if (::unlink(from.c_str()) != 0) return lastError(from);
+    return 0;
+  }
+
+  int renameReplace(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : lastError(from);
+  }
+
+  int link(const std::string& existing, const std::string& newName) override {
+    if (::link(existing.c_str(), newName.c_str()) == 0) return 0;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) return err::kNotSupported;
+    return lastError(existing);
+  }
+
+  int syncDirectoryOf(const std::string& name) override {
+    int fd = ::open(directoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return dosError(errno);
+    int result = ::fsync(fd) == 0 ? 0 : dosError(errno);
+    ::close(fd);
+    // Some file systems cannot sync a directory; the rename itself is done.
+    return result == dosError(EINVAL) ? 0 : result;
+  }
+
+  FileAttributes attributes(const std::string& name) override {
+    FileAttributes a;
+    struct stat st{};
+    if (::stat(name.c_str(), &st) != 0) return a;
+    a.exists = true;
+    a.isDirectory = S_ISDIR(st.st_mode);
+    a.readOnly = (st.st_mode & 0222) == 0;
+    std::size_t slash = name.find_last_of('/');
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    a.hidden = !base.empty() && base[0] == '.' && base != "." && base != "..";
+    return a;
+  }
+};
+
+}  // namespace
+
+FileSystem& realFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace tlw::platform

@@ -1,0 +1,55 @@
+// The PC text screen as the editor sees it: 80 x 25 cells of a code page 437
+// character and an attribute byte (bits 0-3 foreground, 4-6 background,
+// 7 blink), a cursor with a position and a shape, and the display mode that
+// decides whether the monochrome attributes of a colour pair are used.
+// Everything above the platform layer draws only into this buffer; a
+// Console shows it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tlw::platform {
+
+enum class CursorShape : std::uint8_t { normal, fat, hidden };
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class ScreenBuffer {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  // Columns and rows count from 1. Outside the screen, `at` gives a blank
+  // cell and `put` writes nothing.
+  Cell at(int column, int row) const;
+  void put(int column, int row, Cell cell);
+  void clear(std::uint8_t attr = 0x07);
+
+  int cursorColumn() const { return cursorColumn_; }
+  int cursorRow() const { return cursorRow_; }
+  CursorShape cursorShape() const { return cursorShape_; }
+  void setCursor(int column, int row);
+  void setCursorShape(CursorShape shape) { cursorShape_ = shape; }
+
+  // True while the display is in a monochrome mode.
+  bool monochrome() const { return monochrome_; }
+  void setMonochrome(bool on) { monochrome_ = on; }
+
+  // The characters of one row as code page 437 bytes (80 of them).
+  std::string rowBytes(int row) const;
+
+ private:
+  std::array<Cell, kColumns * kRows> cells_{};
+  int cursorColumn_ = 1;
+  int cursorRow_ = 1;
+  CursorShape cursorShape_ = CursorShape::normal;
+  bool monochrome_ = false;
+};
+
+}  // namespace tlw::platform

@@ -1,0 +1,33 @@
+#include "platform/text_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tlw::platform {
+namespace {
+
+class StandardOutput final : public TextOutput {
+ public:
+  void write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      // A closed or broken standard output has nobody to tell.
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  void clearScreen() override {
+    if (::isatty(STDOUT_FILENO)) write("\x1b[H\x1b[2J");
+  }
+};
+
+}  // namespace
+
+TextOutput& standardOutput() {
+  static StandardOutput out;
+  return out;
+}
+
+}  // namespace tlw::platform

@@ -1,0 +1,130 @@
+// The built converters, run as a sysop runs them, in a fresh directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "support/fault_loop.h"
+#include "support/run_program.h"
+
+namespace tlw::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
+
+Bytes settingsV10() {
+  Bytes r(55, 0);
+  r[0] = 3, r[1] = 'B', r[2] = 'o', r[3] = 'b';
+  r[49] = 0x81;  // tax rate 1
+  return r;
+}
+
+Bytes itemsV10(int count) {
+  Bytes all;
+  for (int i = 0; i < count; ++i) {
+    Bytes r(87, 0);
+    r[0] = 4, r[1] = 'I', r[2] = 't', r[3] = 'e', r[4] = static_cast<std::uint8_t>('0' + i % 10);
+    r[63] = 0x85, r[64] = 0;  // price 16
+    all.insert(all.end(), r.begin(), r.end());
+  }
+  return all;
+}
+
+class ConverterProgramsTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(ConverterProgramsTest, HelpAndVersionTouchNothing) {
+  for (const char* program : {"tlw10-11", "tlwtrxcv"}) {
+    writeFile("TLWTRX.DAT", itemsV10(2));
+    for (const char* flag : {"--help", "-h", "--version"}) {
+      ProgramResult r = runProgram(builtProgram(program), {flag});
+      EXPECT_EQ(r.exitCode, 0) << program << " " << flag;
+      EXPECT_NE(r.output.find(program), std::string::npos) << r.output;
+      EXPECT_EQ(directoryEntries(), Names{"TLWTRX.DAT"});
+      EXPECT_EQ(readFile("TLWTRX.DAT"), itemsV10(2));
+    }
+  }
+}
+
+TEST_F(ConverterProgramsTest, SettingsConverterUsageAndConversion) {
+  auto start = std::chrono::steady_clock::now();
+  ProgramResult usage = runProgram(builtProgram("tlw10-11"), {});
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(usage.exitCode, 1);
+  EXPECT_EQ(usage.output,
+            "\aERROR: You must pass the CFG file name to convert\r\n"
+            "       on the TLW10-11 command line!\r\n");
+  EXPECT_GE(waited, std::chrono::milliseconds(1850));
+
+  ProgramResult missing = runProgram(builtProgram("tlw10-11"), {"X.CFG"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.output, "X.CFG not found!\r\n");
+
+  writeFile("BBS.CFG", settingsV10());
+  ProgramResult done = runProgram(builtProgram("tlw10-11"), {"BBS.CFG", "extra", "words"});
+  EXPECT_EQ(done.exitCode, 0);
+  EXPECT_EQ(done.output, "");
+  Bytes expected = settingsV10();
+  expected.insert(expected.end(), {0, 0, 0, 0, 0, 1, 1});
+  EXPECT_EQ(readFile("BBS.CFG"), expected);
+  EXPECT_EQ(directoryEntries(), Names{"BBS.CFG"});
+}
+
+TEST_F(ConverterProgramsTest, ItemConverterConvertsAndRefusesASecondRun) {
+  writeFile("TLWTRX.DAT", itemsV10(3));
+  ProgramResult first = runProgram(builtProgram("tlwtrxcv"), {});
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.output, "");  // not a terminal: no clearing sequence
+  EXPECT_EQ(readFile("TLWTRX.DAT").size(), 435u);
+  EXPECT_EQ(readFile("TLWTRX11.DAT"), itemsV10(3));
+  ProgramResult second = runProgram(builtProgram("tlwtrxcv"), {});
+  EXPECT_EQ(second.exitCode, 1);
+  EXPECT_EQ(second.output, "TLWTRX.DAT is already a version 1.1 item file: nothing converted.\r\n");
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
+}
+
+// A disk that fills up during the conversion: the program reports 101 and
+// the sysop's file is untouched.
+TEST_F(ConverterProgramsTest, AFullDiskIsReportedAndLosesNothing) {
+  const Bytes items = itemsV10(200);
+  writeFile("TLWTRX.DAT", items);
+  ProgramResult r = runProgram(builtProgram("tlwtrxcv"), {}, RunOptions{.fileSizeLimit = 145 * 100});
+  EXPECT_EQ(r.exitCode, 101);
+  EXPECT_TRUE(r.output.starts_with("Runtime error 101 at ")) << r.output;
+  EXPECT_EQ(readFile("TLWTRX.DAT"), items);
+  EXPECT_FALSE(fileExists("TLWTRX11.DAT"));
+
+  writeFile("BBS.CFG", settingsV10());
+  r = runProgram(builtProgram("tlw10-11"), {"BBS.CFG"}, RunOptions{.fileSizeLimit = 30});
+  EXPECT_EQ(r.exitCode, 101);
+  EXPECT_EQ(readFile("BBS.CFG"), settingsV10());
+}
+
+TEST_F(ConverterProgramsTest, AReadOnlyInputCannotBeOpened) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root opens read-only files for writing";
+  writeFile("BBS.CFG", settingsV10());
+  ASSERT_EQ(::chmod("BBS.CFG", 0444), 0);
+  ProgramResult r = runProgram(builtProgram("tlw10-11"), {"BBS.CFG"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.output, "BBS.CFG not found!\r\n");
+}
+
+TEST_F(ConverterProgramsTest, AReadOnlyDirectoryStopsTheWorkFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  ASSERT_EQ(::mkdir("RO", 0755), 0);
+  writeFile("RO/TLWTRX.DAT", itemsV10(1));
+  ASSERT_EQ(::chmod("RO", 0555), 0);
+  ASSERT_EQ(::chdir("RO"), 0);
+  ProgramResult r = runProgram(builtProgram("tlwtrxcv"), {});
+  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_EQ(readFile("TLWTRX.DAT"), itemsV10(1));
+  ASSERT_EQ(::chdir(".."), 0);
+}
+
+}  // namespace
+}  // namespace tlw::testing

@@ -1,0 +1,242 @@
+#include "convert/item_converter.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "convert/item_file_version.h"
+#include "data/real48.h"
+#include "support/fault_loop.h"
+
+namespace tlw::convert {
+namespace {
+
+using platform::realFileSystem;
+using tlw::testing::directoryEntries;
+using tlw::testing::fileExists;
+using tlw::testing::readFile;
+using tlw::testing::TempDir;
+using tlw::testing::writeFile;
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
+
+void putReal(Bytes& r, std::size_t at, double v) {
+  data::Real48 x = data::fromDouble(v);
+  std::copy(x.bytes.begin(), x.bytes.end(), r.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// A version 1.0 item: name, level, and four amounts.
+Bytes oldItem(const std::string& name, std::uint8_t level, double price) {
+  Bytes r(87, 0);
+  r[0] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), r.begin() + 1);
+  r[61] = level;
+  putReal(r, 63, price);
+  putReal(r, 69, 5.25);
+  putReal(r, 75, 1.5);
+  putReal(r, 81, 2);
+  return r;
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The same item in the version 1.1 layout, given the name bytes left in the
+// record by earlier items.
+Bytes newItem(const Bytes& old, const Bytes& nameField) {
+  Bytes r(145, 0);
+  std::copy(nameField.begin(), nameField.end(), r.begin());
+  r[61] = old[61];
+  r[62] = old[62];
+  std::copy(old.begin() + 63, old.end(), r.begin() + 121);
+  return r;
+}
+
+class ItemConverterTest : public ::testing::Test {
+ protected:
+  int run(platform::FileSystem& fs = realFileSystem()) {
+    out_ = platform::StringOutput();
+    ProgramContext context{fs, out_, clock_};
+    return runItemConverter({}, context);
+  }
+  TempDir dir_;
+  platform::StringOutput out_;
+  platform::VirtualClock clock_;
+};
+
+TEST_F(ItemConverterTest, WithoutTheItemFileClearsTheScreenAndSaysSo) {
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(out_.clears(), 1);
+  EXPECT_EQ(out_.text(), "TLWTRX.DAT not found!\r\n");
+  EXPECT_TRUE(directoryEntries().empty());
+}
+
+TEST_F(ItemConverterTest, ConvertsEveryRecordAndKeepsTheOldFile) {
+  Bytes a = oldItem("A twenty-char name!!", 20, 19.95);
+  Bytes b = oldItem("Short", 0, 0);
+  Bytes c = oldItem("Third item", 255, 999999.99);
+  Bytes input = concat({a, b, c});
+  writeFile("TLWTRX.DAT", input);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(out_.text(), "");
+  // The second record's name field keeps characters 6 to 20 of the first.
+  Bytes nameB(a.begin(), a.begin() + 61);
+  nameB[0] = 5;
+  std::copy_n("Short", 5, nameB.begin() + 1);
+  Bytes nameC = nameB;
+  nameC[0] = 10;
+  std::copy_n("Third item", 10, nameC.begin() + 1);
+  Bytes expected = concat({newItem(a, Bytes(a.begin(), a.begin() + 61)), newItem(b, nameB), newItem(c, nameC)});
+  EXPECT_EQ(readFile("TLWTRX.DAT"), expected);
+  EXPECT_EQ(readFile("TLWTRX.DAT").size(), 435u);
+  EXPECT_EQ(readFile("TLWTRX11.DAT"), input);
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
+}
+
+TEST_F(ItemConverterTest, AnEmptyFileConvertsToAnEmptyFile) {
+  writeFile("TLWTRX.DAT", {});
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(readFile("TLWTRX.DAT").size(), 0u);
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
+}
+
+TEST_F(ItemConverterTest, RefusesAFileThatIsAlreadyConverted) {
+  Bytes v10 = concat({oldItem("Gold access", 50, 25), oldItem("Silver", 40, 10), oldItem("Bronze", 30, 5)});
+  writeFile("TLWTRX.DAT", v10);
+  ASSERT_EQ(run(), 0);
+  std::filesystem::remove("TLWTRX11.DAT");
+  const Bytes v11 = readFile("TLWTRX.DAT");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(out_.text(), "TLWTRX.DAT is already a version 1.1 item file: nothing converted.\r\n");
+  EXPECT_EQ(readFile("TLWTRX.DAT"), v11);
+  EXPECT_EQ(directoryEntries(), Names{"TLWTRX.DAT"});
+}
+
+TEST_F(ItemConverterTest, BadInputStopsWithItsErrorAndKeepsTheItemFile) {
+  struct Case {
+    const char* what;
+    Bytes input;
+    bool backupPresent;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"a partial last record", concat({oldItem("One", 1, 1), Bytes(40, 1)}), false, 100},
+      {"TLWTRX11.DAT already present", oldItem("One", 1, 1), true, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("TLWTRX11.DAT");
+    std::filesystem::remove("TLWTRX.NEW");
+    writeFile("TLWTRX.DAT", c.input);
+    if (c.backupPresent) writeFile("TLWTRX11.DAT", {7});
+    EXPECT_EQ(run(), c.exitCode);
+    char head[32];
+    std::snprintf(head, sizeof head, "Runtime error %03d at ", c.exitCode);
+    EXPECT_TRUE(out_.text().starts_with(head)) << out_.text();
+    EXPECT_EQ(readFile("TLWTRX.DAT"), c.input);
+    if (c.backupPresent) {
+      EXPECT_EQ(readFile("TLWTRX11.DAT"), Bytes{7});
+    }
+  }
+}
+
+TEST_F(ItemConverterTest, EveryFailureLeavesAnItemFileWithOldOrNewData) {
+  const Bytes input = concat({oldItem("Gold access", 50, 25), oldItem("Silver", 40, 10)});
+  writeFile("TLWTRX.DAT", input);
+  ASSERT_EQ(run(), 0);
+  const Bytes converted = readFile("TLWTRX.DAT");
+  for (int error : {5, 17, 100, 101}) {
+    SCOPED_TRACE("error " + std::to_string(error));
+    long faults = tlw::testing::forEachFault(
+        error, [&] {
+          for (const char* n : {"TLWTRX.NEW", "TLWTRX11.DAT"}) std::filesystem::remove(n);
+          writeFile("TLWTRX.DAT", input);
+        },
+        [&](platform::FileSystem& fs) { return run(fs); },
+        [&](const tlw::testing::FaultRun& r) {
+          ASSERT_TRUE(fileExists("TLWTRX.DAT"));
+          Bytes now = readFile("TLWTRX.DAT");
+          EXPECT_TRUE(now == input || now == converted);
+          if (now == converted) {
+            EXPECT_EQ(readFile("TLWTRX11.DAT"), input);
+          }
+          if (r.k == 1) {
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(out_.text(), "TLWTRX.DAT not found!\r\n");
+            return;
+          }
+          EXPECT_EQ(r.exitCode, error);
+          EXPECT_TRUE(out_.text().starts_with("Runtime error ")) << out_.text();
+        });
+    EXPECT_GE(faults, 10);
+  }
+}
+
+// Where the file system has no hard links, the old file is renamed instead.
+class NoLinkFileSystem final : public platform::FileSystem {
+ public:
+  explicit NoLinkFileSystem(platform::FileSystem& inner) : inner_(inner) {}
+  int open(const std::string& n, platform::FileHandle& h) override { return inner_.open(n, h); }
+  int create(const std::string& n, platform::FileHandle& h) override { return inner_.create(n, h); }
+  int read(platform::FileHandle h, std::span<std::uint8_t> d, std::size_t& g) override { return inner_.read(h, d, g); }
+  int write(platform::FileHandle h, std::span<const std::uint8_t> d) override { return inner_.write(h, d); }
+  int seek(platform::FileHandle h, std::uint64_t p) override { return inner_.seek(h, p); }
+  int length(platform::FileHandle h, std::uint64_t& b) override { return inner_.length(h, b); }
+  int sync(platform::FileHandle h) override { return inner_.sync(h); }
+  int close(platform::FileHandle h) override { return inner_.close(h); }
+  int remove(const std::string& n) override { return inner_.remove(n); }
+  int renameNoReplace(const std::string& f, const std::string& t) override { return inner_.renameNoReplace(f, t); }
+  int renameReplace(const std::string& f, const std::string& t) override { return inner_.renameReplace(f, t); }
+  int link(const std::string&, const std::string&) override { return platform::err::kNotSupported; }
+  int syncDirectoryOf(const std::string& n) override { return inner_.syncDirectoryOf(n); }
+  platform::FileAttributes attributes(const std::string& n) override { return inner_.attributes(n); }
+
+ private:
+  platform::FileSystem& inner_;
+};
+
+TEST_F(ItemConverterTest, WithoutHardLinksFallsBackToTwoRenames) {
+  const Bytes input = oldItem("Gold", 50, 25);
+  writeFile("TLWTRX.DAT", input);
+  NoLinkFileSystem fs(realFileSystem());
+  EXPECT_EQ(run(fs), 0);
+  EXPECT_EQ(readFile("TLWTRX11.DAT"), input);
+  EXPECT_EQ(readFile("TLWTRX.DAT").size(), 145u);
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
+}
+
+TEST(ItemFileVersionTest, TellsTheLayoutsApart) {
+  struct Case {
+    const char* what;
+    Bytes contents;
+    ItemFileVersion expected;
+  };
+  Bytes three = concat({oldItem("Gold access", 50, 25), oldItem("Silver", 40, 10), oldItem("Bronze", 30, 5)});
+  data::ItemRecord converted;
+  Bytes v11;
+  for (std::size_t at = 0; at < three.size(); at += 87) {
+    data::ItemRecordV10 old;
+    std::copy_n(three.begin() + static_cast<std::ptrdiff_t>(at), 87, old.bytes.begin());
+    convertItem(old, converted);
+    v11.insert(v11.end(), converted.bytes.begin(), converted.bytes.end());
+  }
+  Bytes fiveV10 = concat({three, oldItem("Four", 1, 1), oldItem("Five", 1, 2)});
+  const Case cases[] = {
+      {"empty", {}, ItemFileVersion::v10},
+      {"three 1.0 items", three, ItemFileVersion::v10},
+      {"five 1.0 items (435 bytes, fits both)", fiveV10, ItemFileVersion::v10},
+      {"three 1.1 items (435 bytes, fits both)", v11, ItemFileVersion::v11},
+      {"one 1.1 item", Bytes(v11.begin(), v11.begin() + 145), ItemFileVersion::v11},
+      {"blank items fit both", Bytes(435, 0), ItemFileVersion::v10},
+      {"neither", Bytes(100, 0), ItemFileVersion::unknown},
+  };
+  for (const Case& c : cases) EXPECT_EQ(judgeItemFile(c.contents), c.expected) << c.what;
+}
+
+}  // namespace
+}  // namespace tlw::convert

@@ -1,0 +1,161 @@
+#include "convert/settings_converter.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/fault_loop.h"
+
+namespace tlw::convert {
+namespace {
+
+using platform::realFileSystem;
+using tlw::testing::directoryEntries;
+using tlw::testing::fileExists;
+using tlw::testing::readFile;
+using tlw::testing::TempDir;
+using tlw::testing::writeFile;
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
+
+// A version 1.0 record with a name whose tail holds the leftovers of an
+// older, longer name, and distinctive number bytes.
+Bytes versionOneRecord() {
+  Bytes r(55, 0);
+  const std::string name = "Joe Sysop";
+  r[0] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), r.begin() + 1);
+  r[12] = 'Z';  // behind the length: must not survive the conversion
+  for (int i = 31; i < 35; ++i) r[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(0xF0 + i);
+  r[35] = 3, r[36] = 'A', r[37] = 'B', r[38] = 'C', r[40] = 'q';
+  r[42] = 0x40, r[43] = 0xE2, r[44] = 0x01, r[45] = 0x00;  // 123456
+  r[46] = 2, r[47] = 'T', r[48] = 'X';
+  const std::uint8_t rate[] = {0x87, 0xAE, 0x47, 0xE1, 0xFA, 0x47};
+  std::copy(std::begin(rate), std::end(rate), r.begin() + 49);
+  return r;
+}
+
+Bytes expectedConversion(Bytes v10) {
+  Bytes out = v10;
+  out[12] = 0;
+  out[40] = 0;
+  out.resize(62, 0);
+  out[60] = 1;
+  out[61] = 1;
+  return out;
+}
+
+class SettingsConverterTest : public ::testing::Test {
+ protected:
+  int run(const std::vector<std::string>& words, platform::FileSystem& fs = realFileSystem()) {
+    out_ = platform::StringOutput();
+    ProgramContext context{fs, out_, clock_};
+    return runSettingsConverter(words, context);
+  }
+  TempDir dir_;
+  platform::StringOutput out_;
+  platform::VirtualClock clock_;
+};
+
+TEST_F(SettingsConverterTest, WithoutANamePrintsUsageWithBellAndPauses) {
+  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(out_.text(),
+            "\aERROR: You must pass the CFG file name to convert\r\n"
+            "       on the TLW10-11 command line!\r\n");
+  EXPECT_EQ(clock_.nowMs(), 1900u);
+  EXPECT_TRUE(directoryEntries().empty());
+}
+
+TEST_F(SettingsConverterTest, AnInputThatCannotBeOpenedIsNotFoundAtOnce) {
+  ASSERT_EQ(::mkdir("ADIR", 0755), 0);
+  for (std::string name : {"X.CFG", "ADIR", "NODIR/X.CFG"}) {
+    EXPECT_EQ(run({name, "ignored"}), 1) << name;
+    EXPECT_EQ(out_.text(), name + " not found!\r\n");
+    EXPECT_EQ(clock_.nowMs(), 0u);
+  }
+  EXPECT_EQ(directoryEntries(), Names{"ADIR"});
+}
+
+TEST_F(SettingsConverterTest, ConvertsInPlace) {
+  struct Case {
+    const char* what;
+    Bytes input;
+    Bytes expected;
+  };
+  Bytes several = versionOneRecord();
+  several.resize(55 * 3, 0x55);
+  Bytes v11 = expectedConversion(versionOneRecord());
+  v11[55] = v11[56] = v11[57] = 1;
+  const Case cases[] = {
+      {"a 55-byte file", versionOneRecord(), expectedConversion(versionOneRecord())},
+      {"an empty file", Bytes{}, [] { Bytes b(62, 0); b[60] = b[61] = 1; return b; }()},
+      {"several records", several, expectedConversion(versionOneRecord())},
+      {"a file of version 1.1", v11, expectedConversion(versionOneRecord())},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("S.CFG", c.input);
+    EXPECT_EQ(run({"S.CFG"}), 0);
+    EXPECT_EQ(out_.text(), "");
+    EXPECT_EQ(readFile("S.CFG"), c.expected);
+    EXPECT_EQ(directoryEntries(), Names{"S.CFG"});
+  }
+}
+
+TEST_F(SettingsConverterTest, AnExistingWorkFileIsOverwritten) {
+  writeFile("S.CFG", versionOneRecord());
+  writeFile("TLWCFG.NEW", Bytes(300, 0xEE));
+  EXPECT_EQ(run({"S.CFG"}), 0);
+  EXPECT_EQ(readFile("S.CFG"), expectedConversion(versionOneRecord()));
+  EXPECT_FALSE(fileExists("TLWCFG.NEW"));
+}
+
+TEST_F(SettingsConverterTest, InAnotherDirectory) {
+  ASSERT_EQ(::mkdir("BBS", 0755), 0);
+  writeFile("BBS/S.CFG", versionOneRecord());
+  EXPECT_EQ(run({"BBS/S.CFG"}), 0);
+  EXPECT_EQ(readFile("BBS/S.CFG"), expectedConversion(versionOneRecord()));
+  EXPECT_EQ(directoryEntries(), Names{"BBS"});
+}
+
+// Every file operation failing in turn, with each kind of error: the input
+// holds the old record or the new one, never a mix or nothing, and the
+// failure is reported with its number.
+TEST_F(SettingsConverterTest, EveryFailureLeavesOldOrNewData) {
+  const Bytes input = versionOneRecord();
+  const Bytes converted = expectedConversion(input);
+  for (int error : {5, 17, 100, 101}) {
+    SCOPED_TRACE("error " + std::to_string(error));
+    long faults = tlw::testing::forEachFault(
+        error, [&] {
+          std::filesystem::remove("TLWCFG.NEW");
+          writeFile("S.CFG", input);
+        },
+        [&](platform::FileSystem& fs) { return run({"S.CFG"}, fs); },
+        [&](const tlw::testing::FaultRun& r) {
+          Bytes now = readFile("S.CFG");
+          EXPECT_TRUE(now == input || now == converted);
+          if (r.k == 1) {  // the first open is handled by the program itself
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(out_.text(), "S.CFG not found!\r\n");
+            return;
+          }
+          // A failed create shows as 103 at the write that follows it.
+          int expected = r.call == "create" ? 103 : error;
+          EXPECT_EQ(r.exitCode, expected);
+          char head[32];
+          std::snprintf(head, sizeof head, "Runtime error %03d at ", expected);
+          EXPECT_TRUE(out_.text().starts_with(head)) << out_.text();
+          if (r.call == "renameReplace") {
+            EXPECT_EQ(now, input);
+            EXPECT_EQ(readFile("TLWCFG.NEW"), converted);
+          }
+        });
+    EXPECT_GE(faults, 8);
+  }
+}
+
+}  // namespace
+}  // namespace tlw::convert

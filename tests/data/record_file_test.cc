@@ -1,0 +1,187 @@
+#include "data/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include "data/text_file.h"
+#include "support/fault_loop.h"
+
+namespace tlw::data {
+namespace {
+
+using platform::realFileSystem;
+using tlw::testing::readFile;
+using tlw::testing::TempDir;
+using tlw::testing::writeFile;
+using Bytes = std::vector<std::uint8_t>;
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  IoState io_{realFileSystem()};
+};
+
+TEST_F(RecordFileTest, SizeCountsWholeRecordsOnly) {
+  struct Case {
+    std::size_t bytes, recordSize;
+    std::int32_t records;
+  };
+  const Case cases[] = {{55, 62, 0}, {290, 145, 2}, {0, 145, 0}, {291, 145, 2}, {62, 62, 1}};
+  for (const Case& c : cases) {
+    writeFile("F.DAT", Bytes(c.bytes, 0xAA));
+    RecordFile f(io_, c.recordSize);
+    f.open("F.DAT");
+    EXPECT_EQ(f.size(), c.records) << c.bytes << " bytes / " << c.recordSize;
+    EXPECT_EQ(io_.ioResult(), 0);
+  }
+}
+
+TEST_F(RecordFileTest, ReadingAPartialOrMissingRecordFailsWith100) {
+  writeFile("F.DAT", Bytes(55, 1));
+  RecordFile f(io_, 62);
+  f.open("F.DAT");
+  EXPECT_EQ(f.size(), 0);
+  // The end is where the bytes end: a partial record is still to be read
+  // (and fails), which is how a converter meets a short last record.
+  EXPECT_FALSE(f.atEnd());
+  Bytes record(62);
+  f.read(record);
+  EXPECT_EQ(io_.ioResult(), 100);
+  EXPECT_EQ(f.position(), 0);
+  writeFile("G.DAT", Bytes(145, 1));
+  RecordFile g(io_, 145);
+  g.open("G.DAT");
+  g.seek(1);
+  g.read(record = Bytes(145));
+  EXPECT_EQ(io_.ioResult(), 100);
+}
+
+TEST_F(RecordFileTest, SeekAndWriteAppendAndExtend) {
+  RecordFile f(io_, 2);
+  f.create("F.DAT");
+  const std::uint8_t a[] = {1, 2};
+  f.write(a);
+  f.seek(f.size());
+  f.write(a);
+  EXPECT_EQ(f.position(), 2);
+  f.seek(4);
+  f.write(a);
+  EXPECT_EQ(f.size(), 5);
+  f.seek(1);
+  Bytes back(2);
+  f.read(back);
+  EXPECT_EQ(back, (Bytes{1, 2}));
+  EXPECT_FALSE(f.atEnd());
+  f.close();
+  EXPECT_EQ(io_.ioResult(), 0);
+  EXPECT_EQ(readFile("F.DAT"), (Bytes{1, 2, 1, 2, 0, 0, 0, 0, 1, 2}));
+}
+
+TEST_F(RecordFileTest, OperationsOnAClosedFileFailWith103AndOverwriteThePendingNumber) {
+  RecordFile f(io_, 10);
+  f.open("MISSING.DAT");
+  EXPECT_EQ(io_.pending(), 2);
+  Bytes record(10);
+  f.write(record);
+  EXPECT_EQ(io_.pending(), 103);
+  // Success leaves a pending number in place.
+  f.create("NEW.DAT");
+  f.write(record);
+  EXPECT_EQ(io_.pending(), 103);
+  EXPECT_EQ(io_.ioResult(), 103);
+  EXPECT_EQ(io_.ioResult(), 0);
+  f.close();
+  f.close();
+  EXPECT_EQ(io_.ioResult(), 103);
+}
+
+TEST_F(RecordFileTest, ReadRunStopsAtTheLastWholeRecord) {
+  writeFile("F.DAT", Bytes(10, 7));
+  RecordFile f(io_, 3);
+  f.open("F.DAT");
+  Bytes run(30);
+  EXPECT_EQ(f.readRun(run), 3u);
+  EXPECT_EQ(f.position(), 3);
+  EXPECT_FALSE(f.atEnd());  // one byte of a partial record remains
+  EXPECT_EQ(f.readRun(run), 0u);
+  EXPECT_EQ(io_.ioResult(), 0);
+}
+
+TEST_F(RecordFileTest, RenameRefusesAnExistingNameAndFollowsTheNewName) {
+  writeFile("A.DAT", Bytes(4, 1));
+  writeFile("B.DAT", Bytes(4, 2));
+  RecordFile f(io_, 4);
+  f.open("A.DAT");
+  f.close();
+  f.rename("B.DAT");
+  EXPECT_EQ(io_.ioResult(), 5);
+  f.rename("C.DAT");
+  EXPECT_EQ(io_.ioResult(), 0);
+  EXPECT_EQ(f.name(), "C.DAT");
+  f.renameOver("B.DAT");
+  EXPECT_EQ(io_.ioResult(), 0);
+  EXPECT_EQ(readFile("B.DAT"), Bytes(4, 1));
+  f.erase();
+  EXPECT_EQ(io_.ioResult(), 0);
+  f.erase();
+  EXPECT_EQ(io_.ioResult(), 2);
+}
+
+TEST_F(RecordFileTest, ALongNameIsUsedWhole) {
+  std::string name(120, 'N');
+  writeFile(name, Bytes(4, 1));
+  writeFile(name.substr(0, 79), Bytes(4, 2));
+  RecordFile f(io_, 4);
+  f.open(name);
+  Bytes record(4);
+  f.read(record);
+  EXPECT_EQ(record, Bytes(4, 1));
+}
+
+TEST_F(RecordFileTest, TextFileWritesLinesWithCrLfAndNoEndMark) {
+  TextFile t(io_);
+  t.create("T.TXT");
+  t.writeLine("A");
+  t.writeLine("B");
+  t.close();
+  EXPECT_EQ(io_.ioResult(), 0);
+  EXPECT_EQ(readFile("T.TXT"), (Bytes{0x41, 0x0D, 0x0A, 0x42, 0x0D, 0x0A}));
+}
+
+TEST_F(RecordFileTest, TextFileWritesOutItsBufferWhenFull) {
+  platform::FaultyFileSystem faulty(realFileSystem());
+  IoState io(faulty);
+  TextFile t(io);
+  t.create("T.TXT");
+  t.write(std::string(127, 'x'));
+  EXPECT_EQ(faulty.calls(), 1);  // only the create so far
+  t.write("y");
+  EXPECT_EQ(faulty.calls(), 2);  // the full buffer went out
+  EXPECT_EQ(readFile("T.TXT").size(), 128u);
+  t.close();
+  t.writeLine("late");
+  EXPECT_EQ(io.ioResult(), 103);
+}
+
+TEST(IoStateTest, IoCheckReportsThePendingNumberWithAStablePlace) {
+  IoState io(realFileSystem());
+  io.note(2);
+  try {
+    io.ioCheck();
+    FAIL() << "ioCheck did not end the program";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 2);
+    std::string report = runtimeErrorReport(e);
+    EXPECT_TRUE(report.starts_with("Runtime error 002 at ")) << report;
+    EXPECT_TRUE(report.ends_with(".\r\n")) << report;
+    ASSERT_EQ(report.size(), std::string("Runtime error 002 at 1A2B:3C4D.\r\n").size());
+    for (std::size_t i : {21u, 22u, 23u, 24u, 26u, 27u, 28u, 29u})
+      EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(report[i])) && !std::islower(report[i])) << report;
+    EXPECT_EQ(report[25], ':');
+  }
+  EXPECT_EQ(io.pending(), 0);
+  EXPECT_NO_THROW(io.ioCheck());
+  EXPECT_EQ(runtimeErrorReport(RuntimeError(100, "0000:0001")), "Runtime error 100 at 0000:0001.\r\n");
+}
+
+}  // namespace
+}  // namespace tlw::data

@@ -1,0 +1,137 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "platform/faulty_file_system.h"
+#include "support/fault_loop.h"
+
+namespace tlw::platform {
+namespace {
+
+using tlw::testing::fileExists;
+using tlw::testing::readFile;
+using tlw::testing::TempDir;
+using tlw::testing::writeFile;
+
+TEST(DosError, MapsTheSystemNumbersTheProgramsReport) {
+  struct Case {
+    int errnoValue;
+    int expected;
+  };
+  const Case cases[] = {
+      {ENOENT, 2},  {ENOTDIR, 3},  {EMFILE, 4},  {ENFILE, 4},  {EACCES, 5},
+      {EROFS, 5},   {EISDIR, 5},   {EEXIST, 5},  {EXDEV, 17},  {ENOSPC, 101},
+      {EFBIG, 101}, {EBADF, 103},  {ELOOP, ELOOP}, {ENAMETOOLONG, ENAMETOOLONG},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dosError(c.errnoValue), c.expected) << "errno " << c.errnoValue;
+}
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  FileSystem& fs_ = realFileSystem();
+};
+
+TEST_F(PosixFileSystemTest, OpenTellsMissingFileFromMissingDirectory) {
+  FileHandle h = -1;
+  EXPECT_EQ(fs_.open("NOFILE.DAT", h), err::kFileNotFound);
+  EXPECT_EQ(h, -1);
+  EXPECT_EQ(fs_.open("NODIR/NOFILE.DAT", h), err::kPathNotFound);
+  EXPECT_EQ(fs_.create("NODIR/NEW.DAT", h), err::kPathNotFound);
+  writeFile("PLAIN", {1});
+  EXPECT_EQ(fs_.open("PLAIN/X", h), err::kPathNotFound);
+}
+
+TEST_F(PosixFileSystemTest, DirectoryWhereAFileIsExpectedIsAccessDenied) {
+  ASSERT_EQ(::mkdir("SUB", 0755), 0);
+  FileHandle h = -1;
+  EXPECT_EQ(fs_.open("SUB", h), err::kAccessDenied);
+  EXPECT_EQ(fs_.create("SUB", h), err::kAccessDenied);
+}
+
+TEST_F(PosixFileSystemTest, ReadWriteSeekLengthRoundTrip) {
+  FileHandle h = -1;
+  ASSERT_EQ(fs_.create("F.DAT", h), 0);
+  const std::uint8_t data[] = {1, 2, 3, 4, 5};
+  ASSERT_EQ(fs_.write(h, data), 0);
+  std::uint64_t length = 0;
+  ASSERT_EQ(fs_.length(h, length), 0);
+  EXPECT_EQ(length, 5u);
+  ASSERT_EQ(fs_.seek(h, 3), 0);
+  std::uint8_t back[4] = {};
+  std::size_t got = 0;
+  ASSERT_EQ(fs_.read(h, back, got), 0);
+  EXPECT_EQ(got, 2u);  // a short count at the end is not an error
+  EXPECT_EQ(back[0], 4);
+  EXPECT_EQ(fs_.sync(h), 0);
+  EXPECT_EQ(fs_.close(h), 0);
+}
+
+TEST_F(PosixFileSystemTest, RenameNoReplaceRefusesAnExistingName) {
+  writeFile("A", {1});
+  writeFile("B", {2});
+  EXPECT_EQ(fs_.renameNoReplace("A", "B"), err::kAccessDenied);
+  EXPECT_EQ(readFile("B"), std::vector<std::uint8_t>{2});
+  EXPECT_EQ(fs_.renameNoReplace("A", "C"), 0);
+  EXPECT_FALSE(fileExists("A"));
+  EXPECT_EQ(fs_.renameNoReplace("MISSING", "D"), err::kFileNotFound);
+}
+
+TEST_F(PosixFileSystemTest, RenameReplaceAndLink) {
+  writeFile("NEW", {9});
+  writeFile("OLD", {1});
+  EXPECT_EQ(fs_.link("OLD", "KEPT"), 0);
+  EXPECT_EQ(fs_.link("OLD", "KEPT"), err::kAccessDenied);
+  EXPECT_EQ(fs_.renameReplace("NEW", "OLD"), 0);
+  EXPECT_EQ(fs_.syncDirectoryOf("OLD"), 0);
+  EXPECT_EQ(readFile("OLD"), std::vector<std::uint8_t>{9});
+  EXPECT_EQ(readFile("KEPT"), std::vector<std::uint8_t>{1});
+}
+
+TEST_F(PosixFileSystemTest, Attributes) {
+  writeFile("PROG.EXE", {1});
+  writeFile(".hidden", {1});
+  writeFile("RO.EXE", {1});
+  ASSERT_EQ(::chmod("RO.EXE", 0444), 0);
+  ASSERT_EQ(::mkdir("DIR", 0755), 0);
+  struct Case {
+    const char* name;
+    bool exists, isDirectory, readOnly, hidden;
+  };
+  const Case cases[] = {
+      {"PROG.EXE", true, false, false, false}, {".hidden", true, false, false, true},
+      {"RO.EXE", true, false, true, false},    {"DIR", true, true, false, false},
+      {"NONE.EXE", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    FileAttributes a = fs_.attributes(c.name);
+    EXPECT_EQ(a.exists, c.exists) << c.name;
+    EXPECT_EQ(a.isDirectory, c.isDirectory) << c.name;
+    EXPECT_EQ(a.readOnly, c.readOnly) << c.name;
+    EXPECT_EQ(a.hidden, c.hidden) << c.name;
+  }
+}
+
+TEST_F(PosixFileSystemTest, FaultyFileSystemFailsTheChosenCallOnly) {
+  FaultyFileSystem faulty(fs_);
+  faulty.failAt(2, err::kDiskWrite);
+  FileHandle h = -1;
+  ASSERT_EQ(faulty.create("F.DAT", h), 0);
+  const std::uint8_t data[] = {1, 2, 3, 4};
+  EXPECT_EQ(faulty.write(h, data), err::kDiskWrite);
+  EXPECT_TRUE(faulty.fired());
+  EXPECT_EQ(faulty.firedCall(), "write");
+  EXPECT_EQ(faulty.write(h, data), 0);
+  EXPECT_EQ(faulty.close(h), 0);
+  // A full disk took half of the failed write.
+  EXPECT_EQ(readFile("F.DAT"), (std::vector<std::uint8_t>{1, 2, 1, 2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace tlw::platform

@@ -1,0 +1,69 @@
+#include "support/fault_loop.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+namespace tlw::testing {
+
+TempDir::TempDir() {
+  char buffer[4096];
+  if (::getcwd(buffer, sizeof buffer) != nullptr) previous_ = buffer;
+  std::string pattern = (std::filesystem::temp_directory_path() / "tlw-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  path_ = pattern;
+  if (::chdir(path_.c_str()) != 0) std::abort();
+}
+
+TempDir::~TempDir() {
+  if (!previous_.empty()) (void)::chdir(previous_.c_str());
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::uint8_t> readFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool fileExists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
+
+std::vector<std::string> directoryEntries() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+long forEachFault(int errorNumber, const std::function<void()>& setUp,
+                  const std::function<int(platform::FileSystem&)>& run,
+                  const std::function<void(const FaultRun&)>& check, long limit) {
+  for (long k = 1; k <= limit; ++k) {
+    setUp();
+    platform::FaultyFileSystem faulty(platform::realFileSystem());
+    faulty.failAt(k, errorNumber);
+    int exitCode = run(faulty);
+    if (!faulty.fired()) return k - 1;
+    SCOPED_TRACE("fault at call " + std::to_string(k) + " (" + faulty.firedCall() + ")");
+    check(FaultRun{k, faulty.firedCall(), exitCode});
+  }
+  ADD_FAILURE() << "the program never completed within " << limit << " faults";
+  return limit;
+}
+
+}  // namespace tlw::testing

@@ -1,0 +1,52 @@
+// Helpers for tests that run a program over the real file system in a
+// private temporary directory, and for the loop that fails the program's
+// k-th file operation for k = 1, 2, 3, ... until a run completes without
+// reaching the fault.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/faulty_file_system.h"
+
+namespace tlw::testing {
+
+// Makes a fresh temporary directory and makes it the current directory for
+// the object's lifetime.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+std::vector<std::uint8_t> readFile(const std::string& name);
+void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
+bool fileExists(const std::string& name);
+// Every entry of the current directory, sorted.
+std::vector<std::string> directoryEntries();
+
+struct FaultRun {
+  long k;             // the failed call
+  std::string call;   // its name
+  int exitCode;       // what the program returned
+};
+
+// For k = 1, 2, ...: `setUp` prepares the files, `run` runs the program over
+// a file system whose k-th call fails with `errorNumber`, and `check` looks
+// at the outcome. Stops after the first run that never reached the fault;
+// returns how many faults were driven. Fails the test if that never happens
+// within `limit` runs.
+long forEachFault(int errorNumber, const std::function<void()>& setUp,
+                  const std::function<int(platform::FileSystem&)>& run,
+                  const std::function<void(const FaultRun&)>& check, long limit = 2000);
+
+}  // namespace tlw::testing

@@ -1,0 +1,27 @@
+// Runs a built program as a child process in the current directory and
+// collects what it wrote to standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tlw::testing {
+
+struct ProgramResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+struct RunOptions {
+  // When > 0: the largest file the child may write (RLIMIT_FSIZE), with
+  // SIGXFSZ ignored, so a write past it fails as on a full disk.
+  long fileSizeLimit = 0;
+};
+
+// The path of a built program: $TLW_BIN_DIR/name.
+std::string builtProgram(const std::string& name);
+
+ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
+                         const RunOptions& options = {});
+
+}  // namespace tlw::testing
