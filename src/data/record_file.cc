@@ -1,5 +1,6 @@
 #include "data/record_file.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tlw::data {
@@ -25,6 +26,17 @@ void RecordFile::openWith(const std::string& name, bool create) {
   }
   handle_ = h;
   systemPosition_ = 0;
+  knownLength_ = create ? 0 : kUnknownPosition;
+}
+
+int RecordFile::fileLength(std::uint64_t& bytes) {
+  if (knownLength_ != kUnknownPosition) {
+    bytes = knownLength_;
+    return 0;
+  }
+  int r = fs().length(handle_, bytes);
+  if (r == 0) knownLength_ = bytes;
+  return r;
 }
 
 void RecordFile::open(const std::string& name) { openWith(name, false); }
@@ -89,14 +101,19 @@ void RecordFile::writeRun(std::span<const std::uint8_t> records) {
   if (int r = placeSystemPosition(); r != 0) return io_.note(r);
   int r = fs().write(handle_, records);
   systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
-  if (r != 0) return io_.note(r);
+  if (r != 0) {
+    knownLength_ = kUnknownPosition;  // part of it may have been written
+    return io_.note(r);
+  }
+  if (knownLength_ != kUnknownPosition)
+    knownLength_ = std::max(knownLength_, bytePosition_ + records.size());
   bytePosition_ += records.size();
 }
 
 std::int32_t RecordFile::size() {
   if (!requireOpen()) return 0;
   std::uint64_t bytes = 0;
-  if (int r = fs().length(handle_, bytes); r != 0) {
+  if (int r = fileLength(bytes); r != 0) {
     io_.note(r);
     return 0;
   }
@@ -111,7 +128,7 @@ std::int32_t RecordFile::position() {
 bool RecordFile::atEnd() {
   if (!requireOpen()) return true;
   std::uint64_t bytes = 0;
-  if (int r = fs().length(handle_, bytes); r != 0) {
+  if (int r = fileLength(bytes); r != 0) {
     io_.note(r);
     return true;
   }

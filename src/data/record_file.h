@@ -77,6 +77,9 @@ class RecordFile {
   bool requireOpen();
   // Moves the system's file position to ours when they differ.
   int placeSystemPosition();
+  // The file's length in bytes. Only this program writes the file while it
+  // is open, so the length is asked once and then followed through writes.
+  int fileLength(std::uint64_t& bytes);
   static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
   platform::FileSystem& fs() { return io_.fileSystem(); }
 
@@ -86,6 +89,7 @@ class RecordFile {
   std::string name_;
   std::uint64_t bytePosition_ = 0;
   std::uint64_t systemPosition_ = kUnknownPosition;
+  std::uint64_t knownLength_ = kUnknownPosition;
 };
 
 }  // namespace tlw::data

@@ -1,0 +1,24 @@
+// The editor's files and records, which live for the whole run: the open
+// settings file and item file, the one settings record and the one item
+// record in memory (the screens' fields point straight into them), and the
+// end flag that the export sets to end the main loop.
+#pragma once
+
+#include "data/io_state.h"
+#include "data/record_file.h"
+#include "data/records.h"
+
+namespace tlw::editor {
+
+struct EditorData {
+  explicit EditorData(data::IoState& state) : io(state) {}
+
+  data::IoState& io;
+  data::RecordFile settingsFile{io, data::SettingsRecord::kSize};
+  data::RecordFile itemFile{io, data::ItemRecord::kSize};
+  data::SettingsRecord settings;
+  data::ItemRecord item;
+  bool endFlag = false;
+};
+
+}  // namespace tlw::editor

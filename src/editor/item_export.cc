@@ -1,0 +1,115 @@
+#include "editor/item_export.h"
+
+#include "data/text_file.h"
+#include "data/text_forms.h"
+
+namespace tlw::editor {
+namespace {
+
+namespace settings = data::settings;
+namespace item = data::item;
+using data::formatFixed;
+using data::formatInteger;
+
+class ExportWriter {
+ public:
+  explicit ExportWriter(data::IoState& io) : io_(io), file_(io) {}
+  void create() {
+    file_.create(kExportWorkFile);
+    io_.ioCheck();
+  }
+  void line(const std::string& text) {
+    file_.writeLine(text);
+    io_.ioCheck();
+  }
+  void yesNo(bool value) { line(value ? "Y" : "N"); }
+  void finish() {
+    file_.sync();
+    io_.ioCheck();
+    file_.close();
+    io_.ioCheck();
+  }
+
+ private:
+  data::IoState& io_;
+  data::TextFile file_;
+};
+
+// DOS refuses to overwrite a read-only file; a rename over it would not, so
+// the refusal is made here, before anything is written.
+void refuseReadOnlyExport(data::IoState& io) {
+  platform::FileAttributes a = io.fileSystem().attributes(data::files::kItemExport);
+  if (a.exists && (a.readOnly || a.isDirectory)) io.note(platform::err::kAccessDenied);
+  io.ioCheck();
+}
+
+void writeItemBlock(ExportWriter& out, const data::ItemRecord& r) {
+  out.line(r.string(item::itemName).text());
+  out.line(formatInteger(r.int16(item::newSecurityLevel)));
+  out.line(formatFixed(r.real(item::price), 2));
+  out.line(formatFixed(r.real(item::markupPercent), 3));
+  out.line(formatFixed(r.real(item::markupPerUnit), 2));
+  out.line(formatFixed(r.real(item::markupPerOrder), 2));
+  out.line(formatInteger(r.int16(item::expirationDays)));
+  out.line(formatInteger(r.int16(item::expiredSecurityLevel)));
+  out.line(formatInteger(r.int16(item::conferenceNumber)));
+  std::string program = r.string(item::externalProgram).text();
+  out.line(program.empty() ? "NONE" : program);
+  out.yesNo(r.flag(item::promptForQuantity));
+}
+
+}  // namespace
+
+void exportItemList(EditorData& editor) {
+  data::IoState& io = editor.io;
+  editor.settingsFile.seek(0);
+  io.ioCheck();
+  editor.settingsFile.write(editor.settings.bytes);
+  io.ioCheck();
+
+  refuseReadOnlyExport(io);
+  ExportWriter out(io);
+  out.create();
+
+  // The head and tail come from the record as read back from the file.
+  editor.settingsFile.seek(0);
+  io.ioCheck();
+  editor.settingsFile.read(editor.settings.bytes);
+  io.ioCheck();
+  const data::SettingsRecord& s = editor.settings;
+  out.line(data::upperCase(s.string(settings::sysopName).text()));
+  out.line(formatInteger(s.int32(settings::reservedValue)));
+  out.line(s.string(settings::varnekCode).text());
+  out.line(formatInteger(s.int32(settings::checkSavingsNumber)));
+  out.line(s.string(settings::taxState).text());
+  out.line(formatFixed(s.real(settings::taxRate), 2));
+  std::int32_t items = editor.itemFile.size();
+  io.ioCheck();
+  out.line(formatInteger(items));
+
+  editor.itemFile.seek(0);
+  io.ioCheck();
+  for (;;) {
+    bool end = editor.itemFile.atEnd();
+    io.ioCheck();
+    if (end) break;
+    editor.itemFile.read(editor.item.bytes);
+    io.ioCheck();
+    writeItemBlock(out, editor.item);
+  }
+
+  for (data::FieldAt card : {settings::acceptDiscover, settings::acceptCarteBlanche,
+                             settings::acceptDinersClub, settings::acceptOptima,
+                             settings::acceptAmericanExpress, settings::acceptVisa,
+                             settings::acceptMasterCard})
+    out.yesNo(s.flag(card));
+  out.finish();
+
+  io.note(io.fileSystem().renameReplace(kExportWorkFile, data::files::kItemExport));
+  io.ioCheck();
+  io.note(io.fileSystem().syncDirectoryOf(data::files::kItemExport));
+  io.ioCheck();
+  editor.endFlag = true;
+}
+
+}  // namespace tlw::editor

@@ -1,0 +1,27 @@
+// The item list export: saves the settings record to record 0 of the
+// settings file and writes TLWITEMS.DAT, the text file the door reads (a head
+// of seven lines from the settings, eleven lines per item in file order, a
+// tail of seven lines with the accepted cards), then sets the end flag.
+//
+// The export is complete or absent: it is written to TLWITEMS.TMP in the
+// current directory, flushed to the disk and renamed over TLWITEMS.DAT only
+// when whole. A read-only TLWITEMS.DAT is refused with error 5 before
+// anything is written.
+//
+// Any failed step ends the editor through ioCheck (RuntimeError).
+#pragma once
+
+#include <string>
+
+#include "editor/editor_data.h"
+
+namespace tlw::editor {
+
+inline constexpr const char* kExportWorkFile = "TLWITEMS.TMP";
+
+// REQUIRES: both files open. Leaves the settings record as saved and read
+// back, the item record holding the last item read, the item file at its
+// end, and the end flag set.
+void exportItemList(EditorData& editor);
+
+}  // namespace tlw::editor

@@ -1,0 +1,174 @@
+#include "editor/item_export.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "data/real48.h"
+#include "support/fault_loop.h"
+
+namespace tlw::editor {
+namespace {
+
+using data::fromDouble;
+using tlw::testing::fileExists;
+using tlw::testing::readFile;
+using tlw::testing::TempDir;
+using tlw::testing::writeFile;
+using Bytes = std::vector<std::uint8_t>;
+namespace settings = data::settings;
+namespace item = data::item;
+
+std::string lines(std::initializer_list<const char*> all) {
+  std::string text;
+  for (const char* l : all) text += std::string(l) + "\r\n";
+  return text;
+}
+
+std::string fileText(const std::string& name) {
+  Bytes b = readFile(name);
+  return std::string(b.begin(), b.end());
+}
+
+data::SettingsRecord boardOp() {
+  data::SettingsRecord s;
+  s.string(settings::sysopName).assign("Board Op");
+  s.string(settings::varnekCode).assign("AB12");
+  s.setInt32(settings::checkSavingsNumber, 123456);
+  s.string(settings::taxState).assign("TX");
+  s.setReal(settings::taxRate, fromDouble(7.25));
+  s.setFlag(settings::acceptVisa, true);
+  s.setFlag(settings::acceptMasterCard, true);
+  return s;
+}
+
+data::ItemRecord goldAccess() {
+  data::ItemRecord r;
+  r.string(item::itemName).assign("Gold Access");
+  r.setInt16(item::newSecurityLevel, 50);
+  r.setReal(item::price, fromDouble(19.95));
+  r.setReal(item::markupPercent, fromDouble(5.25));
+  r.setReal(item::markupPerOrder, fromDouble(2.5));
+  r.setInt16(item::expirationDays, 30);
+  r.setInt16(item::expiredSecurityLevel, 10);
+  r.setInt16(item::conferenceNumber, 3);
+  return r;
+}
+
+const std::string kGoldAccessExport =
+    lines({"BOARD OP", "0", "AB12", "123456", "TX", "7.25", "1", "Gold Access", "50", "19.95",
+           "5.250", "0.00", "2.50", "30", "10", "3", "NONE", "N", "N", "N", "N", "N", "N", "Y", "Y"});
+
+class ItemExportTest : public ::testing::Test {
+ protected:
+  // Writes the files and runs the export over `fs` as the editor would, with
+  // `settings` as the record in memory. Returns the exit code.
+  int exportWith(const data::SettingsRecord& settings, const std::vector<data::ItemRecord>& items,
+                 platform::FileSystem& fs = platform::realFileSystem(), bool writeFiles = true) {
+    if (writeFiles) {
+      Bytes all;
+      for (const auto& r : items) all.insert(all.end(), r.bytes.begin(), r.bytes.end());
+      writeFile("TLWTRX.DAT", all);
+      writeFile("BBS.CFG", {});
+    }
+    data::IoState io(fs);
+    EditorData editor(io);
+    editor.settings = settings;
+    try {
+      editor.settingsFile.open("BBS.CFG");
+      editor.itemFile.open("TLWTRX.DAT");
+      io.ioCheck();
+      exportItemList(editor);
+      EXPECT_TRUE(editor.endFlag);
+      editor.settingsFile.close();
+      editor.itemFile.close();
+      io.ioCheck();
+      return 0;
+    } catch (const data::RuntimeError& e) {
+      return e.number();
+    }
+  }
+  TempDir dir_;
+};
+
+TEST_F(ItemExportTest, WritesTheDoorsFileLineForLine) {
+  EXPECT_EQ(exportWith(boardOp(), {goldAccess()}), 0);
+  EXPECT_EQ(fileText("TLWITEMS.DAT"), kGoldAccessExport);
+  Bytes saved = readFile("BBS.CFG");
+  const data::SettingsRecord expected = boardOp();
+  EXPECT_EQ(saved, Bytes(expected.bytes.begin(), expected.bytes.end()));
+  EXPECT_FALSE(fileExists("TLWITEMS.TMP"));
+}
+
+TEST_F(ItemExportTest, TextFormsOfOddValues) {
+  data::SettingsRecord s;
+  s.field(settings::acceptDiscover)[0] = 2;  // any non-zero byte is yes
+  data::ItemRecord blank;
+  data::ItemRecord withProgram = goldAccess();
+  withProgram.string(item::externalProgram).assign("C:\\PCB\\RUNME.EXE");
+  withProgram.setFlag(item::promptForQuantity, true);
+  EXPECT_EQ(exportWith(s, {blank, withProgram}), 0);
+  EXPECT_EQ(fileText("TLWITEMS.DAT"),
+            lines({"", "0", "", "0", "", "0.00", "2",
+                   "", "0", "0.00", "0.000", "0.00", "0.00", "0", "0", "0", "NONE", "N",
+                   "Gold Access", "50", "19.95", "5.250", "0.00", "2.50", "30", "10", "3",
+                   "C:\\PCB\\RUNME.EXE", "Y",
+                   "Y", "N", "N", "N", "N", "N", "N"}));
+}
+
+TEST_F(ItemExportTest, AnEmptyItemFileGivesFourteenLines) {
+  EXPECT_EQ(exportWith(boardOp(), {}), 0);
+  EXPECT_EQ(fileText("TLWITEMS.DAT"),
+            lines({"BOARD OP", "0", "AB12", "123456", "TX", "7.25", "0", "N", "N", "N", "N", "N", "Y", "Y"}));
+}
+
+TEST_F(ItemExportTest, TwoRunsThatChangeNothingGiveIdenticalFiles) {
+  std::vector<data::ItemRecord> many(40, goldAccess());
+  ASSERT_EQ(exportWith(boardOp(), many), 0);
+  Bytes first = readFile("TLWITEMS.DAT");
+  ASSERT_EQ(exportWith(boardOp(), many), 0);
+  EXPECT_EQ(readFile("TLWITEMS.DAT"), first);
+  EXPECT_GT(first.size(), 128u * 3);
+}
+
+TEST_F(ItemExportTest, AReadOnlyExportIsRefusedBeforeAnythingIsWritten) {
+  writeFile("TLWITEMS.DAT", {'o', 'l', 'd'});
+  ASSERT_EQ(::chmod("TLWITEMS.DAT", 0444), 0);
+  EXPECT_EQ(exportWith(boardOp(), {goldAccess()}), 5);
+  EXPECT_EQ(fileText("TLWITEMS.DAT"), "old");
+  EXPECT_FALSE(fileExists("TLWITEMS.TMP"));
+  // The settings were saved before the export was refused.
+  EXPECT_EQ(readFile("BBS.CFG").size(), 62u);
+}
+
+TEST_F(ItemExportTest, APartialItemRecordEndsWith100AndKeepsTheOldExport) {
+  writeFile("TLWITEMS.DAT", {'o', 'l', 'd'});
+  Bytes items(goldAccess().bytes.begin(), goldAccess().bytes.end());
+  items.resize(145 + 60, 0);
+  writeFile("TLWTRX.DAT", items);
+  writeFile("BBS.CFG", {});
+  EXPECT_EQ(exportWith(boardOp(), {}, platform::realFileSystem(), false), 100);
+  EXPECT_EQ(fileText("TLWITEMS.DAT"), "old");
+}
+
+TEST_F(ItemExportTest, EveryFailureLeavesTheOldExportOrTheNewOne) {
+  std::vector<data::ItemRecord> items(30, goldAccess());
+  ASSERT_EQ(exportWith(boardOp(), items), 0);
+  const std::string whole = fileText("TLWITEMS.DAT");
+  for (int error : {5, 101}) {
+    SCOPED_TRACE("error " + std::to_string(error));
+    tlw::testing::forEachFault(
+        error, [&] { writeFile("TLWITEMS.DAT", {'o', 'l', 'd'}); },
+        [&](platform::FileSystem& fs) { return exportWith(boardOp(), items, fs); },
+        [&](const tlw::testing::FaultRun& r) {
+          EXPECT_EQ(r.exitCode, error) << r.call;
+          std::string now = fileText("TLWITEMS.DAT");
+          EXPECT_TRUE(now == "old" || now == whole) << now.size() << " bytes";
+        });
+  }
+}
+
+}  // namespace
+}  // namespace tlw::editor
