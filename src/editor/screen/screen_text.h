@@ -1,0 +1,65 @@
+// Whole-screen text services and the rectangle primitives that windows are
+// drawn with. Positions are screen columns (1-80) and rows (1-25); cells off
+// the screen are never written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/screen/colour_set.h"
+#include "platform/screen_buffer.h"
+
+namespace tlw::screen {
+
+// A rectangle of screen cells, corners included.
+struct Rect {
+  int x1 = 1;
+  int y1 = 1;
+  int x2 = 1;
+  int y2 = 1;
+  int width() const { return x2 - x1 + 1; }
+  int height() const { return y2 - y1 + 1; }
+  bool contains(int column, int row) const { return column >= x1 && column <= x2 && row >= y1 && row <= y2; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// Writes the characters of `text` (code page 437) with `attribute` from
+// (column, row) to the right, outside every window: nothing is saved, and
+// characters that fall off the screen's edges are dropped.
+void fastWrite(platform::ScreenBuffer& screen, std::string_view text, int row, int column,
+               std::uint8_t attribute);
+
+// `text` centred in `width` cells: (width - L) div 2 `fill` characters, the
+// text, then `fill` up to `width`. A text of `width` characters or more comes
+// back unchanged.
+std::string centre(std::string_view text, char fill, int width);
+
+// Sets every on-screen cell of `area` to `cell`.
+void fillRect(platform::ScreenBuffer& screen, const Rect& area, platform::Cell cell);
+
+// Draws the frame characters on the border of `frame` in `attribute`: the
+// line characters between the corners, then the corners. The cells inside are
+// left as they are.
+void drawFrame(platform::ScreenBuffer& screen, const Rect& frame, const FrameChars& chars,
+               std::uint8_t attribute);
+
+// The cells of a rectangle, kept to be put back later.
+class SavedCells {
+ public:
+  void save(const platform::ScreenBuffer& screen, const Rect& area);
+  // Puts every saved cell back; nothing when nothing is saved.
+  void restore(platform::ScreenBuffer& screen) const;
+  // Puts back only the saved cells that lie inside `part`.
+  void restore(platform::ScreenBuffer& screen, const Rect& part) const;
+  void clear() { cells_.clear(); }
+  bool empty() const { return cells_.empty(); }
+  const Rect& area() const { return area_; }
+
+ private:
+  Rect area_{};
+  std::vector<platform::Cell> cells_;
+};
+
+}  // namespace tlw::screen

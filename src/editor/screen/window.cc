@@ -1,0 +1,355 @@
+#include "editor/screen/window.h"
+
+#include <algorithm>
+#include <new>
+
+namespace tlw::screen {
+
+using platform::Cell;
+using platform::CursorShape;
+using platform::ScreenBuffer;
+
+namespace {
+
+bool onScreen(int column, int row) {
+  return column >= 1 && column <= ScreenBuffer::kColumns && row >= 1 && row <= ScreenBuffer::kRows;
+}
+
+bool isTop(HeaderPlace place) {
+  return place == HeaderPlace::topLeft || place == HeaderPlace::topCentre || place == HeaderPlace::topRight;
+}
+
+// Offset of a header's first column from FX1.
+int headerOffset(HeaderPlace place, int frameWidth, int length, int g) {
+  switch (place) {
+    case HeaderPlace::topLeft:
+    case HeaderPlace::bottomLeft:
+      return g;
+    case HeaderPlace::topCentre:
+    case HeaderPlace::bottomCentre:
+      return std::max(g, (frameWidth - 2 * g - length) / 2 + 1);
+    case HeaderPlace::topRight:
+    case HeaderPlace::bottomRight:
+      break;
+  }
+  return std::max(g, frameWidth - length - 1);
+}
+
+}  // namespace
+
+Desktop::~Desktop() {
+  for (Window* window : stack_) {
+    window->onDisplay_ = false;
+    window->shadowShown_ = false;
+  }
+}
+
+int Window::creationStatus(const Rect& interior, const WindowOptions& options) {
+  if (interior.x2 < interior.x1 || interior.y2 < interior.y1) return kStatusOutsideScreen;
+  const int g = options.framed ? 1 : 0;
+  if (interior.x1 - g < 1 || interior.y1 - g < 1 || interior.x2 + g > ScreenBuffer::kColumns ||
+      interior.y2 + g > ScreenBuffer::kRows)
+    return kStatusOutsideScreen;
+  return kStatusOk;
+}
+
+Window::Window(Desktop& desktop, const Rect& interior, const ColourSet& colours, const WindowOptions& options)
+    : desktop_(desktop), interior_(interior), colours_(colours), options_(options) {}
+
+Window::~Window() { eraseWindow(); }
+
+void Window::setFrame(const FrameChars& chars) { mainFrame_ = chars; }
+
+void Window::setAlternateFrame(const FrameChars& chars) {
+  secondFrame_ = chars;
+  secondFrameSet_ = true;
+}
+
+void Window::addShadow() {
+  if (hasShadow_) return;
+  hasShadow_ = true;
+  const Rect f = frameRect();
+  for (int row = f.y1 + 1; row <= f.y2; ++row)
+    for (int column = f.x1 - 2; column <= f.x1 - 1; ++column)
+      if (onScreen(column, row)) shadowCells_.push_back({column, row});
+  for (int column = f.x1 - 2; column <= f.x2 - 2; ++column)
+    if (onScreen(column, f.y2 + 1)) shadowCells_.push_back({column, f.y2 + 1});
+}
+
+void Window::addHeader(std::string_view text, HeaderPlace place) { headers_.push_back({std::string(text), place}); }
+
+Rect Window::frameRect() const {
+  if (!options_.framed) return interior_;
+  return {interior_.x1 - 1, interior_.y1 - 1, interior_.x2 + 1, interior_.y2 + 1};
+}
+
+void Window::drawWindow(const std::function<void()>& reveal) {
+  if (onDisplay_ && !isCurrent()) return;
+  ScreenBuffer& screen = desktop_.screen();
+  const bool arriving = !onDisplay_;
+  if (arriving) {
+    if (Window* below = desktop_.current()) {
+      below->cover();
+    } else {
+      desktop_.remembered_ = {screen.cursorColumn(), screen.cursorRow(), screen.cursorShape()};
+    }
+  } else {
+    rememberCursor();
+  }
+  screen.setCursorShape(CursorShape::hidden);
+  if (arriving) {
+    under_.save(screen, frameRect());
+    if (reveal) reveal();
+  }
+  if (options_.keepsContents && (!arriving || !kept_.empty())) {
+    if (arriving) kept_.restore(screen);
+  } else if (options_.cleared) {
+    fillRect(screen, interior_, Cell{' ', attribute(kPairWindowText)});
+  }
+  drawMainFrame();
+  if (hasShadow_ && !shadowShown_) showShadow();
+  if (arriving) {
+    desktop_.stack_.push_back(this);
+    onDisplay_ = true;
+  }
+  applyCursor();
+}
+
+void Window::eraseWindow(const std::function<void()>& conceal) {
+  if (!onDisplay_) return;
+  if (!isCurrent()) {
+    eraseCovered();
+    return;
+  }
+  ScreenBuffer& screen = desktop_.screen();
+  rememberCursor();
+  if (options_.keepsContents) kept_.save(screen, interior_);
+  if (shadowShown_) hideShadow();
+  if (conceal) conceal();
+  under_.restore(screen);
+  under_.clear();
+  desktop_.stack_.pop_back();
+  onDisplay_ = false;
+  if (Window* below = desktop_.current()) {
+    below->uncover();
+  } else {
+    screen.setCursor(desktop_.remembered_.column, desktop_.remembered_.row);
+    screen.setCursorShape(desktop_.remembered_.shape);
+  }
+}
+
+// Removes a window that lies under others: the ones above come off, the
+// window goes, and they are put back over what it uncovered.
+void Window::eraseCovered() {
+  ScreenBuffer& screen = desktop_.screen();
+  std::vector<Lifted> lifted = liftWindowsAbove();
+  if (options_.keepsContents) kept_.save(screen, interior_);
+  if (shadowShown_) hideShadow();
+  under_.restore(screen);
+  under_.clear();
+  auto& stack = desktop_.stack_;
+  stack.erase(std::find(stack.begin(), stack.end(), this));
+  onDisplay_ = false;
+  putBack(lifted);
+}
+
+// Takes the windows above this one off the screen, top first, keeping what
+// each one showed so that putBack can restore it exactly.
+std::vector<Window::Lifted> Window::liftWindowsAbove() {
+  ScreenBuffer& screen = desktop_.screen();
+  std::vector<Lifted> lifted;
+  auto& stack = desktop_.stack_;
+  for (auto it = stack.rbegin(); it != stack.rend() && *it != this; ++it) {
+    Window& upper = **it;
+    Lifted entry{&upper, {}, upper.shadowShown_};
+    entry.cells.save(screen, upper.frameRect());
+    if (upper.shadowShown_) upper.hideShadow();
+    upper.under_.restore(screen);
+    lifted.push_back(std::move(entry));
+  }
+  return lifted;
+}
+
+// Puts lifted windows back, lowest first, each saving afresh what now lies
+// under it.
+void Window::putBack(std::vector<Lifted>& lifted) {
+  ScreenBuffer& screen = desktop_.screen();
+  for (auto it = lifted.rbegin(); it != lifted.rend(); ++it) {
+    Window& upper = *it->window;
+    upper.under_.save(screen, upper.frameRect());
+    it->cells.restore(screen);
+    if (it->shadowShown) upper.showShadow();
+  }
+}
+
+void Window::cover() {
+  rememberCursor();
+  if (!options_.alternateFrame) return;
+  if (shadowShown_) hideShadow();
+  drawSecondFrame();
+}
+
+void Window::uncover() {
+  if (options_.alternateFrame) {
+    drawMainFrame();
+    if (hasShadow_ && !shadowShown_) showShadow();
+  }
+  applyCursor();
+}
+
+void Window::drawMainFrame() {
+  ScreenBuffer& screen = desktop_.screen();
+  const Rect f = frameRect();
+  if (options_.framed) drawFrame(screen, f, mainFrame_, attribute(kPairFrame));
+  const int g = options_.framed ? 1 : 0;
+  const std::uint8_t attr = attribute(kPairHeader);
+  for (const Header& header : headers_) {
+    const int row = isTop(header.place) ? f.y1 : f.y2;
+    int column = f.x1 + headerOffset(header.place, f.width(), static_cast<int>(header.text.size()), g);
+    for (char ch : header.text) {
+      if (column > f.x2 - 1) break;
+      screen.put(column++, row, Cell{static_cast<std::uint8_t>(ch), attr});
+    }
+  }
+}
+
+void Window::drawSecondFrame() {
+  if (options_.framed) drawFrame(desktop_.screen(), frameRect(), secondFrame(), attribute(kPairFrame));
+}
+
+void Window::showShadow() {
+  ScreenBuffer& screen = desktop_.screen();
+  const std::uint8_t attr = attribute(kPairShadow);
+  underShadow_.clear();
+  for (const Position& p : shadowCells_) {
+    const Cell cell = screen.at(p.column, p.row);
+    underShadow_.push_back(cell);
+    screen.put(p.column, p.row, Cell{cell.ch, attr});
+  }
+  shadowShown_ = true;
+}
+
+void Window::hideShadow() {
+  ScreenBuffer& screen = desktop_.screen();
+  for (std::size_t i = 0; i < underShadow_.size(); ++i)
+    screen.put(shadowCells_[i].column, shadowCells_[i].row, underShadow_[i]);
+  underShadow_.clear();
+  shadowShown_ = false;
+}
+
+int Window::refuse() {
+  errorStatus_ = kErrorNotOnDisplay;
+  return kErrorNotOnDisplay;
+}
+
+void Window::put(std::string_view text, int row, int column, const std::uint8_t* attr) {
+  if (row < 1 || row > interiorHeight()) return;
+  ScreenBuffer& screen = desktop_.screen();
+  const int screenRow = interior_.y1 + row - 1;
+  for (char ch : text) {
+    if (column > interiorWidth()) break;
+    if (column >= 1) {
+      const int screenColumn = interior_.x1 + column - 1;
+      Cell cell = screen.at(screenColumn, screenRow);
+      cell.ch = static_cast<std::uint8_t>(ch);
+      if (attr != nullptr) cell.attr = *attr;
+      screen.put(screenColumn, screenRow, cell);
+    }
+    ++column;
+  }
+}
+
+int Window::writeAt(std::string_view text, int row, int column, std::uint8_t attr) {
+  if (!onDisplay_) return refuse();
+  put(text, row, column, &attr);
+  return kStatusOk;
+}
+
+int Window::writeCharsAt(std::string_view text, int row, int column) {
+  if (!onDisplay_) return refuse();
+  put(text, row, column, nullptr);
+  return kStatusOk;
+}
+
+int Window::writeCentred(std::string_view text, int row, std::uint8_t attr) {
+  if (!onDisplay_) return refuse();
+  const int width = interiorWidth();
+  const auto length = static_cast<int>(text.size());
+  if (length >= width) {
+    put(text.substr(0, static_cast<std::size_t>(width)), row, 1, &attr);
+  } else {
+    put(text, row, 1 + (width - length) / 2, &attr);
+  }
+  return kStatusOk;
+}
+
+int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8_t attr) {
+  if (!onDisplay_) return refuse();
+  std::vector<Lifted> lifted = liftWindowsAbove();
+  put(text, row, column, &attr);
+  putBack(lifted);
+  return kStatusOk;
+}
+
+void Window::rememberCursor() {
+  if (!isCurrent()) return;
+  const ScreenBuffer& screen = desktop_.screen();
+  cursorColumn_ = screen.cursorColumn() - interior_.x1 + 1;
+  cursorRow_ = screen.cursorRow() - interior_.y1 + 1;
+  cursorShape_ = screen.cursorShape();
+}
+
+void Window::applyCursor() {
+  ScreenBuffer& screen = desktop_.screen();
+  screen.setCursor(interior_.x1 + cursorColumn_ - 1, interior_.y1 + cursorRow_ - 1);
+  screen.setCursorShape(cursorShape_);
+}
+
+void Window::setCursor(int row, int column) {
+  cursorRow_ = row;
+  cursorColumn_ = column;
+  if (isCurrent()) desktop_.screen().setCursor(interior_.x1 + column - 1, interior_.y1 + row - 1);
+}
+
+void Window::setCursorShape(CursorShape shape) {
+  cursorShape_ = shape;
+  if (isCurrent()) desktop_.screen().setCursorShape(shape);
+}
+
+int Window::cursorRow() const {
+  return isCurrent() ? desktop_.screen().cursorRow() - interior_.y1 + 1 : cursorRow_;
+}
+
+int Window::cursorColumn() const {
+  return isCurrent() ? desktop_.screen().cursorColumn() - interior_.x1 + 1 : cursorColumn_;
+}
+
+CursorShape Window::cursorShape() const { return isCurrent() ? desktop_.screen().cursorShape() : cursorShape_; }
+
+void Window::clearAndFrame(const Rect& area) {
+  ScreenBuffer& screen = desktop_.screen();
+  fillRect(screen, area, Cell{' ', attribute(kPairWindowText)});
+  if (options_.framed) drawFrame(screen, area, mainFrame_, attribute(kPairFrame));
+}
+
+void Window::putBackSaved(const Rect& area) { under_.restore(desktop_.screen(), area); }
+
+CreatedWindow createWindow(Desktop& desktop, const Rect& interior, const ColourSet& colours,
+                           const WindowOptions& options) {
+  CreatedWindow result;
+  result.status = Window::creationStatus(interior, options);
+  if (result.status != kStatusOk) return result;
+  try {
+    result.window = std::make_unique<Window>(desktop, interior, colours, options);
+  } catch (const std::bad_alloc&) {
+    result.status = kStatusNoMemory;
+  }
+  return result;
+}
+
+void disposeWindow(std::unique_ptr<Window>& window) {
+  if (window) window->eraseWindow();
+  window.reset();
+}
+
+}  // namespace tlw::screen

@@ -1,0 +1,145 @@
+// Helpers for screen tests: a background that makes every cell tell where it
+// came from, row text as a person reads it, a whole-screen comparison that
+// names the cells that differ, and a stage of windows over a headless
+// console.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "editor/screen/screen_text.h"
+#include "editor/screen/window.h"
+#include "platform/headless_console.h"
+#include "platform/screen_buffer.h"
+
+namespace tlw::screen::testing {
+
+using platform::Cell;
+using platform::CursorShape;
+using platform::HeadlessConsole;
+using platform::ScreenBuffer;
+
+// A character and an attribute that depend on the position, so that a cell
+// put back in the wrong place or not put back at all shows. The attributes
+// avoid every attribute the editor's colour sets use.
+inline Cell patternCell(int column, int row) {
+  return Cell{static_cast<std::uint8_t>('a' + (column * 7 + row * 3) % 26),
+              static_cast<std::uint8_t>(0x90 + (column + row) % 5)};
+}
+
+inline void paintPattern(ScreenBuffer& screen) {
+  for (int row = 1; row <= ScreenBuffer::kRows; ++row)
+    for (int column = 1; column <= ScreenBuffer::kColumns; ++column)
+      screen.put(column, row, patternCell(column, row));
+}
+
+// The characters of screen row `row` from `from` to `to`, as bytes.
+inline std::string textAt(const ScreenBuffer& screen, int row, int from, int to) {
+  std::string text;
+  for (int column = from; column <= to; ++column) text.push_back(static_cast<char>(screen.at(column, row).ch));
+  return text;
+}
+
+// True when every cell of `area` has attribute `attr`.
+inline ::testing::AssertionResult allAttrs(const ScreenBuffer& screen, const Rect& area, std::uint8_t attr) {
+  for (int row = area.y1; row <= area.y2; ++row)
+    for (int column = area.x1; column <= area.x2; ++column)
+      if (screen.at(column, row).attr != attr) {
+        char text[80];
+        std::snprintf(text, sizeof text, "cell (%d,%d) has attribute 0x%02X, not 0x%02X", column, row,
+                      screen.at(column, row).attr, attr);
+        return ::testing::AssertionFailure() << text;
+      }
+  return ::testing::AssertionSuccess();
+}
+
+inline const char* shapeName(platform::CursorShape shape) {
+  switch (shape) {
+    case platform::CursorShape::normal:
+      return "normal";
+    case platform::CursorShape::fat:
+      return "fat";
+    case platform::CursorShape::hidden:
+      return "hidden";
+  }
+  return "?";
+}
+
+// Cells, cursor and display mode all equal; otherwise names up to eight
+// differing cells.
+inline ::testing::AssertionResult sameScreen(const ScreenBuffer& expected, const ScreenBuffer& actual) {
+  std::string diff;
+  int differing = 0;
+  for (int row = 1; row <= ScreenBuffer::kRows; ++row)
+    for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
+      const Cell e = expected.at(column, row);
+      const Cell a = actual.at(column, row);
+      if (e == a) continue;
+      if (++differing <= 8) {
+        char text[96];
+        std::snprintf(text, sizeof text, "\n  (%d,%d): expected 0x%02X/0x%02X, got 0x%02X/0x%02X", column, row, e.ch,
+                      e.attr, a.ch, a.attr);
+        diff += text;
+      }
+    }
+  if (differing > 8) diff += "\n  ... " + std::to_string(differing) + " cells differ";
+  if (expected.cursorColumn() != actual.cursorColumn() || expected.cursorRow() != actual.cursorRow())
+    diff += "\n  cursor: expected (" + std::to_string(expected.cursorColumn()) + "," +
+            std::to_string(expected.cursorRow()) + "), got (" + std::to_string(actual.cursorColumn()) + "," +
+            std::to_string(actual.cursorRow()) + ")";
+  if (expected.cursorShape() != actual.cursorShape())
+    diff += std::string("\n  cursor shape: expected ") + shapeName(expected.cursorShape()) + ", got " +
+            shapeName(actual.cursorShape());
+  if (expected.monochrome() != actual.monochrome()) diff += "\n  monochrome differs";
+  if (diff.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << diff;
+}
+
+namespace windows {
+inline constexpr WindowOptions kMessageOptions{.framed = true, .cleared = true, .alternateFrame = true};
+
+// The windows the editor puts up, by their interiors.
+inline constexpr Rect kPromptLine{6, 17, 75, 17};
+inline constexpr Rect kHelp{3, 10, 78, 14};
+inline constexpr Rect kError{3, 10, 78, 11};
+inline constexpr Rect kPacking{25, 12, 55, 12};
+inline constexpr Rect kItemScreen{2, 2, 79, 24};
+inline constexpr Rect kCardScreen{30, 8, 50, 14};
+}  // namespace windows
+
+// A Desktop over a headless console whose screen shows the pattern and whose
+// cursor stands somewhere no window puts it.
+struct Stage {
+  HeadlessConsole console;
+  Desktop desktop{console};
+  Stage() {
+    paintPattern(console.screen());
+    console.screen().setCursor(40, 12);
+    console.screen().setCursorShape(CursorShape::fat);
+  }
+  ScreenBuffer& screen() { return console.screen(); }
+
+  std::unique_ptr<Window> make(const Rect& interior, const ColourSet& colours, const WindowOptions& options) {
+    CreatedWindow created = createWindow(desktop, interior, colours, options);
+    EXPECT_EQ(created.status, kStatusOk);
+    return std::move(created.window);
+  }
+  // A message window as the editor makes it: message colours, framed,
+  // cleared, shadow, single-line second frame.
+  std::unique_ptr<Window> message(const Rect& interior) {
+    auto window = make(interior, kMessageColours, windows::kMessageOptions);
+    window->addShadow();
+    window->setAlternateFrame(kSingleLineFrame);
+    return window;
+  }
+  // A framed entry screen's window with the same characters in both frames.
+  std::unique_ptr<Window> entryScreen(const Rect& interior) {
+    return make(interior, kFramedScreenColours, {.framed = true, .cleared = true, .alternateFrame = true});
+  }
+};
+
+}  // namespace tlw::screen::testing
