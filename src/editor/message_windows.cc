@@ -1,0 +1,77 @@
+#include "editor/message_windows.h"
+
+#include "data/text_forms.h"
+#include "editor/screen/screen_text.h"
+
+namespace tlw::editor {
+namespace {
+
+constexpr screen::Rect kPromptInterior{6, 17, 75, 17};
+constexpr screen::Rect kHelpInterior{3, 10, 78, 14};
+constexpr screen::Rect kErrorInterior{3, 10, 78, 11};
+// Written as they are on every display.
+constexpr std::uint8_t kMessageText = 0x4F;
+constexpr std::uint8_t kErrorLine = 0x70;
+
+}  // namespace
+
+std::unique_ptr<screen::Window> MessageWindows::open(const screen::Rect& interior) {
+  // These windows always fit on the screen: the creation status is not
+  // looked at.
+  screen::CreatedWindow created =
+      screen::createWindow(desktop_, interior, screen::kMessageColours,
+                           {.framed = true, .cleared = true, .alternateFrame = true});
+  created.window->addShadow();
+  created.window->setAlternateFrame(screen::kSingleLineFrame);
+  return std::move(created.window);
+}
+
+void MessageWindows::showPrompt(std::string_view text) {
+  closePrompt();
+  prompt_ = open(kPromptInterior);
+  prompt_->drawWindow();
+  prompt_->writeCharsAt(screen::centre(text, ' ', kPromptInterior.width()), prompt_->interiorHeight(), 1);
+}
+
+void MessageWindows::closePrompt() {
+  if (prompt_) screen::disposeWindow(prompt_);
+  prompt_.reset();
+}
+
+void MessageWindows::showHelp(const HelpLines& lines) {
+  std::unique_ptr<screen::Window> help = open(kHelpInterior);
+  help->addHeader("Press Any Key", screen::HeaderPlace::bottomCentre);
+  help->drawWindow();
+  help->setCursorShape(platform::CursorShape::hidden);
+  for (int row = 1; row <= 5; ++row)
+    help->writeAt(screen::centre(lines[static_cast<std::size_t>(row - 1)], ' ', kHelpInterior.width()), row, 1,
+                  kMessageText);
+  (void)desktop_.console().readKey();
+  help->setCursorShape(platform::CursorShape::normal);
+  screen::disposeWindow(help);
+}
+
+void MessageWindows::showError(std::string_view text) {
+  std::unique_ptr<screen::Window> error = open(kErrorInterior);
+  error->drawWindow();
+  error->setCursorShape(platform::CursorShape::hidden);
+  desktop_.console().beep();
+  error->writeAt(screen::centre(text, ' ', 74), 1, 1, kMessageText);
+  error->writeAt(screen::centre("Press Any Key", ' ', 74), 2, 1, kMessageText);
+  (void)desktop_.console().readKey();
+  error->setCursorShape(platform::CursorShape::normal);
+  screen::disposeWindow(error);
+}
+
+void MessageWindows::showErrorLine(int unitCode, int errorCode, std::string_view message) {
+  std::string text = "ERROR: " + data::formatInteger(unitCode & 0xFF) +
+                     data::formatInteger(static_cast<std::uint16_t>(errorCode)) + "  " + std::string(message);
+  screen::fastWrite(desktop_.screen(), text, 1, 1, kErrorLine);
+  desktop_.console().delay(2000);
+}
+
+void MessageWindows::fieldHelp(int helpIndex) {
+  if (std::optional<HelpLines> lines = helpFor(helpIndex)) showHelp(*lines);
+}
+
+}  // namespace tlw::editor

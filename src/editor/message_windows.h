@@ -1,0 +1,53 @@
+// The editor's messages outside its fields: the prompt line window (a short
+// description of the field being edited), the help window (F1), the error
+// window, and the error line across the top row of the screen.
+//
+// The windows use the message colour set, the standard frame with the
+// single-line frame as the second frame, a cleared interior and the
+// see-through shadow, and appear and disappear at once. Each is created when
+// opened and disposed of when closed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "editor/help_text.h"
+#include "editor/screen/window.h"
+
+namespace tlw::editor {
+
+class MessageWindows {
+ public:
+  explicit MessageWindows(screen::Desktop& desktop) : desktop_(desktop) {}
+
+  // Opens the prompt line window with `text` centred in its 70 columns; it
+  // stays until closePrompt. A prompt line already open is closed first.
+  void showPrompt(std::string_view text);
+  // Closes and disposes of the prompt line window; nothing when none is open.
+  void closePrompt();
+  bool promptOpen() const { return prompt_ != nullptr; }
+
+  // Shows the five lines, each centred as stored, with "Press Any Key" on the
+  // bottom frame; returns when a key has been pressed (the key is consumed),
+  // with the window gone.
+  void showHelp(const HelpLines& lines);
+  // Shows `text` and "Press Any Key", beeps, and returns after a key press.
+  void showError(std::string_view text);
+  // The entry screens' error hook: "ERROR: " with the unit code and the
+  // error code (as an unsigned 16-bit number) run together, two blanks and
+  // the message, written over the top row in 0x70; holds for two seconds.
+  void showErrorLine(int unitCode, int errorCode, std::string_view message);
+  // The help procedure of the shared key table: the help window for
+  // `helpIndex` when the help text table has an entry for it.
+  void fieldHelp(int helpIndex);
+
+ private:
+  std::unique_ptr<screen::Window> open(const screen::Rect& interior);
+
+  screen::Desktop& desktop_;
+  std::unique_ptr<screen::Window> prompt_;
+};
+
+}  // namespace tlw::editor

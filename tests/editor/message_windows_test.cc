@@ -1,0 +1,137 @@
+#include "editor/message_windows.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/screen/screen_text_fixture.h"
+
+namespace tlw::editor {
+namespace {
+
+using screen::testing::allAttrs;
+using screen::testing::paintPattern;
+using screen::testing::sameScreen;
+using screen::testing::textAt;
+
+class MessageWindowsTest : public ::testing::Test {
+ protected:
+  MessageWindowsTest() { paintPattern(console_.screen()); }
+  platform::ScreenBuffer& screen() { return console_.screen(); }
+
+  platform::HeadlessConsole console_;
+  screen::Desktop desktop_{console_};
+  MessageWindows messages_{desktop_};
+};
+
+TEST_F(MessageWindowsTest, PromptLineIsCentredInTheWindowText) {
+  const platform::ScreenBuffer before = screen();
+  messages_.showPrompt("Sales Tax Rate (if needed)");
+  EXPECT_EQ(textAt(screen(), 17, 6, 75), std::string(22, ' ') + "Sales Tax Rate (if needed)" + std::string(22, ' '));
+  EXPECT_TRUE(allAttrs(screen(), {6, 17, 75, 17}, 0x4E));
+  EXPECT_EQ(screen().at(5, 16).ch, 0xD5);  // the standard frame
+  EXPECT_EQ(screen().at(3, 19).attr, 0x07);  // the shadow
+  messages_.closePrompt();
+  EXPECT_TRUE(sameScreen(before, screen()));
+  EXPECT_FALSE(messages_.promptOpen());
+}
+
+// A console whose key press can look at the screen first.
+class LookingConsole : public platform::HeadlessConsole {
+ public:
+  std::function<void()> onKey;
+  platform::KeyCode readKey() override {
+    if (onKey) onKey();
+    return HeadlessConsole::readKey();
+  }
+};
+
+TEST(MessageWindowsLook, HelpLinesAreCentredAsStored) {
+  struct Case {
+    int helpIndex;
+    int row;
+    int firstColumn;  // interior column of the line's first character
+    const char* begins;
+  };
+  const Case cases[] = {
+      {0, 3, 23, "Place the name"},   // stored with 32 characters
+      {2, 2, 2, "Enter the code"},    // 73
+      {2, 3, 2, "use their credit"},  // 74, a shorter text
+      {6, 3, 8, "Press the ENTER"},   // 62
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("help index " + std::to_string(c.helpIndex));
+    LookingConsole console;
+    screen::Desktop desktop(console);
+    MessageWindows messages(desktop);
+    console.onKey = [&] {
+      const int column = 2 + c.firstColumn;  // interior column 1 is screen column 3
+      const std::string begins = c.begins;
+      EXPECT_EQ(textAt(console.screen(), 9 + c.row, column, column + static_cast<int>(begins.size()) - 1), begins);
+      EXPECT_EQ(textAt(console.screen(), 9 + c.row, 3, column - 1), std::string(static_cast<std::size_t>(c.firstColumn - 1), ' '));
+    };
+    console.press(platform::keys::kDown);  // a cursor key closes it too
+    messages.fieldHelp(c.helpIndex);
+    EXPECT_EQ(console.keysLeft(), 0u);
+  }
+}
+
+TEST(MessageWindowsLook, HelpWindowForSysopName) {
+  LookingConsole console;
+  paintPattern(console.screen());
+  screen::Desktop desktop(console);
+  MessageWindows messages(desktop);
+  const platform::ScreenBuffer before = console.screen();
+  bool looked = false;
+  console.onKey = [&] {
+    looked = true;
+    const platform::ScreenBuffer& s = console.screen();
+    for (int row : {10, 11, 13, 14}) EXPECT_EQ(textAt(s, row, 3, 78), std::string(76, ' ')) << row;
+    EXPECT_EQ(textAt(s, 12, 3, 78), std::string(22, ' ') + "Place the name of the Sysop here" + std::string(22, ' '));
+    EXPECT_TRUE(allAttrs(s, {3, 10, 78, 14}, 0x4F));
+    EXPECT_EQ(textAt(s, 15, 34, 46), "Press Any Key");
+    EXPECT_TRUE(allAttrs(s, {34, 15, 46, 15}, 0x4A));
+    EXPECT_EQ(s.at(33, 15).ch, 0xCD);
+    EXPECT_EQ(s.cursorShape(), platform::CursorShape::hidden);
+    EXPECT_TRUE(allAttrs(s, {1, 10, 1, 15}, 0x07));
+    EXPECT_TRUE(allAttrs(s, {1, 16, 77, 16}, 0x07));
+  };
+  console.press(platform::keys::kF1);
+  messages.fieldHelp(0);
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(sameScreen(before, console.screen()));
+
+  looked = false;
+  messages.fieldHelp(30);  // the card screen's fields have no help
+  EXPECT_FALSE(looked);
+}
+
+TEST(MessageWindowsLook, ErrorWindowBeepsOnceAndWaitsForAKey) {
+  LookingConsole console;
+  screen::Desktop desktop(console);
+  MessageWindows messages(desktop);
+  console.onKey = [&] {
+    const platform::ScreenBuffer& s = console.screen();
+    EXPECT_EQ(console.beeps(), 1);
+    EXPECT_EQ(textAt(s, 10, 3, 76), screen::centre("Disk is full", ' ', 74));
+    EXPECT_EQ(textAt(s, 11, 3, 76), screen::centre("Press Any Key", ' ', 74));
+    EXPECT_TRUE(allAttrs(s, {3, 10, 76, 11}, 0x4F));
+    EXPECT_TRUE(allAttrs(s, {77, 10, 78, 11}, 0x4E));
+  };
+  console.press('x');
+  messages.showError("Disk is full");
+  EXPECT_EQ(console.beeps(), 1);
+  EXPECT_EQ(console.screen().cursorShape(), platform::CursorShape::normal);
+}
+
+TEST_F(MessageWindowsTest, ErrorLineRunsTheNumbersTogetherAndHoldsTwoSeconds) {
+  messages_.showErrorLine(6, 27002, "Value not in valid range");
+  const std::string text = "ERROR: 627002  Value not in valid range";
+  EXPECT_EQ(textAt(screen(), 1, 1, static_cast<int>(text.size())), text);
+  EXPECT_TRUE(allAttrs(screen(), {1, 1, static_cast<int>(text.size()), 1}, 0x70));
+  EXPECT_EQ(screen().at(static_cast<int>(text.size()) + 1, 1), screen::testing::patternCell(40, 1));
+  EXPECT_EQ(console_.nowMs(), 2000u);
+  messages_.showErrorLine(6, -1, "x");  // the code is taken as unsigned
+  EXPECT_EQ(textAt(screen(), 1, 1, 16), "ERROR: 665535  x");
+}
+
+}  // namespace
+}  // namespace tlw::editor
