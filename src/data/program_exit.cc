@@ -13,6 +13,11 @@ int runWithErrorReport(platform::TextOutput& out, const std::function<int()>& bo
     out.write(runtimeErrorReport(error));
     out.flush();
     return error.number();
+  } catch (const ProgramExit& exit) {
+    if (shutDown) shutDown();
+    out.write(exit.message);
+    out.flush();
+    return exit.exitCode;
   }
 }
 

@@ -5,14 +5,24 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/text_output.h"
 
 namespace tlw::data {
 
+// Thrown to end a program on purpose with a message of its own (for
+// instance a sort that cannot hold the items): the single exit path shuts
+// the screen down, writes `message` to standard output and exits with
+// `exitCode`.
+struct ProgramExit {
+  int exitCode;
+  std::string message;
+};
+
 // Runs `body` and returns its exit code. When body ends with a RuntimeError,
 // `shutDown` runs, then the report is written to `out`, and the error number
-// is returned.
+// is returned; a ProgramExit likewise, with its own message and code.
 int runWithErrorReport(platform::TextOutput& out, const std::function<int()>& body,
                        const std::function<void()>& shutDown = {});
 

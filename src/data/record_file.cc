@@ -99,10 +99,16 @@ std::size_t RecordFile::readRun(std::span<std::uint8_t> records) {
 void RecordFile::writeRun(std::span<const std::uint8_t> records) {
   if (!requireOpen()) return;
   if (int r = placeSystemPosition(); r != 0) return io_.note(r);
+  std::uint64_t lengthBefore = 0;
+  if (int r = fileLength(lengthBefore); r != 0) return io_.note(r);
   int r = fs().write(handle_, records);
   systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
   if (r != 0) {
-    knownLength_ = kUnknownPosition;  // part of it may have been written
+    knownLength_ = kUnknownPosition;
+    // A disk that filled up took part of the records: cut the file back so
+    // it never ends in a partial record.
+    if (bytePosition_ + records.size() > lengthBefore)
+      (void)fs().truncate(handle_, lengthBefore);
     return io_.note(r);
   }
   if (knownLength_ != kUnknownPosition)

@@ -38,7 +38,8 @@ class RecordFile {
   // Fails with 100 when fewer than R bytes remain; the position stays.
   void read(std::span<std::uint8_t> record);
   // Writes one record (R bytes) at the position and advances; 101 when the
-  // disk takes fewer bytes.
+  // disk takes fewer bytes, and then a file that the write was extending is
+  // cut back to its old length.
   void write(std::span<const std::uint8_t> record);
 
   // Reads up to records.size() / R whole records in one call; returns how

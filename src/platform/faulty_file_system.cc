@@ -54,6 +54,10 @@ int FaultyFileSystem::length(FileHandle handle, std::uint64_t& bytes) {
   return strike("length") ? errorNumber_ : inner_.length(handle, bytes);
 }
 
+int FaultyFileSystem::truncate(FileHandle handle, std::uint64_t bytes) {
+  return strike("truncate") ? errorNumber_ : inner_.truncate(handle, bytes);
+}
+
 int FaultyFileSystem::sync(FileHandle handle) {
   return strike("sync") ? errorNumber_ : inner_.sync(handle);
 }

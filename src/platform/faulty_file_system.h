@@ -35,6 +35,7 @@ class FaultyFileSystem final : public FileSystem {
   int write(FileHandle handle, std::span<const std::uint8_t> data) override;
   int seek(FileHandle handle, std::uint64_t bytePosition) override;
   int length(FileHandle handle, std::uint64_t& bytes) override;
+  int truncate(FileHandle handle, std::uint64_t bytes) override;
   int sync(FileHandle handle) override;
   int close(FileHandle handle) override;
   int remove(const std::string& name) override;

@@ -60,6 +60,8 @@ class FileSystem {
   virtual int write(FileHandle handle, std::span<const std::uint8_t> data) = 0;
   virtual int seek(FileHandle handle, std::uint64_t bytePosition) = 0;
   virtual int length(FileHandle handle, std::uint64_t& bytes) = 0;
+  // Cuts the file (or extends it with zeros) to `bytes`.
+  virtual int truncate(FileHandle handle, std::uint64_t bytes) = 0;
   // Flushes the file's data to the disk.
   virtual int sync(FileHandle handle) = 0;
   virtual int close(FileHandle handle) = 0;

@@ -122,6 +122,10 @@ class PosixFileSystem final : public FileSystem {
     return 0;
   }
 
+  int truncate(FileHandle handle, std::uint64_t bytes) override {
+    return ::ftruncate(handle, static_cast<off_t>(bytes)) == 0 ? 0 : dosError(errno);
+  }
+
   int sync(FileHandle handle) override { return ::fsync(handle) == 0 ? 0 : dosError(errno); }
 
   int close(FileHandle handle) override { return ::close(handle) == 0 ? 0 : dosError(errno); }

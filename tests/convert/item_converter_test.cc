@@ -187,6 +187,7 @@ class NoLinkFileSystem final : public platform::FileSystem {
   int write(platform::FileHandle h, std::span<const std::uint8_t> d) override { return inner_.write(h, d); }
   int seek(platform::FileHandle h, std::uint64_t p) override { return inner_.seek(h, p); }
   int length(platform::FileHandle h, std::uint64_t& b) override { return inner_.length(h, b); }
+  int truncate(platform::FileHandle h, std::uint64_t b) override { return inner_.truncate(h, b); }
   int sync(platform::FileHandle h) override { return inner_.sync(h); }
   int close(platform::FileHandle h) override { return inner_.close(h); }
   int remove(const std::string& n) override { return inner_.remove(n); }

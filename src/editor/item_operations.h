@@ -1,0 +1,63 @@
+// The operations of the item editor on the item file: saving the current
+// item, browsing (each way wrapping around), adding a copy of the current
+// item, deleting it (with packing) and sorting all items by name.
+//
+// The item file always stands just behind the current item's record, so its
+// position is the current item's number (1-based); an empty file has
+// position and size 0, and the current item is stored nowhere until the next
+// save writes it as record 0.
+//
+// Packing and sorting never leave TLWTRX.DAT half-written or missing: the new
+// contents go to TLWTRX.TMP, are flushed to the disk, and are renamed over
+// TLWTRX.DAT in one step. Every file operation is checked (ioCheck).
+#pragma once
+
+#include <cstddef>
+
+#include "editor/editor_data.h"
+#include "editor/screen/window.h"
+
+namespace tlw::editor {
+
+inline constexpr const char* kItemWorkFile = "TLWTRX.TMP";
+// The most items a sort takes; a larger file ends the editor.
+inline constexpr std::size_t kMaxSortItems = 65535;
+
+class ItemOperations {
+ public:
+  ItemOperations(EditorData& editor, screen::Desktop& desktop) : editor_(editor), desktop_(desktop) {}
+
+  // Writes the current item back to its own record (record 0 of an empty
+  // file); the position is unchanged (1 for a file that was empty).
+  void saveItem();
+  // Each called right after saveItem.
+  void showPreviousItem();
+  void showNextItem();
+  void showFirstItem();
+  void showLastItem();
+  // Appends a copy of the current item, which becomes the current item.
+  void addItem();
+  // Drops the current item and every item named exactly "DELETED", keeping
+  // the others in their order, and shows the first one left (a blank item
+  // when none is). Shows the packing progress window meanwhile.
+  void deleteItem();
+  // Orders the items by name as unsigned bytes; the current item becomes the
+  // last (the greatest name) and the position the end. More items than
+  // `maxItems` save the settings and end the editor with exit code 1
+  // (data::ProgramExit); no memory for the work leaves everything as it was.
+  void sortItems(std::size_t maxItems = kMaxSortItems);
+
+ private:
+  // Seeks to the current item's own record.
+  void seekCurrent();
+  void readCurrent();
+  // Creates the work file, lets `writeContents` fill it, makes it durable and
+  // renames it over the item file, which is then open again at record 0.
+  template <typename Writer>
+  void replaceItemFile(Writer writeContents);
+
+  EditorData& editor_;
+  screen::Desktop& desktop_;
+};
+
+}  // namespace tlw::editor
