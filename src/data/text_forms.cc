@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 #include <stdexcept>
 #include <vector>
 
@@ -88,6 +90,33 @@ Decimal exactDecimal(const Real48& value) {
   return d;
 }
 
+// The first twelve digits from the shortest route: the double (which holds
+// every Real48 exactly) printed to seventeen significant digits, correctly
+// rounded. Rounding at the seventeenth digit reaches the twelfth only through
+// a run of nines or zeros behind it; then the exact expansion decides.
+bool quickLeadingDigits(const Real48& value, std::string& digits, int& exponent) {
+  char text[40];
+  const auto result = std::to_chars(text, text + sizeof text, std::abs(toDouble(value)),
+                                    std::chars_format::scientific, 16);
+  // "d.dddddddddddddddde+XX"
+  const std::string_view all(text, static_cast<std::size_t>(result.ptr - text));
+  const std::size_t e = all.find('e');
+  if (e != 18) return false;
+  std::string seventeen;
+  seventeen += all[0];
+  seventeen.append(all.substr(2, 16));
+  const std::string_view tail = std::string_view(seventeen).substr(12);
+  if (tail.find_first_not_of('9') == std::string_view::npos ||
+      tail.find_first_not_of('0') == std::string_view::npos)
+    return false;
+  digits = seventeen.substr(0, 12);
+  int parsed = 0;
+  const std::string_view power = all.substr(e + 1);
+  std::from_chars(power.data() + (power[0] == '+' ? 1 : 0), power.data() + power.size(), parsed);
+  exponent = parsed;
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // Upper case.
 
@@ -123,7 +152,7 @@ std::string formatFixed(const Real48& value, int decimals) {
   constexpr int kDigits = 12;
   std::string digits(kDigits, '0');
   int exponent = 0;
-  if (!isZero(value)) {
+  if (!isZero(value) && !quickLeadingDigits(value, digits, exponent)) {
     const Decimal exact = exactDecimal(value);
     std::copy_n(exact.digits.begin(), std::min<std::size_t>(exact.digits.size(), kDigits),
                 digits.begin());

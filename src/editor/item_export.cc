@@ -1,11 +1,15 @@
 #include "editor/item_export.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "data/text_file.h"
 #include "data/text_forms.h"
 
 namespace tlw::editor {
 namespace {
 
+constexpr std::size_t kRunRecords = 512;
 namespace settings = data::settings;
 namespace item = data::item;
 using data::formatFixed;
@@ -87,15 +91,25 @@ void exportItemList(EditorData& editor) {
   io.ioCheck();
   out.line(formatInteger(items));
 
+  // Items are read in runs of records; what the door gets is the same.
   editor.itemFile.seek(0);
   io.ioCheck();
+  std::vector<std::uint8_t> run(kRunRecords * data::ItemRecord::kSize);
   for (;;) {
     bool end = editor.itemFile.atEnd();
     io.ioCheck();
     if (end) break;
-    editor.itemFile.read(editor.item.bytes);
+    std::size_t got = editor.itemFile.readRun(run);
     io.ioCheck();
-    writeItemBlock(out, editor.item);
+    if (got == 0) {  // only a partial record is left: reading it fails with 100
+      editor.itemFile.read(editor.item.bytes);
+      io.ioCheck();
+    }
+    for (std::size_t i = 0; i < got; ++i) {
+      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(i * data::ItemRecord::kSize), data::ItemRecord::kSize,
+                  editor.item.bytes.begin());
+      writeItemBlock(out, editor.item);
+    }
   }
 
   for (data::FieldAt card : {settings::acceptDiscover, settings::acceptCarteBlanche,
