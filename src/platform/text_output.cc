@@ -1,5 +1,7 @@
 #include "platform/text_output.h"
 
+#include "platform/terminal_mode.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,9 @@ namespace {
 class StandardOutput final : public TextOutput {
  public:
   void write(std::string_view bytes) override {
+    // Whatever a program prints goes to the shell's screen, never onto the
+    // editor's alternate screen, where it would vanish on exit.
+    restoreTerminal();
     while (!bytes.empty()) {
       ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;

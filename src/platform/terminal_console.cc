@@ -1,0 +1,241 @@
+#include "platform/terminal_console.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/terminal_traits.h"
+#include "platform/terminal_mode.h"
+
+namespace tlw::platform {
+namespace {
+
+// Alternate screen; autowrap off, so that writing the last cell of an
+// 80-column terminal never scrolls; bracketed paste.
+constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
+// Kitty keyboard protocol: push the "disambiguate" flag (on the alternate
+// screen, whose stack it is); xterm's modifyOtherKeys level 1.
+constexpr std::string_view kKeyboardOn = "\x1b[>1u\x1b[>4;1m";
+constexpr std::string_view kKeyboardOff = "\x1b[<u\x1b[>4m";
+// Paste off, default pen, the terminal's own cursor style, cursor shown,
+// autowrap on; the alternate screen cleared (for a terminal that has none,
+// where the screen would stay under the shell's next prompt), main screen.
+constexpr std::string_view kLeaveModes = "\x1b[?2004l\x1b[0m\x1b[?25h\x1b[?7h\x1b[2J\x1b[H\x1b[?1049l";
+constexpr std::string_view kDefaultCursor = "\x1b[0 q";
+constexpr std::string_view kLinuxDefaultCursor = "\x1b[?0c";
+// The kitty flags query, then primary device attributes: every terminal
+// answers the latter, so a missing kitty reply before it means no protocol.
+constexpr std::string_view kKittyQuery = "\x1b[?u";
+constexpr std::string_view kAttributesQuery = "\x1b[c";
+
+constexpr int kBeepMs = 100;
+
+std::uint64_t nowMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+std::string cursorTo(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+// Breaks `text` into lines of at most `width` characters at blanks (a word
+// longer than the width is cut).
+std::deque<std::string> wrap(const std::string& text, int width) {
+  std::deque<std::string> lines;
+  std::string line, word;
+  auto limit = static_cast<std::size_t>(std::max(width, 1));
+  auto addWord = [&] {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line.push_back(' ');
+    line.append(word, 0, limit);
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ') {
+      addWord();
+    } else {
+      word.push_back(c);
+    }
+  }
+  addWord();
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+TerminalConsole::TerminalConsole() {
+  fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) throw TerminalUnavailable("this program needs a terminal");
+  const char* term = std::getenv("TERM");
+  bool keyboard = mayAskForKeyboardProtocols(term);
+  bool onLinuxConsole = isLinuxConsole(term);
+  std::string enter(kEnterModes);
+  std::string leave;
+  if (keyboard) {
+    enter += kKeyboardOn;
+    leave += kKeyboardOff;
+  }
+  leave += onLinuxConsole ? kLinuxDefaultCursor : kDefaultCursor;
+  leave += kLeaveModes;
+  if (!takeTerminal(fd_, enter, leave)) {
+    ::close(fd_);
+    throw TerminalUnavailable("the terminal cannot be switched to raw mode");
+  }
+  decoder_.setEraseByte(terminalEraseByte());
+  renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
+                               onLinuxConsole ? CursorDialect::linuxConsole : CursorDialect::decscusr);
+  if (renderer_.depth() == ColourDepth::none) screen().setMonochrome(true);
+  screen().clear();
+  // The replies are read with the keys, whenever they come.
+  noteReplyOutstanding(true);
+  send(std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
+  checkSize(true);
+}
+
+TerminalConsole::~TerminalConsole() {
+  restoreTerminal();
+  ::close(fd_);
+}
+
+void TerminalConsole::flush() { flushWith(""); }
+
+void TerminalConsole::flushWith(std::string_view extra) {
+  checkSize(false);
+  if (tooSmall_) {
+    send(extra);
+    return;
+  }
+  std::string bytes = renderer_.render(screen());
+  bytes.append(extra);
+  send(bytes);
+}
+
+KeyCode TerminalConsole::readKey() {
+  for (;;) {
+    flush();
+    KeyCode key = 0;
+    if (nextKey(key)) return key;
+    int timeout = decoder_.msUntilTimeout(nowMs());
+    waitForInput(timeout == 0 ? 1 : timeout);
+  }
+}
+
+bool TerminalConsole::keyPressed() {
+  flush();
+  if (!keys_.empty()) return true;
+  waitForInput(0);
+  KeyCode key = 0;
+  if (!nextKey(key)) return false;
+  keys_.push_back(key);
+  return true;
+}
+
+void TerminalConsole::delay(int milliseconds) {
+  flush();
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void TerminalConsole::beep() {
+  flushWith("\a");
+  std::this_thread::sleep_for(std::chrono::milliseconds(kBeepMs));
+}
+
+bool TerminalConsole::nextKey(KeyCode& key) {
+  if (!keys_.empty()) {
+    key = keys_.front();
+    keys_.pop_front();
+    return true;
+  }
+  while (auto input = decoder_.next(nowMs())) {
+    switch (input->kind) {
+      case DecodedInput::Kind::key:
+        // Keys typed blind, while the screen cannot be shown, are dropped.
+        if (tooSmall_) continue;
+        key = input->key;
+        return true;
+      case DecodedInput::Kind::deviceAttributesReply:
+        noteReplyOutstanding(false);
+        break;
+      case DecodedInput::Kind::kittyFlagsReply:
+        break;
+    }
+  }
+  return false;
+}
+
+void TerminalConsole::waitForInput(int timeoutMs) {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {resizeWakeFd(), POLLIN, 0}};
+  nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  int ready = ::poll(fds, count, timeoutMs);
+  if (ready <= 0) return;  // time out, or a signal (a resize is seen by flush)
+  if (fds[0].revents & POLLNVAL) lost();
+  if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+  char buffer[4096];
+  ssize_t n = ::read(fd_, buffer, sizeof buffer);
+  if (n > 0) {
+    decoder_.feed(std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    lost();  // end of file or EIO: the terminal is gone
+  }
+}
+
+void TerminalConsole::checkSize(bool first) {
+  if (!resizePending() && !first) return;
+  winsize size{};
+  bool known = ::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  columns_ = known ? size.ws_col : ScreenBuffer::kColumns;
+  rows_ = known ? size.ws_row : ScreenBuffer::kRows;
+  // After a resize (or a stop) the terminal may show anything: repaint.
+  renderer_.invalidate();
+  tooSmall_ = columns_ < ScreenBuffer::kColumns || rows_ < ScreenBuffer::kRows;
+  if (tooSmall_) showTooSmall();
+}
+
+void TerminalConsole::showTooSmall() {
+  std::deque<std::string> lines = wrap("Please make the terminal at least 80 x 25.", columns_);
+  for (const std::string& l : wrap("It is " + std::to_string(columns_) + " x " + std::to_string(rows_) + " now.",
+                                   columns_)) {
+    lines.push_back(l);
+  }
+  std::string bytes = "\x1b[0m\x1b[2J\x1b[?25l";
+  int row = std::max(1, (rows_ - static_cast<int>(lines.size())) / 2 + 1);
+  for (const std::string& line : lines) {
+    int column = std::max(1, (columns_ - static_cast<int>(line.size())) / 2 + 1);
+    bytes += cursorTo(row++, column) + line;
+  }
+  send(bytes);
+}
+
+void TerminalConsole::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd out{fd_, POLLOUT, 0};
+      ::poll(&out, 1, 100);
+      continue;
+    }
+    if (n <= 0) lost();
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void TerminalConsole::lost() {
+  restoreTerminal();
+  std::exit(kLostTerminalExitCode);
+}
+
+}  // namespace tlw::platform

@@ -1,0 +1,81 @@
+// The real Console: the process's terminal (/dev/tty), shown as an 80 x 25
+// PC screen in the terminal's top-left corner on the alternate screen.
+//
+// - Colours: see terminal_traits.h. Without colours the screen is put in
+//   monochrome mode, so the editor draws with monochrome attributes.
+// - Keys: decoded by KeyDecoder. The terminal is asked for the kitty
+//   keyboard protocol and xterm's modifyOtherKeys (so Ctrl-Enter can be told
+//   from Enter) and for bracketed paste; the replies to the queries are
+//   consumed as they come and never reach the screen or the shell.
+// - A terminal smaller than 80 x 25 shows a centred request to enlarge it;
+//   keys typed meanwhile are dropped and readKey waits. Once it is large
+//   enough the screen is repainted and the program goes on.
+// - A lost terminal (end of file or EIO when reading, EIO when writing)
+//   restores what can still be restored and ends the process at once with
+//   std::exit(kLostTerminalExitCode).
+// - The terminal is restored by the destructor, and on every other way out
+//   (see terminal_mode.h): restoreTerminal() may be called at any time.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal_renderer.h"
+
+namespace tlw::platform {
+
+struct TerminalUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class TerminalConsole final : public Console {
+ public:
+  // Takes over the terminal. Throws TerminalUnavailable when the process has
+  // no terminal or it cannot be put in raw mode.
+  TerminalConsole();
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  // Sends the terminal what changed on the screen, in one write. While the
+  // terminal is too small, nothing (the request to enlarge it stays).
+  void flush() override;
+  KeyCode readKey() override;
+  bool keyPressed() override;
+  // Flushes, then sleeps.
+  void delay(int milliseconds) override;
+  // The terminal's bell, then the 100 ms the tone would last.
+  void beep() override;
+
+  ColourDepth colourDepth() const { return renderer_.depth(); }
+
+ private:
+  // Reads what the terminal has sent (waiting up to timeoutMs, -1 for
+  // ever) and feeds the decoder. Returns when input arrived, the time ran
+  // out or a resize is pending.
+  void waitForInput(int timeoutMs);
+  // Takes decoded inputs until a key turns up; handles the replies.
+  bool nextKey(KeyCode& key);
+  void flushWith(std::string_view extra);
+  // Reads the terminal's size after a resize (or at once when `first`),
+  // repainting or asking to enlarge the terminal.
+  void checkSize(bool first);
+  void showTooSmall();
+  void send(std::string_view bytes);
+  [[noreturn]] void lost();
+
+  int fd_ = -1;
+  TerminalRenderer renderer_;
+  KeyDecoder decoder_;
+  std::deque<KeyCode> keys_;
+  int columns_ = 0;
+  int rows_ = 0;
+  bool tooSmall_ = false;
+};
+
+}  // namespace tlw::platform

@@ -1,0 +1,128 @@
+#include "platform/terminal_renderer.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+
+namespace tlw::platform {
+namespace {
+
+constexpr int kColumns = ScreenBuffer::kColumns;
+constexpr int kRows = ScreenBuffer::kRows;
+
+std::size_t utf8Length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
+
+// Cursor shapes: the PC's cursor blinks; its normal shape is the bottom two
+// scan lines of the cell and its fat one the bottom three. DECSCUSR offers
+// the underline and the block; the Linux console the underline and the
+// lower third.
+constexpr std::string_view kCursorUnderline = "\x1b[3 q";
+constexpr std::string_view kCursorBlock = "\x1b[1 q";
+constexpr std::string_view kLinuxCursorUnderline = "\x1b[?2c";
+constexpr std::string_view kLinuxCursorLowerThird = "\x1b[?3c";
+constexpr std::string_view kCursorShow = "\x1b[?25h";
+constexpr std::string_view kCursorHide = "\x1b[?25l";
+constexpr std::string_view kClearAll = "\x1b[2J";
+
+}  // namespace
+
+void TerminalRenderer::setDepth(ColourDepth depth) {
+  if (depth == writer_.depth()) return;
+  writer_ = TerminalWriter(depth);
+  invalidate();
+}
+
+void TerminalRenderer::invalidate() { valid_ = false; }
+
+TerminalRenderer::Shown TerminalRenderer::look(Cell cell, bool monochrome) const {
+  if (monochrome && invisibleOnMonochrome(cell.attr)) return Shown{U' ', penFor(cell.attr, true, depth())};
+  return Shown{cp437ToUnicode(cell.ch), penFor(cell.attr, monochrome, depth())};
+}
+
+std::string TerminalRenderer::render(const ScreenBuffer& screen) {
+  bool full = !valid_;
+  if (full) {
+    // Start from a known pen and a blank terminal: what lies beyond the
+    // 80 x 25 screen stays blank in the terminal's own colours.
+    writer_.forget();
+    writer_.setPen(Pen{});
+    writer_.raw(kClearAll);
+    shown_.fill(Shown{});
+    valid_ = true;
+  }
+  bool monochrome = screen.monochrome() || depth() == ColourDepth::none;
+  bool sameMode = !full && monochrome == renderedMonochrome_;
+  renderedMonochrome_ = monochrome;
+  std::array<Shown, kColumns> row{};
+  for (int r = 1; r <= kRows; ++r) {
+    bool changed = !sameMode;
+    for (int c = 1; c <= kColumns; ++c) {
+      Cell cell = screen.at(c, r);
+      Cell& before = rendered_[static_cast<std::size_t>((r - 1) * kColumns + c - 1)];
+      changed = changed || cell != before;
+      before = cell;
+    }
+    if (!changed) continue;
+    for (int c = 1; c <= kColumns; ++c) {
+      row[static_cast<std::size_t>(c - 1)] = look(rendered_[static_cast<std::size_t>((r - 1) * kColumns + c - 1)], monochrome);
+    }
+    renderRow(row, r);
+  }
+  renderCursor(screen, full);
+  return writer_.take();
+}
+
+void TerminalRenderer::renderRow(const std::array<Shown, kColumns>& row, int rowNumber) {
+  auto shownAt = [this, rowNumber](int column) -> Shown& {
+    return shown_[static_cast<std::size_t>((rowNumber - 1) * kColumns + column - 1)];
+  };
+  for (int c = 1; c <= kColumns; ++c) {
+    const Shown& want = row[static_cast<std::size_t>(c - 1)];
+    if (shownAt(c) == want) continue;
+    // A short gap of unchanged cells in the current pen is cheaper to write
+    // again than to skip with a cursor move.
+    int from = writer_.column();
+    bool rewrite = false;
+    if (writer_.row() == rowNumber && from > 0 && from < c && writer_.penKnown()) {
+      std::size_t cost = 0;
+      rewrite = true;
+      for (int g = from; g < c && rewrite; ++g) {
+        const Shown& gap = shownAt(g);
+        rewrite = gap.pen == writer_.pen();
+        cost += utf8Length(gap.ch);
+      }
+      rewrite = rewrite && cost <= writer_.moveCost(c, rowNumber);
+    }
+    if (rewrite) {
+      for (int g = from; g < c; ++g) writer_.put(shownAt(g).ch);
+    } else {
+      writer_.moveTo(c, rowNumber);
+    }
+    writer_.setPen(want.pen);
+    writer_.put(want.ch);
+    shownAt(c) = want;
+  }
+}
+
+void TerminalRenderer::renderCursor(const ScreenBuffer& screen, bool full) {
+  CursorShape shape = screen.cursorShape();
+  if (shape == CursorShape::hidden) {
+    if (full || cursorVisible_) writer_.raw(kCursorHide);
+    cursorVisible_ = false;
+    return;
+  }
+  if (full || shape != cursorShape_) {
+    bool fat = shape == CursorShape::fat;
+    if (cursorDialect_ == CursorDialect::linuxConsole) {
+      writer_.raw(fat ? kLinuxCursorLowerThird : kLinuxCursorUnderline);
+    } else {
+      writer_.raw(fat ? kCursorBlock : kCursorUnderline);
+    }
+  }
+  cursorShape_ = shape;
+  writer_.moveTo(std::clamp(screen.cursorColumn(), 1, kColumns), std::clamp(screen.cursorRow(), 1, kRows));
+  if (full || !cursorVisible_) writer_.raw(kCursorShow);
+  cursorVisible_ = true;
+}
+
+}  // namespace tlw::platform

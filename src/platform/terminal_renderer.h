@@ -1,0 +1,67 @@
+// Turns states of the PC screen into the bytes that show them on a terminal.
+// The renderer remembers the frame it last rendered and sends only what
+// changed since: the changed cells, the cursor's position, shape and
+// visibility. It writes nothing to any file; the caller sends the bytes in
+// one write. The screen appears in the terminal's top-left corner; the
+// terminal must have at least 80 columns and 25 rows, and must have
+// autowrap off (or wrap lazily, as xterm does) so that writing the last
+// column never scrolls.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/screen_buffer.h"
+#include "platform/terminal_output.h"
+
+namespace tlw::platform {
+
+// How the terminal is told the cursor's shape: DECSCUSR (blinking
+// underline, blinking block), or the Linux console's own sequence, which
+// knows the PC's shapes (underline; lower third of the cell for the fat one).
+enum class CursorDialect : std::uint8_t { decscusr, linuxConsole };
+
+class TerminalRenderer {
+ public:
+  explicit TerminalRenderer(ColourDepth depth = ColourDepth::ansi16,
+                            CursorDialect cursor = CursorDialect::decscusr)
+      : writer_(depth), cursorDialect_(cursor) {}
+
+  ColourDepth depth() const { return writer_.depth(); }
+  // Changes the colour depth; the next frame repaints everything.
+  void setDepth(ColourDepth depth);
+
+  // The terminal's contents are no longer known (the first frame, a resize,
+  // other output): the next render clears the whole terminal and repaints
+  // every cell, the cursor and its shape.
+  void invalidate();
+
+  // Returns the bytes that bring the terminal from the last rendered frame to
+  // `screen`; nothing when nothing visible changed. Attributes are read as
+  // monochrome ones while screen.monochrome() is set or the depth is none.
+  // A cursor outside the screen is shown on the nearest cell of its edge.
+  std::string render(const ScreenBuffer& screen);
+
+ private:
+  struct Shown {
+    char32_t ch = U' ';
+    Pen pen;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  Shown look(Cell cell, bool monochrome) const;
+  void renderRow(const std::array<Shown, ScreenBuffer::kColumns>& row, int rowNumber);
+  void renderCursor(const ScreenBuffer& screen, bool full);
+
+  TerminalWriter writer_;
+  CursorDialect cursorDialect_;
+  std::array<Shown, ScreenBuffer::kColumns * ScreenBuffer::kRows> shown_{};
+  // The buffer's cells as last rendered, so unchanged rows are skipped
+  // without working out their looks.
+  std::array<Cell, ScreenBuffer::kColumns * ScreenBuffer::kRows> rendered_{};
+  bool renderedMonochrome_ = false;
+  bool valid_ = false;
+  bool cursorVisible_ = false;
+  CursorShape cursorShape_ = CursorShape::normal;
+};
+
+}  // namespace tlw::platform

@@ -1,0 +1,47 @@
+#include "platform/terminal_traits.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <string_view>
+
+namespace tlw::platform {
+namespace {
+
+bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
+
+bool monochromeName(std::string_view term) {
+  if (term.empty() || term == "dumb") return true;
+  if (term.size() > 2 && term.substr(0, 2) == "vt" && std::isdigit(static_cast<unsigned char>(term[2]))) return true;
+  if (term.ends_with("-mono")) return true;
+  for (std::size_t at = term.find("-m"); at != std::string_view::npos; at = term.find("-m", at + 1)) {
+    std::size_t next = at + 2;
+    if (next == term.size() || std::isdigit(static_cast<unsigned char>(term[next]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ColourDepth colourDepthFor(const char* term, const char* colorTerm, const char* noColor) {
+  if (isSet(noColor)) return ColourDepth::none;
+  if (monochromeName(term == nullptr ? "" : term)) return ColourDepth::none;
+  if (isSet(colorTerm)) {
+    std::string_view ct = colorTerm;
+    if (ct == "truecolor" || ct == "24bit") return ColourDepth::trueColour;
+  }
+  return ColourDepth::ansi16;
+}
+
+ColourDepth colourDepthFromEnvironment() {
+  return colourDepthFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+}
+
+bool mayAskForKeyboardProtocols(const char* term) {
+  if (!isSet(term)) return false;
+  std::string_view name = term;
+  return name != "dumb" && !isLinuxConsole(term);
+}
+
+bool isLinuxConsole(const char* term) { return isSet(term) && std::string_view(term).starts_with("linux"); }
+
+}  // namespace tlw::platform

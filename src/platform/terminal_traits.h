@@ -1,0 +1,35 @@
+// What the terminal can do, decided from the environment alone (the program
+// cannot ask terminfo or run tput).
+//
+// Colours:
+// - NO_COLOR set to anything but the empty string: no colours.
+// - TERM unset or empty, "dumb", a DEC terminal ("vt" followed by a digit:
+//   vt52, vt100, vt220, vt320, ...), or a monochrome entry (a name ending in
+//   "-mono", or with "-m" at its end or before a digit, as "xterm-m" or
+//   "linux-m1"): no colours.
+// - otherwise COLORTERM "truecolor" or "24bit": the VGA palette in 24 bits;
+// - otherwise the 16 standard colours.
+// Without colours the screen uses its monochrome attributes.
+#pragma once
+
+#include "platform/terminal_output.h"
+
+namespace tlw::platform {
+
+// Null pointers stand for unset variables.
+ColourDepth colourDepthFor(const char* term, const char* colorTerm, const char* noColor);
+
+// colourDepthFor applied to this process's TERM, COLORTERM and NO_COLOR.
+ColourDepth colourDepthFromEnvironment();
+
+// True when the terminal named by TERM may be asked for the kitty keyboard
+// protocol and xterm's modifyOtherKeys: every terminal but the Linux console
+// (which knows neither and may misread the requests) and the ones without
+// any escape sequences ("dumb", unset TERM).
+bool mayAskForKeyboardProtocols(const char* term);
+
+// The Linux console (TERM "linux..."), which sets the cursor's size with its
+// own sequence instead of DECSCUSR.
+bool isLinuxConsole(const char* term);
+
+}  // namespace tlw::platform

@@ -1,0 +1,289 @@
+#!/usr/bin/env bash
+# End to end: terminal_demo (a small program on the terminal console) in a
+# private tmux server. Checks what it draws (characters and colours), the keys
+# it reads, and that the terminal is back as it was (main screen, autowrap,
+# cursor, termios) however the program ends: Esc, SIGTERM, SIGINT, an uncaught
+# exception, a crash, the run-time error report, a lost terminal. Also the request to
+# enlarge a small terminal, and a larger one.
+# Usage: terminal_e2e.sh <bin dir>
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+BIN=${1:?usage: terminal_e2e.sh <bin dir>}
+DEMO=$BIN/terminal_demo
+[ -x "$DEMO" ] || { echo "FAIL: $DEMO not built"; exit 1; }
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+
+SOCKET=tlw-terminal-e2e-$$
+WORK=$(mktemp -d)
+cleanup() {
+  tmux -L "$SOCKET" kill-server 2>/dev/null || true
+  # What outlives its terminal (SIGHUP ignored) is ended by its pid.
+  local f
+  for f in "$WORK"/*/pid "$WORK"/*/runner; do
+    [ -s "$f" ] && kill "$(cat "$f")" 2>/dev/null || true
+  done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+t() { tmux -L "$SOCKET" "$@"; }
+PANE=""
+fail() {
+  echo "FAIL: $*"
+  if [ -n "$PANE" ]; then
+    echo "--- pane $PANE:"
+    t capture-pane -p -t "$PANE" 2>/dev/null || true
+  fi
+  exit 1
+}
+# Waits up to 5 s for a shell condition.
+wait_for() {
+  local i
+  for i in $(seq 1 50); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+screen_text() { t capture-pane -p -t "$PANE"; }
+row_text() { t capture-pane -p -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)); }
+pane_shows() { screen_text | grep -qF -- "$1"; }
+flag() { t display -p -t "$PANE" "#{$1}"; }
+expect_row() {  # row, text at the row's start
+  local got
+  got=$(row_text "$1")
+  [[ "$got" == "$2"* ]] || fail "row $1 is '$got', expected it to start with '$2'"
+}
+
+# style_at ROW COLUMN: the rendition of one cell as "fg bg flags", from
+# capture-pane -e (SGR colours: 30-37/90-97 foreground, 40-47 background,
+# "d" the default; flags: b bold, u underline, k blink, r reverse).
+style_at() {
+  local line fg=d bg=d bold="" ul="" blink="" rev="" column=0 i=0 c params p
+  line=$(t capture-pane -p -e -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)))
+  while [ $i -lt ${#line} ]; do
+    c=${line:$i:1}
+    if [ "$c" = $'\e' ] && [ "${line:$((i + 1)):1}" = "[" ]; then
+      params=""
+      i=$((i + 2))
+      while [ $i -lt ${#line} ] && [[ "${line:$i:1}" =~ [0-9\;:] ]]; do
+        params+=${line:$i:1}
+        i=$((i + 1))
+      done
+      if [ "${line:$i:1}" = "m" ]; then
+        IFS=';' read -ra ps <<<"${params:-0}"
+        for p in "${ps[@]}"; do
+          case "$p" in
+            "" | 0) fg=d bg=d bold="" ul="" blink="" rev="" ;;
+            1) bold=b ;; 4) ul=u ;; 5) blink=k ;; 7) rev=r ;;
+            22) bold="" ;; 24) ul="" ;; 25) blink="" ;; 27) rev="" ;;
+            3[0-7] | 9[0-7]) fg=$p ;; 39) fg=d ;;
+            4[0-7]) bg=$p ;; 49) bg=d ;;
+          esac
+        done
+      fi
+      i=$((i + 1))
+      continue
+    fi
+    column=$((column + 1))
+    if [ $column -eq "$2" ]; then
+      echo "$fg $bg $bold$ul$blink$rev"
+      return 0
+    fi
+    i=$((i + 1))
+  done
+  echo "$fg $bg $bold$ul$blink$rev"  # past the text: blanks in the last pen
+}
+expect_style() {  # row, column, expected style, what
+  local got
+  got=$(style_at "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4 at $2,$1 is styled '$got', expected '$3'"
+}
+
+# Each run starts the demo from a small shell that records the terminal's
+# settings before and after, the demo's pid and its exit code.
+cat >"$WORK/run.sh" <<'RUN'
+#!/bin/sh
+# run.sh <dir> <demo> [ignore-hup]
+dir=$1
+demo=$2
+echo $$ >"$dir/runner"
+[ "${3:-}" = ignore-hup ] && trap '' HUP
+stty -g >"$dir/stty.before"
+echo "MARKER before the demo"
+sh -c 'echo $$ >"$0/pid"; exec "$1"' "$dir" "$demo"
+echo $? >"$dir/rc"
+[ "${3:-}" = ignore-hup ] && exit 0  # the terminal is gone
+stty -g >"$dir/stty.after" 2>/dev/null
+echo "DONE rc=$(cat "$dir/rc")"
+exec sleep 600
+RUN
+chmod +x "$WORK/run.sh"
+
+t new-session -d -s main -x 80 -y 25 "sleep 600"
+
+# start NAME [env assignments...] [--ignore-hup]: a new window running the demo.
+start() {
+  local name=$1 hup=""
+  shift
+  local envs=()
+  for a in "$@"; do
+    if [ "$a" = --ignore-hup ]; then hup=ignore-hup; else envs+=("$a"); fi
+  done
+  mkdir -p "$WORK/$name"
+  PANE=$(t new-window -d -P -F '#{pane_id}' -t main: \
+    "env ${envs[*]:-} sh $WORK/run.sh $WORK/$name $DEMO $hup")
+  wait_for "pane_shows 'Terminal demo'" || fail "$name: the demo did not draw its screen"
+  DIR=$WORK/$name
+}
+demo_pid() { cat "$DIR/pid"; }
+wait_ended() {
+  wait_for "[ -s '$DIR/rc' ]" || fail "the demo did not end"
+  wait_for "pane_shows DONE" || fail "the runner did not finish"
+}
+expect_restored() {  # what ended the demo
+  [ "$(flag alternate_on)" = 0 ] || fail "$1: still on the alternate screen"
+  [ "$(flag wrap_flag)" = 1 ] || fail "$1: autowrap not restored"
+  [ "$(flag cursor_flag)" = 1 ] || fail "$1: cursor still hidden"
+  [ "$(flag keypad_cursor_flag)" = 0 ] || fail "$1: cursor keys left in application mode"
+  pane_shows "MARKER before the demo" || fail "$1: the main screen's contents are gone"
+  cmp -s "$DIR/stty.before" "$DIR/stty.after" || fail "$1: termios not restored"
+  # No reply to a query may reach the shell's screen.
+  if screen_text | grep -q '\[?\|[0-9];[0-9]*c\|\^\['; then fail "$1: stray terminal replies on the screen"; fi
+}
+expect_rc() { [ "$(cat "$DIR/rc")" = "$1" ] || fail "exit code $(cat "$DIR/rc"), expected $1"; }
+
+# --- The screen, the keys, and Esc. ---------------------------------------
+start keys
+[ "$(flag alternate_on)" = 1 ] || fail "the demo is not on the alternate screen"
+[ "$(flag wrap_flag)" = 0 ] || fail "autowrap is on while the demo runs"
+expect_row 1 "Terminal demo"
+expect_row 3 "Red Blue Brown Bright Blink Reverse"
+expect_row 5 "╔═════╗"
+expect_row 6 "║ Box ║"
+expect_row 7 "╚═════╝"
+last=$(row_text 25)
+[ "${#last}" -eq 80 ] && [ "${last:0:8}" = "Last row" ] && [ "${last:79:1}" = "#" ] ||
+  fail "row 25 is '$last': the last cell is missing or the screen scrolled"
+# PC colours in PC order: 1 blue, 4 red, 6 brown; bright as 90-97.
+expect_style 1 1 "93 44 " "yellow on blue title"
+expect_style 3 1 "31 40 " "red (PC 4)"
+expect_style 3 5 "34 40 " "blue (PC 1)"
+expect_style 3 10 "33 40 " "brown (PC 6)"
+expect_style 3 16 "93 40 " "bright yellow"
+expect_style 3 23 "97 40 k" "blinking white"
+expect_style 3 29 "30 47 " "black on grey"
+expect_style 6 3 "97 46 " "the box"
+expect_style 25 80 "97 41 " "the last cell"
+
+key_is() { wait_for "row_text 10 | grep -qF 'Key: $1'" || fail "after $2 the key shown is '$(row_text 10)', expected $1"; }
+t send-keys -t "$PANE" h i
+wait_for "row_text 11 | grep -qF 'Typed: hi'" || fail "typed text not shown: '$(row_text 11)'"
+[ "$(flag cursor_x),$(flag cursor_y)" = "9,10" ] || fail "cursor at $(flag cursor_x),$(flag cursor_y) after typing"
+t send-keys -t "$PANE" C-q && key_is 0011 "Ctrl-Q"
+t send-keys -t "$PANE" C-s && key_is 0013 "Ctrl-S"
+t send-keys -t "$PANE" C-c && key_is 0000 "Ctrl-C (Ctrl-Break)"
+t send-keys -t "$PANE" Enter && key_is 000D "Enter"
+t send-keys -t "$PANE" F1 && key_is 3B00 "F1"
+t send-keys -t "$PANE" Up && key_is 4800 "Up"
+# tmux passes Ctrl-Enter on only to a program that asked for modifyOtherKeys.
+t set -s extended-keys on
+t send-keys -t "$PANE" C-Enter && key_is 000A "Ctrl-Enter"
+# Pasted text is typed; the tab inside a bracketed paste is no key.
+t set-buffer -b paste $'p\tq'
+t paste-buffer -p -b paste -t "$PANE"
+wait_for "row_text 11 | grep -qF 'Typed: hipq'" || fail "pasted text not typed: '$(row_text 11)'"
+key_is 0071 "a bracketed paste"
+t send-keys -t "$PANE" Escape
+wait_ended
+expect_rc 0
+expect_restored "Esc"
+
+# --- Signals from outside. -------------------------------------------------
+start term
+kill -TERM "$(demo_pid)"
+wait_ended
+expect_rc 143
+expect_restored "SIGTERM"
+
+start int
+kill -INT "$(demo_pid)"
+wait_ended
+expect_rc 130
+expect_restored "SIGINT"
+
+# --- An uncaught exception; the run-time error report. --------------------
+start exception
+t send-keys -t "$PANE" X
+wait_ended
+expect_rc 134
+expect_restored "an uncaught exception"
+pane_shows "the demo's uncaught exception" || fail "the exception's report is not on the main screen"
+
+start crash
+t send-keys -t "$PANE" K
+wait_ended
+expect_rc 139
+expect_restored "a crash"
+
+start report
+t send-keys -t "$PANE" R
+wait_ended
+expect_rc 5
+expect_restored "the run-time error report"
+pane_shows "Runtime error 005 at demo." || fail "the error report is not on the main screen"
+
+# --- A lost terminal: ends at once, with or without SIGHUP. ---------------
+start lost-nohup --ignore-hup
+pid=$(demo_pid)
+t kill-window -t "$PANE"
+PANE=""
+wait_for "[ -s '$DIR/rc' ]" || fail "with SIGHUP ignored the demo did not end when its terminal went away"
+expect_rc 129
+! kill -0 "$pid" 2>/dev/null || fail "the demo still runs without its terminal"
+
+start lost
+pid=$(demo_pid)
+t kill-window -t "$PANE"
+PANE=""
+wait_for "! kill -0 $pid 2>/dev/null" || fail "the demo still runs after its terminal hung up"
+
+# --- Without colours. -----------------------------------------------------
+start mono NO_COLOR=1
+expect_style 1 1 "d d b" "the title without colours"
+expect_style 3 29 "d d r" "reverse without colours"
+expect_style 3 23 "d d bk" "blink without colours"
+t send-keys -t "$PANE" Escape
+wait_ended
+expect_restored "Esc without colours"
+
+# --- Too small, then large enough, then larger. ----------------------------
+t new-session -d -s small -x 60 -y 20 "sleep 600"
+mkdir -p "$WORK/small"
+DIR=$WORK/small
+PANE=$(t new-window -d -P -F '#{pane_id}' -t small: "sh $WORK/run.sh $DIR $DEMO")
+wait_for "pane_shows 'Please make the terminal at least 80 x 25.'" || fail "no request to enlarge the terminal"
+pane_shows "It is 60 x 20 now." || fail "the request does not give the size"
+line=$(screen_text | grep -n 'Please make' | cut -d: -f1)
+[ "$line" -ge 8 ] && [ "$line" -le 11 ] || fail "the request is on line $line, not centred"
+t send-keys -t "$PANE" z  # typed blind: dropped
+sleep 0.5
+t resize-window -t "$PANE" -x 80 -y 25
+wait_for "pane_shows 'Terminal demo'" || fail "not repainted once large enough"
+expect_row 6 "║ Box ║"
+pane_shows "Please make" && fail "the request stays on the screen"
+expect_row 11 "Typed:"
+row_text 11 | grep -q z && fail "a key typed while too small was not dropped"
+t resize-window -t "$PANE" -x 100 -y 30
+wait_for "[ \"\$(row_text 25 | cut -c1-8)\" = 'Last row' ]" || fail "not repainted after growing"
+expect_row 1 "Terminal demo"
+wide=$(row_text 25)
+[ "${#wide}" -eq 80 ] || fail "beyond column 80 the larger terminal is not blank: '$wide'"
+for r in 26 27 28 29 30; do [ -z "$(row_text $r)" ] || fail "row $r of the larger terminal is not blank"; done
+t send-keys -t "$PANE" Escape
+wait_ended
+expect_rc 0
+expect_restored "Esc after resizing"
+
+echo "PASS: terminal end-to-end"

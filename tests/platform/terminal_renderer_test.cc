@@ -1,0 +1,247 @@
+#include "platform/terminal_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tlw::platform {
+namespace {
+
+const std::string kEsc = "\x1b";
+std::string csi(const std::string& rest) { return kEsc + "[" + rest; }
+std::string sgr(const std::string& params) { return csi(params + "m"); }
+
+// A renderer that has shown its first frame of a screen in one attribute.
+class RendererTest : public ::testing::Test {
+ protected:
+  void settle(std::uint8_t attr = 0x07, ColourDepth depth = ColourDepth::ansi16, bool mono = false) {
+    renderer = TerminalRenderer(depth);
+    screen.clear(attr);
+    screen.setMonochrome(mono);
+    screen.setCursor(1, 1);
+    renderer.render(screen);
+  }
+  // Puts a cell with the cursor behind it, as typing does.
+  void type(int column, int row, Cell cell) {
+    screen.put(column, row, cell);
+    screen.setCursor(column + 1, row);
+  }
+  std::string render() { return renderer.render(screen); }
+
+  ScreenBuffer screen;
+  TerminalRenderer renderer;
+};
+
+TEST_F(RendererTest, NothingChangedWritesNothing) {
+  settle();
+  EXPECT_EQ(render(), "");
+  screen.put(20, 20, Cell{' ', 0x07});  // the same cell again
+  EXPECT_EQ(render(), "");
+}
+
+TEST_F(RendererTest, OneCellIsMoveAndCharacter) {
+  settle();
+  type(10, 5, Cell{0xCD, 0x07});
+  EXPECT_EQ(render(), csi("5;10H") + "═");
+}
+
+TEST_F(RendererTest, SgrNamesOnlyWhatChanged) {
+  struct Case {
+    std::uint8_t from, to;
+    ColourDepth depth;
+    bool mono;
+    std::string params;  // empty: no SGR at all
+  };
+  const auto c16 = ColourDepth::ansi16;
+  const auto rgb = ColourDepth::trueColour;
+  const auto none = ColourDepth::none;
+  const Case cases[] = {
+      // PC colour order, bright foregrounds as bright colours, blink.
+      {0x07, 0x0F, c16, false, "97"},
+      {0x07, 0x01, c16, false, "34"},
+      {0x07, 0x04, c16, false, "31"},
+      {0x07, 0x06, c16, false, "33"},
+      {0x07, 0x03, c16, false, "36"},
+      {0x07, 0x0E, c16, false, "93"},
+      {0x07, 0x47, c16, false, "41"},
+      {0x07, 0x97, c16, false, "5;44"},
+      {0x87, 0x07, c16, false, "25"},
+      {0x70, 0x1F, c16, false, "97;44"},
+      {0x07, 0x07, c16, false, ""},
+      // The VGA palette.
+      {0x07, 0x06, rgb, false, "38;2;170;85;0"},
+      {0x07, 0x6E, rgb, false, "38;2;255;255;85;48;2;170;85;0"},
+      // Monochrome attributes; a reset when it is shorter than undoing.
+      {0x07, 0x0F, c16, true, "1"},
+      {0x07, 0x70, c16, true, "7"},
+      {0x07, 0x01, c16, true, "4"},
+      {0x0F, 0x07, c16, true, "0"},
+      {0x0F, 0x09, c16, true, "4"},
+      {0x70, 0x09, c16, true, "0;1;4"},
+      {0x07, 0x87, c16, true, "5"},
+      // A terminal without colours reads colour attributes the same way.
+      {0x07, 0x1F, none, false, "1"},
+      {0x07, 0x70, none, false, "7"},
+  };
+  for (const Case& c : cases) {
+    settle(c.from, c.depth, c.mono);
+    type(10, 5, Cell{'x', c.to});
+    std::string expected = csi("5;10H") + (c.params.empty() ? "" : sgr(c.params)) + "x";
+    EXPECT_EQ(render(), expected) << std::hex << "from " << int{c.from} << " to " << int{c.to};
+  }
+}
+
+TEST_F(RendererTest, InvisibleMonochromeCellIsWrittenBlank) {
+  settle(0x07, ColourDepth::ansi16, true);
+  type(10, 5, Cell{'S', 0x07});
+  EXPECT_EQ(render(), csi("5;10H") + "S");
+  screen.put(10, 5, Cell{'S', 0x00});
+  EXPECT_EQ(render(), "\b ");
+}
+
+TEST_F(RendererTest, ShortGapIsRewrittenLongerGapSkipped) {
+  settle();
+  screen.put(10, 5, Cell{'a', 0x07});
+  screen.put(12, 5, Cell{'b', 0x07});
+  screen.put(40, 5, Cell{'c', 0x07});
+  screen.setCursor(41, 5);
+  EXPECT_EQ(render(), csi("5;10H") + "a b" + csi("40G") + "c");
+}
+
+TEST_F(RendererTest, GapInAnotherPenIsSkipped) {
+  settle();
+  screen.put(11, 5, Cell{' ', 0x70});
+  render();
+  screen.put(10, 5, Cell{'a', 0x07});
+  screen.put(12, 5, Cell{'b', 0x07});
+  screen.setCursor(13, 5);
+  EXPECT_EQ(render(), csi("5;10H") + sgr("37;40") + "a" + csi("C") + "b");
+}
+
+TEST_F(RendererTest, LastCellLeavesTheColumnUnknown) {
+  settle();
+  screen.setCursor(79, 25);
+  render();
+  screen.put(80, 25, Cell{'z', 0x07});
+  // After the last column terminals disagree on the cursor's place, so the
+  // way back is absolute.
+  EXPECT_EQ(render(), " z" + csi("79G"));
+}
+
+TEST_F(RendererTest, CursorShapeAndVisibility) {
+  settle();
+  screen.setCursorShape(CursorShape::fat);
+  EXPECT_EQ(render(), csi("1 q"));
+  screen.setCursorShape(CursorShape::hidden);
+  EXPECT_EQ(render(), csi("?25l"));
+  screen.setCursor(40, 10);  // a hidden cursor is not moved
+  EXPECT_EQ(render(), "");
+  screen.setCursorShape(CursorShape::fat);
+  EXPECT_EQ(render(), csi("10;40H") + csi("?25h"));
+  screen.setCursorShape(CursorShape::normal);
+  EXPECT_EQ(render(), csi("3 q"));
+  screen.setCursor(0, 99);  // off the screen: kept at its edge
+  EXPECT_EQ(render(), csi("25H"));
+}
+
+TEST(TerminalRenderer, LinuxConsoleCursorShapes) {
+  ScreenBuffer screen;
+  TerminalRenderer renderer(ColourDepth::ansi16, CursorDialect::linuxConsole);
+  std::string first = renderer.render(screen);
+  EXPECT_NE(first.find(csi("?2c")), std::string::npos);
+  EXPECT_EQ(first.find(" q"), std::string::npos);  // no DECSCUSR
+  screen.setCursorShape(CursorShape::fat);
+  EXPECT_EQ(renderer.render(screen), csi("?3c"));
+}
+
+TEST_F(RendererTest, FirstFrameAndInvalidateRepaintEverything) {
+  screen.clear(0x07);
+  std::string first = render();
+  const std::string prefix = sgr("0") + csi("2J");
+  ASSERT_EQ(first.substr(0, prefix.size()), prefix);
+  EXPECT_NE(first.find(csi("3 q")), std::string::npos);
+  EXPECT_NE(first.find(csi("?25h")), std::string::npos);
+  // Colour cells are all written (the cleared terminal has its own colours).
+  EXPECT_GE(first.size(), 2000u);
+  EXPECT_EQ(render(), "");
+  renderer.invalidate();
+  EXPECT_EQ(render(), first);
+  renderer.setDepth(ColourDepth::trueColour);
+  EXPECT_EQ(render().substr(0, prefix.size()), prefix);
+}
+
+TEST_F(RendererTest, MonochromeBlankScreenNeedsOnlyTheClear) {
+  screen.clear(0x07);
+  screen.setMonochrome(true);
+  screen.put(1, 1, Cell{'A', 0x07});
+  screen.setCursor(2, 1);
+  EXPECT_EQ(render(), sgr("0") + csi("2J") + csi("H") + "A" + csi("3 q") + csi("?25h"));
+}
+
+TEST_F(RendererTest, SwitchingToMonochromeRewritesCellsThatLookDifferent) {
+  settle();
+  screen.put(10, 5, Cell{'u', 0x01});  // blue, or underlined
+  screen.put(11, 5, Cell{'n', 0x07});
+  screen.setCursor(12, 5);
+  render();
+  screen.setMonochrome(true);
+  std::string bytes = render();
+  // Every cell's pen changes (colours give way to the default), but the
+  // text stays: nothing but pens and the same characters.
+  EXPECT_EQ(bytes.substr(0, 10), csi("H") + sgr("0") + "   ");
+  EXPECT_NE(bytes.find(sgr("4") + "u" + sgr("0") + "n"), std::string::npos);
+}
+
+struct Move {
+  int fromColumn, fromRow, toColumn, toRow;
+  std::string bytes;
+};
+
+TEST(TerminalWriter, ShortestCursorMove) {
+  const Move moves[] = {
+      {5, 5, 6, 5, csi("C")},
+      {5, 5, 4, 5, "\b"},
+      {5, 5, 3, 5, "\b\b"},
+      {60, 5, 55, 5, csi("5D")},
+      {10, 5, 1, 5, "\r"},
+      {70, 5, 2, 5, csi("2G")},
+      {10, 5, 10, 6, "\n"},
+      {10, 5, 1, 6, "\n\r"},
+      {10, 5, 10, 8, "\n\n\n"},
+      {10, 5, 10, 15, csi("10B")},
+      {10, 5, 10, 4, kEsc + "M"},
+      {10, 5, 10, 1, csi("4A")},
+      {10, 5, 30, 20, csi("20;30H")},
+      {10, 5, 10, 5, ""},
+  };
+  for (const Move& m : moves) {
+    TerminalWriter writer;
+    writer.moveTo(m.fromColumn, m.fromRow);
+    writer.take();
+    writer.moveTo(m.toColumn, m.toRow);
+    EXPECT_EQ(writer.take(), m.bytes) << m.fromColumn << "," << m.fromRow << " to " << m.toColumn << ","
+                                      << m.toRow;
+  }
+}
+
+TEST(TerminalWriter, UnknownPositionMovesAbsolutely) {
+  TerminalWriter writer;
+  writer.moveTo(1, 1);
+  EXPECT_EQ(writer.take(), csi("H"));
+  writer.forget();
+  writer.moveTo(1, 9);
+  EXPECT_EQ(writer.take(), csi("9H"));
+  writer.moveTo(80, 7);
+  writer.put(U'x');  // the column is now unknown, the row is not
+  writer.take();
+  writer.moveTo(79, 7);
+  EXPECT_EQ(writer.take(), csi("79G"));
+  writer.moveTo(80, 8);
+  writer.put(U'y');
+  writer.take();
+  writer.moveTo(1, 9);
+  EXPECT_EQ(writer.take(), "\n\r");
+}
+
+}  // namespace
+}  // namespace tlw::platform

@@ -1,0 +1,57 @@
+#include "platform/terminal_traits.h"
+
+#include <gtest/gtest.h>
+
+namespace tlw::platform {
+namespace {
+
+TEST(TerminalTraits, DepthFromTermColortermAndNoColor) {
+  struct Case {
+    const char* term;
+    const char* colorTerm;
+    const char* noColor;
+    ColourDepth depth;
+  };
+  const auto none = ColourDepth::none;
+  const auto c16 = ColourDepth::ansi16;
+  const auto rgb = ColourDepth::trueColour;
+  const Case cases[] = {
+      {"xterm-256color", nullptr, nullptr, c16},
+      {"xterm-256color", "truecolor", nullptr, rgb},
+      {"tmux-256color", "24bit", nullptr, rgb},
+      {"screen", "yes", nullptr, c16},
+      {"linux", nullptr, nullptr, c16},
+      {"vte-256color", nullptr, nullptr, c16},  // not a DEC terminal
+      {"xterm-256color", "truecolor", "1", none},
+      {"xterm", nullptr, "", c16},  // an empty NO_COLOR does not count
+      {"vt100", nullptr, nullptr, none},
+      {"vt220", "truecolor", nullptr, none},
+      {"dumb", nullptr, nullptr, none},
+      {nullptr, nullptr, nullptr, none},
+      {"", nullptr, nullptr, none},
+      {"xterm-mono", nullptr, nullptr, none},
+      {"linux-m1", nullptr, nullptr, none},
+      {"ansi-m", nullptr, nullptr, none},
+      {"st-meta-256color", nullptr, nullptr, c16},  // "-m" starting a longer word
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(colourDepthFor(c.term, c.colorTerm, c.noColor), c.depth)
+        << (c.term ? c.term : "(unset)") << " / " << (c.colorTerm ? c.colorTerm : "(unset)") << " / "
+        << (c.noColor ? c.noColor : "(unset)");
+  }
+}
+
+TEST(TerminalTraits, KeyboardProtocolsAreNotAskedOfTheLinuxConsole) {
+  EXPECT_TRUE(mayAskForKeyboardProtocols("xterm-256color"));
+  EXPECT_TRUE(mayAskForKeyboardProtocols("screen"));
+  EXPECT_FALSE(mayAskForKeyboardProtocols("linux"));
+  EXPECT_FALSE(mayAskForKeyboardProtocols("dumb"));
+  EXPECT_FALSE(mayAskForKeyboardProtocols(nullptr));
+  EXPECT_TRUE(isLinuxConsole("linux"));
+  EXPECT_TRUE(isLinuxConsole("linux-16color"));
+  EXPECT_FALSE(isLinuxConsole("xterm-256color"));
+  EXPECT_FALSE(isLinuxConsole(nullptr));
+}
+
+}  // namespace
+}  // namespace tlw::platform

@@ -1,0 +1,235 @@
+// Random sequences of frames through the renderer into a terminal emulator:
+// after every render the emulator must show exactly the screen buffer.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/screen_buffer.h"
+#include "platform/terminal_renderer.h"
+
+namespace tlw::platform {
+namespace {
+
+const std::string kEsc = "\x1b";
+// DECAWM off, as the terminal console sets it while it runs.
+const std::string kAutowrapOff = kEsc + "[?7l";
+
+// What the test expects a cell to look like, worked out on its own rather
+// than through the renderer's code.
+constexpr std::array<int, 8> kAnsiOfPc = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<std::uint32_t, 16> kVga = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+struct Expected {
+  char32_t ch = U' ';
+  int fg = -1, bg = -1;  // PC colour, -1 for the terminal's default
+  bool bold = false, underline = false, blink = false, reverse = false;
+};
+
+Expected expect(Cell cell, bool monoAttributes) {
+  Expected e;
+  e.ch = cp437ToUnicode(cell.ch);
+  e.blink = cell.attr >= 0x80;
+  int fg = cell.attr & 0x07, bg = (cell.attr >> 4) & 0x07;
+  if (!monoAttributes) {
+    e.fg = cell.attr & 0x0F;
+    e.bg = bg;
+  } else if (fg == 0 && bg == 0) {
+    e = Expected{};  // invisible
+  } else {
+    e.bold = (cell.attr & 0x08) != 0;
+    e.reverse = fg == 0 && bg == 7;
+    e.underline = !e.reverse && fg == 1;
+  }
+  return e;
+}
+
+class Emulator {
+ public:
+  Emulator(int rows, int columns, bool autowrap) : rows_(rows), columns_(columns) {
+    vt_.reset(vterm_new(rows, columns));
+    vterm_set_utf8(vt_.get(), 1);
+    screen_ = vterm_obtain_screen(vt_.get());
+    callbacks_.settermprop = &Emulator::onTermProp;
+    callbacks_.sb_pushline = &Emulator::onScroll;
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+    if (!autowrap) feed(kAutowrapOff);
+  }
+  void feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+
+  VTermScreenCell cell(int column, int row) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+    return c;
+  }
+  VTermPos cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
+    return pos;
+  }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  bool cursorVisible = true;
+  int cursorShape = 0;
+  bool cursorBlinks = false;
+  int scrolledLines = 0;
+
+ private:
+  static int onTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<Emulator*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape = value->number;
+    if (prop == VTERM_PROP_CURSORBLINK) self->cursorBlinks = value->boolean != 0;
+    return 1;
+  }
+  static int onScroll(int, const VTermScreenCell*, void* user) {
+    ++static_cast<Emulator*>(user)->scrolledLines;
+    return 1;
+  }
+  struct Free {
+    void operator()(VTerm* vt) const { vterm_free(vt); }
+  };
+  std::unique_ptr<VTerm, Free> vt_;
+  VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+  int rows_, columns_;
+};
+
+// The colour as the emulator holds it, in the test's terms: -1 default,
+// else a PC colour number when it matches what the depth sends.
+::testing::AssertionResult colourIs(const VTermColor& got, int pc, bool foreground, ColourDepth depth) {
+  if (pc < 0) {
+    bool isDefault = foreground ? VTERM_COLOR_IS_DEFAULT_FG(&got) : VTERM_COLOR_IS_DEFAULT_BG(&got);
+    return isDefault ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "not the default";
+  }
+  if (depth == ColourDepth::trueColour) {
+    std::uint32_t rgb = kVga[static_cast<std::size_t>(pc)];
+    if (VTERM_COLOR_IS_RGB(&got) && got.rgb.red == (rgb >> 16) && got.rgb.green == ((rgb >> 8) & 0xFF) &&
+        got.rgb.blue == (rgb & 0xFF)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "not the VGA colour of " << pc;
+  }
+  int index = kAnsiOfPc[static_cast<std::size_t>(pc & 7)] + (pc & 8);
+  if (VTERM_COLOR_IS_INDEXED(&got) && got.indexed.idx == index) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "index " << int{got.indexed.idx} << " for PC colour " << pc;
+}
+
+void expectShows(const Emulator& emu, const ScreenBuffer& screen, ColourDepth depth, int frame) {
+  bool mono = screen.monochrome() || depth == ColourDepth::none;
+  for (int r = 1; r <= emu.rows(); ++r) {
+    for (int c = 1; c <= emu.columns(); ++c) {
+      bool inside = r <= ScreenBuffer::kRows && c <= ScreenBuffer::kColumns;
+      Expected e = inside ? expect(screen.at(c, r), mono) : Expected{};
+      VTermScreenCell got = emu.cell(c, r);
+      char32_t ch = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
+      ASSERT_EQ(ch, e.ch) << "frame " << frame << " at " << c << "," << r;
+      ASSERT_EQ(got.width, 1) << "frame " << frame << " at " << c << "," << r;
+      // Blanks beyond the screen are only required to be blank.
+      if (!inside) continue;
+      ASSERT_TRUE(colourIs(got.fg, e.fg, true, depth)) << "fg, frame " << frame << " at " << c << "," << r;
+      ASSERT_TRUE(colourIs(got.bg, e.bg, false, depth)) << "bg, frame " << frame << " at " << c << "," << r;
+      ASSERT_EQ(got.attrs.bold != 0, e.bold) << "frame " << frame << " at " << c << "," << r;
+      ASSERT_EQ(got.attrs.underline != 0, e.underline) << "frame " << frame << " at " << c << "," << r;
+      ASSERT_EQ(got.attrs.blink != 0, e.blink) << "frame " << frame << " at " << c << "," << r;
+      ASSERT_EQ(got.attrs.reverse != 0, e.reverse) << "frame " << frame << " at " << c << "," << r;
+    }
+  }
+  ASSERT_EQ(emu.scrolledLines, 0) << "frame " << frame;
+  bool visible = screen.cursorShape() != CursorShape::hidden;
+  ASSERT_EQ(emu.cursorVisible, visible) << "frame " << frame;
+  if (!visible) return;
+  ASSERT_EQ(emu.cursorShape, screen.cursorShape() == CursorShape::fat ? VTERM_PROP_CURSORSHAPE_BLOCK
+                                                                      : VTERM_PROP_CURSORSHAPE_UNDERLINE)
+      << "frame " << frame;
+  VTermPos pos = emu.cursor();
+  ASSERT_EQ(pos.col + 1, std::clamp(screen.cursorColumn(), 1, ScreenBuffer::kColumns)) << "frame " << frame;
+  ASSERT_EQ(pos.row + 1, std::clamp(screen.cursorRow(), 1, ScreenBuffer::kRows)) << "frame " << frame;
+}
+
+// One frame's worth of random editing: windows, single cells, text runs at
+// the screen's edges, the cursor, now and then the display mode.
+void mutate(ScreenBuffer& screen, std::mt19937& rng, bool allowModeChange) {
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto byte = [&pick] { return static_cast<std::uint8_t>(pick(0, 255)); };
+  // The editor's attributes are more common than any others.
+  constexpr std::uint8_t kUsual[] = {0x70, 0x0F, 0x7E, 0x78, 0x4E, 0x07, 0x71, 0x31, 0x3E,
+                                     0x38, 0x30, 0x47, 0x4A, 0x01, 0x00, 0x87, 0x09};
+  auto attr = [&] { return pick(0, 2) == 0 ? byte() : kUsual[pick(0, std::size(kUsual) - 1)]; };
+  int kind = pick(0, 9);
+  if (kind <= 2) {  // a window: cleared interior and a frame
+    int x1 = pick(1, 70), y1 = pick(1, 20);
+    int x2 = pick(x1, 80), y2 = pick(y1, 25);
+    std::uint8_t a = attr();
+    for (int r = y1; r <= y2; ++r) {
+      for (int c = x1; c <= x2; ++c) {
+        bool edge = r == y1 || r == y2 || c == x1 || c == x2;
+        screen.put(c, r, Cell{edge ? std::uint8_t{0xCD} : std::uint8_t{' '}, a});
+      }
+    }
+  } else if (kind <= 6) {  // scattered cells
+    for (int n = pick(1, 40); n > 0; --n) screen.put(pick(1, 80), pick(1, 25), Cell{byte(), attr()});
+  } else if (kind == 7) {  // a run of text ending in the last column
+    int row = pick(0, 1) ? 25 : pick(1, 25);
+    std::uint8_t a = attr();
+    for (int c = pick(60, 80); c <= 80; ++c) screen.put(c, row, Cell{byte(), a});
+  } else if (kind == 8) {
+    screen.clear(attr());
+  } else if (allowModeChange) {
+    screen.setMonochrome(!screen.monochrome());
+  }
+  if (pick(0, 2) == 0) screen.setCursor(pick(0, 81), pick(0, 26));
+  if (pick(0, 4) == 0) screen.setCursorShape(static_cast<CursorShape>(pick(0, 2)));
+}
+
+struct TerminalSetup {
+  const char* name;
+  ColourDepth depth;
+  int rows, columns;
+  bool autowrap;  // left on: a terminal that ignores the request to turn it off
+};
+
+class VtermProperty : public ::testing::TestWithParam<TerminalSetup> {};
+
+TEST_P(VtermProperty, EmulatorShowsTheBufferAfterEveryFrame) {
+  const TerminalSetup& setup = GetParam();
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Emulator emu(setup.rows, setup.columns, setup.autowrap);
+    TerminalRenderer renderer(setup.depth);
+    ScreenBuffer screen;
+    screen.clear();
+    for (int frame = 0; frame < 120; ++frame) {
+      if (frame > 0) mutate(screen, rng, true);
+      if (rng() % 40 == 0) renderer.invalidate();  // a resize
+      emu.feed(renderer.render(screen));
+      expectShows(emu, screen, setup.depth, frame);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+    // Nothing more to say once the terminal shows the buffer.
+    ASSERT_EQ(renderer.render(screen), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, VtermProperty,
+    ::testing::Values(TerminalSetup{"ansi16_exact", ColourDepth::ansi16, 25, 80, false},
+                      TerminalSetup{"ansi16_exact_lazy_wrap", ColourDepth::ansi16, 25, 80, true},
+                      TerminalSetup{"truecolour_larger", ColourDepth::trueColour, 30, 100, true},
+                      TerminalSetup{"truecolour_exact", ColourDepth::trueColour, 25, 80, false},
+                      TerminalSetup{"no_colour_exact", ColourDepth::none, 25, 80, false},
+                      TerminalSetup{"ansi16_larger", ColourDepth::ansi16, 40, 132, true}),
+    [](const ::testing::TestParamInfo<TerminalSetup>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace tlw::platform
