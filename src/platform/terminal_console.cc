@@ -76,7 +76,16 @@ std::deque<std::string> wrap(const std::string& text, int width) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole() {
+TerminalConsole::TerminalConsole(Start when) {
+  // The display mode is known before anything is drawn, so that screens
+  // built before the terminal is taken over pick the right attributes.
+  if (colourDepthFromEnvironment() == ColourDepth::none) screen().setMonochrome(true);
+  screen().clear();
+  if (when == Start::now) start();
+}
+
+void TerminalConsole::start() {
+  if (started_) return;
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) throw TerminalUnavailable("this program needs a terminal");
   const char* term = std::getenv("TERM");
@@ -92,13 +101,13 @@ TerminalConsole::TerminalConsole() {
   leave += kLeaveModes;
   if (!takeTerminal(fd_, enter, leave)) {
     ::close(fd_);
+    fd_ = -1;
     throw TerminalUnavailable("the terminal cannot be switched to raw mode");
   }
+  started_ = true;
   decoder_.setEraseByte(terminalEraseByte());
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
                                onLinuxConsole ? CursorDialect::linuxConsole : CursorDialect::decscusr);
-  if (renderer_.depth() == ColourDepth::none) screen().setMonochrome(true);
-  screen().clear();
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
   send(std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
@@ -106,11 +115,15 @@ TerminalConsole::TerminalConsole() {
 }
 
 TerminalConsole::~TerminalConsole() {
+  if (!started_) return;
   restoreTerminal();
   ::close(fd_);
 }
 
-void TerminalConsole::flush() { flushWith(""); }
+void TerminalConsole::flush() {
+  start();
+  flushWith("");
+}
 
 void TerminalConsole::flushWith(std::string_view extra) {
   checkSize(false);
@@ -124,6 +137,7 @@ void TerminalConsole::flushWith(std::string_view extra) {
 }
 
 KeyCode TerminalConsole::readKey() {
+  start();
   for (;;) {
     flush();
     KeyCode key = 0;
@@ -134,6 +148,7 @@ KeyCode TerminalConsole::readKey() {
 }
 
 bool TerminalConsole::keyPressed() {
+  start();
   flush();
   if (!keys_.empty()) return true;
   waitForInput(0);
@@ -144,11 +159,13 @@ bool TerminalConsole::keyPressed() {
 }
 
 void TerminalConsole::delay(int milliseconds) {
+  start();
   flush();
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void TerminalConsole::beep() {
+  start();
   flushWith("\a");
   std::this_thread::sleep_for(std::chrono::milliseconds(kBeepMs));
 }

@@ -35,9 +35,13 @@ struct TerminalUnavailable : std::runtime_error {
 
 class TerminalConsole final : public Console {
  public:
-  // Takes over the terminal. Throws TerminalUnavailable when the process has
-  // no terminal or it cannot be put in raw mode.
-  TerminalConsole();
+  enum class Start { now, onFirstUse };
+  // Takes over the terminal, at once or when the screen is first shown or a
+  // key first read (so a program can print its start-up messages to the
+  // shell first). Throws TerminalUnavailable, from there, when the process
+  // has no terminal or it cannot be put in raw mode. The display mode
+  // (colour or monochrome) is set at once.
+  explicit TerminalConsole(Start when = Start::now);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -61,6 +65,7 @@ class TerminalConsole final : public Console {
   void waitForInput(int timeoutMs);
   // Takes decoded inputs until a key turns up; handles the replies.
   bool nextKey(KeyCode& key);
+  void start();
   void flushWith(std::string_view extra);
   // Reads the terminal's size after a resize (or at once when `first`),
   // repainting or asking to enlarge the terminal.
@@ -69,6 +74,7 @@ class TerminalConsole final : public Console {
   void send(std::string_view bytes);
   [[noreturn]] void lost();
 
+  bool started_ = false;
   int fd_ = -1;
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
