@@ -15,7 +15,9 @@ int FaultyFileSystem::open(const std::string& name, FileHandle& handle) {
     handle = -1;
     return errorNumber_;
   }
-  return inner_.open(name, handle);
+  int r = inner_.open(name, handle);
+  if (r == 0) positions_[handle] = 0;
+  return r;
 }
 
 int FaultyFileSystem::create(const std::string& name, FileHandle& handle) {
@@ -23,7 +25,9 @@ int FaultyFileSystem::create(const std::string& name, FileHandle& handle) {
     handle = -1;
     return errorNumber_;
   }
-  return inner_.create(name, handle);
+  int r = inner_.create(name, handle);
+  if (r == 0) positions_[handle] = 0;
+  return r;
 }
 
 int FaultyFileSystem::read(FileHandle handle, std::span<std::uint8_t> data, std::size_t& got) {
@@ -31,23 +35,34 @@ int FaultyFileSystem::read(FileHandle handle, std::span<std::uint8_t> data, std:
     got = 0;
     return errorNumber_;
   }
-  return inner_.read(handle, data, got);
+  int r = inner_.read(handle, data, got);
+  if (r == 0) positions_[handle] += got;
+  return r;
 }
 
 int FaultyFileSystem::write(FileHandle handle, std::span<const std::uint8_t> data) {
+  std::uint64_t& position = positions_[handle];
   if (strike("write")) {
-    // A full disk takes part of the data before it refuses the rest.
-    if (errorNumber_ == err::kDiskWrite && data.size() > 1) {
-      int partial = inner_.write(handle, data.first(data.size() / 2));
-      if (partial != 0) return partial;
+    std::uint64_t length = 0;
+    if (errorNumber_ == err::kDiskWrite && inner_.length(handle, length) == 0 &&
+        position + data.size() > length) {
+      // A full disk takes what fits in the room the file has, and some more.
+      std::size_t old = position < length ? static_cast<std::size_t>(length - position) : 0;
+      std::size_t part = old + (data.size() - old) / 2;
+      if (part > 0 && inner_.write(handle, data.first(part)) == 0) position += part;
     }
     return errorNumber_;
   }
-  return inner_.write(handle, data);
+  int r = inner_.write(handle, data);
+  if (r == 0) position += data.size();
+  return r;
 }
 
 int FaultyFileSystem::seek(FileHandle handle, std::uint64_t bytePosition) {
-  return strike("seek") ? errorNumber_ : inner_.seek(handle, bytePosition);
+  if (strike("seek")) return errorNumber_;
+  int r = inner_.seek(handle, bytePosition);
+  if (r == 0) positions_[handle] = bytePosition;
+  return r;
 }
 
 int FaultyFileSystem::length(FileHandle handle, std::uint64_t& bytes) {
@@ -66,8 +81,10 @@ int FaultyFileSystem::close(FileHandle handle) {
   // A close that fails still releases the handle, as the system's does.
   if (strike("close")) {
     (void)inner_.close(handle);
+    positions_.erase(handle);
     return errorNumber_;
   }
+  positions_.erase(handle);
   return inner_.close(handle);
 }
 

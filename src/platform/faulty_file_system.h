@@ -1,12 +1,15 @@
 // A pass-through FileSystem that fails one chosen call: arm it with
 // failAt(k, n) and the k-th counted call (counting from 1) returns error n
-// instead of doing its work. A failing write of 101 first writes half of its
-// data, as a full disk would. `attributes` is not counted: it cannot fail.
+// instead of doing its work. A failing write of 101 that extends the file
+// first writes what fits before the old end plus half of the rest, as a full
+// disk would (it refuses only new room); any other failing call does
+// nothing. `attributes` is not counted: it cannot fail.
 //
 // Tests run a program with k = 1, 2, 3, ... until a run completes without
 // reaching the fault, checking after every run what is on the disk.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "platform/file_system.h"
@@ -49,6 +52,9 @@ class FaultyFileSystem final : public FileSystem {
   // Counts a call; true when this one is to fail.
   bool strike(const char* call);
 
+  // The file positions, followed through the calls, to know whether a write
+  // extends its file.
+  std::map<FileHandle, std::uint64_t> positions_;
   FileSystem& inner_;
   long failAt_ = 0;
   int errorNumber_ = 0;

@@ -128,9 +128,15 @@ TEST_F(PosixFileSystemTest, FaultyFileSystemFailsTheChosenCallOnly) {
   EXPECT_TRUE(faulty.fired());
   EXPECT_EQ(faulty.firedCall(), "write");
   EXPECT_EQ(faulty.write(h, data), 0);
+  // Over bytes the file has already, a full disk refuses nothing but room it
+  // does not have: this write takes its first two bytes and half the rest.
+  faulty.failAt(2, err::kDiskWrite);
+  ASSERT_EQ(faulty.seek(h, 4), 0);
+  const std::uint8_t more[] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(faulty.write(h, more), err::kDiskWrite);
   EXPECT_EQ(faulty.close(h), 0);
-  // A full disk took half of the failed write.
-  EXPECT_EQ(readFile("F.DAT"), (std::vector<std::uint8_t>{1, 2, 1, 2, 3, 4}));
+  // A full disk took half of the first failed write.
+  EXPECT_EQ(readFile("F.DAT"), (std::vector<std::uint8_t>{1, 2, 1, 2, 7, 7, 7, 7}));
 }
 
 }  // namespace
