@@ -126,6 +126,16 @@ std::int32_t RecordFile::size() {
   return static_cast<std::int32_t>(bytes / recordSize_);
 }
 
+std::uint64_t RecordFile::lengthInBytes() {
+  if (!requireOpen()) return 0;
+  std::uint64_t bytes = 0;
+  if (int r = fileLength(bytes); r != 0) {
+    io_.note(r);
+    return 0;
+  }
+  return bytes;
+}
+
 std::int32_t RecordFile::position() {
   if (!requireOpen()) return 0;
   return static_cast<std::int32_t>(bytePosition_ / recordSize_);

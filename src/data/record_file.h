@@ -50,6 +50,8 @@ class RecordFile {
   void writeRun(std::span<const std::uint8_t> records);
 
   std::int32_t size();
+  // The file's length in bytes, partial record included (0 on failure).
+  std::uint64_t lengthInBytes();
   std::int32_t position();
   bool atEnd();
   void close();

@@ -1,0 +1,167 @@
+#include "editor/editor.h"
+
+#include "data/program_exit.h"
+#include "data/text_forms.h"
+#include "editor/card_screen.h"
+#include "editor/item_editor_loop.h"
+#include "editor/item_editor_screen.h"
+#include "editor/item_export.h"
+#include "editor/main_settings_screen.h"
+
+namespace tlw::editor {
+
+using platform::err::kFileNotFound;
+
+Editor::Editor(EditorEnvironment environment)
+    : env_(environment),
+      io_(environment.fs),
+      data_(io_),
+      desktop_(environment.console),
+      messages_(desktop_),
+      operations_(data_, desktop_) {}
+
+Editor::~Editor() {
+  screen::disposeScreen(main_);
+  screen::disposeScreen(items_);
+  screen::disposeScreen(cards_);
+}
+
+int Editor::buildScreens() {
+  screen::CreatedEntryScreen built = buildMainSettingsScreen(desktop_, keys_, messages_, data_.settings);
+  if (built.status != 0) return built.status;
+  main_ = std::move(built.screen);
+  built = buildItemEditorScreen(desktop_, keys_, messages_, data_);
+  if (built.status != 0) return built.status;
+  items_ = std::move(built.screen);
+  built = buildCardScreen(desktop_, keys_, messages_, data_.settings);
+  cards_ = std::move(built.screen);
+  return built.status;
+}
+
+int Editor::openSettings(const std::string& name) {
+  data::RecordFile& file = data_.settingsFile;
+  file.open(name);
+  int opened = io_.ioResult();
+  if (opened == kFileNotFound) {
+    file.create(name);
+    io_.ioCheck();
+    return -1;
+  }
+  // Any other failure is reported as it is: creating over a file that exists
+  // but cannot be opened would throw the sysop's settings away.
+  io_.note(opened);
+  io_.ioCheck();
+  std::uint64_t bytes = file.lengthInBytes();
+  io_.ioCheck();
+  if (bytes > 0 && bytes < data::SettingsRecord::kSize) {
+    // Too short for a settings record: most likely version 1.0 settings,
+    // which an empty record written over them would destroy.
+    file.close();
+    io_.ioCheck();
+    env_.out.write(name + " is not a version 1.1 settings file (" + data::formatInteger(static_cast<std::int32_t>(bytes)) +
+                   " bytes): convert it first with TLW10-11 " + name + "\r\n");
+    return 1;
+  }
+  std::int32_t records = file.size();
+  io_.ioCheck();
+  if (records > 0) {
+    file.read(data_.settings.bytes);
+    io_.ioCheck();
+  }
+  return -1;
+}
+
+void Editor::openItemFile() {
+  data::RecordFile& file = data_.itemFile;
+  file.open(data::files::kItemFile);
+  int opened = io_.ioResult();
+  if (opened == kFileNotFound) {
+    // A new item file holds one blank item, and the file stands behind it.
+    file.create(data::files::kItemFile);
+    io_.ioCheck();
+    data_.item = data::ItemRecord{};
+    file.seek(0);
+    io_.ioCheck();
+    file.write(data_.item.bytes);
+    io_.ioCheck();
+    file.close();
+    io_.ioCheck();
+    file.open(data::files::kItemFile);
+    io_.ioCheck();
+    file.read(data_.item.bytes);
+    io_.ioCheck();
+    return;
+  }
+  io_.note(opened);
+  io_.ioCheck();
+  std::int32_t records = file.size();
+  io_.ioCheck();
+  if (records > 0) {
+    file.read(data_.item.bytes);
+    io_.ioCheck();
+  }
+}
+
+void Editor::mainLoop() {
+  data_.endFlag = false;
+  while (!data_.endFlag) {
+    main_->process();
+    switch (main_->lastCommand()) {
+      case screen::cmdQuit:
+      case screen::cmdError:
+      case screen::cmdDone:
+        exportItemList(data_);
+        break;
+      case screen::cmdNested:
+        if (main_->currentFieldId() == kTransactionItemsField) runItemEditor(*items_, operations_);
+        if (main_->currentFieldId() == kAcceptableCardsField) runCardScreen(*cards_);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Editor::shutDown() {
+  data_.settingsFile.close();
+  io_.ioCheck();
+  data_.itemFile.close();
+  io_.ioCheck();
+  screen::disposeScreen(main_);
+  screen::disposeScreen(items_);
+  screen::disposeScreen(cards_);
+}
+
+int Editor::run(const std::vector<std::string>& words) {
+  if (int status = buildScreens(); status != 0) {
+    env_.out.write("Error initializing entry screen: " +
+                   data::formatInteger(static_cast<std::uint16_t>(status)) + "\r\n");
+    return 1;
+  }
+  data_.settings = data::SettingsRecord{};
+  data_.item = data::ItemRecord{};
+  if (words.empty()) {
+    env_.out.write("\aERROR: You must pass the CFG file name to create/edit\r\n");
+    env_.out.write("       on the TLWCFG command line!\r\n");
+    env_.clock.delay(1900);
+    return 1;
+  }
+  if (int code = openSettings(words.front()); code >= 0) return code;
+  openItemFile();
+  mainLoop();
+  shutDown();
+  return 0;
+}
+
+int runEditor(const std::vector<std::string>& words, EditorEnvironment environment,
+              const std::function<void()>& shutDownDisplay) {
+  return data::runWithErrorReport(
+      environment.out,
+      [&] {
+        Editor editor(environment);
+        return editor.run(words);
+      },
+      shutDownDisplay);
+}
+
+}  // namespace tlw::editor
