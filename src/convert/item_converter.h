@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/command_line.h"
+#include "convert/program_context.h"
 #include "data/records.h"
 
 namespace tlw::convert {

@@ -1,7 +1,7 @@
 // TLWCFG SETTINGS-FILE: the configuration editor.
 #include <cstdio>
 
-#include "convert/command_line.h"
+#include "platform/command_line.h"
 #include "editor/editor.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_mode.h"
@@ -16,8 +16,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words = tlw::convert::commandWords(argc, argv);
-  if (std::string info = tlw::convert::informationRequest(words, "tlwcfg", kUsage); !info.empty()) {
+  std::vector<std::string> words = tlw::platform::commandWords(argc, argv);
+  if (std::string info = tlw::platform::informationRequest(words, "tlwcfg", kUsage); !info.empty()) {
     tlw::platform::standardOutput().write(info);
     return 0;
   }

@@ -1,10 +1,10 @@
-#include "convert/command_line.h"
+#include "platform/command_line.h"
 
 #ifndef TLW_VERSION
 #define TLW_VERSION "1.1.0"
 #endif
 
-namespace tlw::convert {
+namespace tlw::platform {
 
 std::vector<std::string> commandWords(int argc, char** argv) {
   std::vector<std::string> words;
@@ -22,4 +22,4 @@ std::string informationRequest(const std::vector<std::string>& words, std::strin
   return {};
 }
 
-}  // namespace tlw::convert
+}  // namespace tlw::platform

@@ -1,23 +1,11 @@
-// What the three programs share about their command line and their
-// surroundings.
+// The command line, as the three programs read it.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/file_system.h"
-#include "platform/text_output.h"
-
-namespace tlw::convert {
-
-// Everything a converter touches outside itself.
-struct ProgramContext {
-  platform::FileSystem& fs;
-  platform::TextOutput& out;
-  platform::Clock& clock;
-};
+namespace tlw::platform {
 
 // The command line's words. The shell has split them already; an argument
 // that is empty holds no word. A name is used whole, however long.
@@ -28,4 +16,4 @@ std::vector<std::string> commandWords(int argc, char** argv);
 std::string informationRequest(const std::vector<std::string>& words, std::string_view program,
                                std::string_view usage);
 
-}  // namespace tlw::convert
+}  // namespace tlw::platform
