@@ -83,7 +83,7 @@ class EntryScreen {
   // any screen calls it with the field's help index.
   void setHelpProcedure(HelpProcedure help) { keys_.setHelpProcedure(std::move(help)); }
   // Binds a key in the shared key table (KeyTable::bindKey).
-  void bindKey(std::uint8_t command, platform::KeyCode key) { keys_.bindKey(command, key); }
+  void bindKey(Command command, platform::KeyCode key) { keys_.bindKey(command, key); }
   KeyTable& keyTable() { return keys_; }
 
   // Switch an option on or off for the fields added afterwards.

@@ -23,7 +23,7 @@ std::size_t keyBytes(KeyCode key) { return platform::isExtended(key) ? 2 : 1; }
 
 KeyTable::KeyTable() {
   struct Single {
-    std::uint8_t command;
+    Command command;
     KeyCode key;
   };
   static constexpr Single kSingles[] = {
@@ -49,7 +49,7 @@ KeyTable::KeyTable() {
       {cmdTypePlusOrBlank, ' '},         {cmdTypeMinus, '-'},
   };
   struct Pair {
-    std::uint8_t command;
+    Command command;
     char prefix;
     char letter;
   };
@@ -66,14 +66,18 @@ std::size_t KeyTable::sizeOf(const Binding& b) {
   return keyBytes(b.first) + (b.second ? keyBytes(*b.second) : 0) + 2;
 }
 
-void KeyTable::bindKey(std::uint8_t command, KeyCode key) { bind(command, key, std::nullopt); }
+void KeyTable::bindKey(Command command, KeyCode key) { bind(command, key, std::nullopt); }
 
-void KeyTable::bindKeys(std::uint8_t command, KeyCode first, KeyCode second) {
+void KeyTable::bindKeys(Command command, KeyCode first, KeyCode second) {
   bind(command, first, secondKeyForm(second));
 }
 
-void KeyTable::bind(std::uint8_t command, KeyCode first, std::optional<KeyCode> second) {
+void KeyTable::bind(Command command, KeyCode first, std::optional<KeyCode> second) {
   if (failed_) return;
+  if (command > 255) {
+    failed_ = true;
+    return;
+  }
   for (auto it = bindings_.begin(); it != bindings_.end(); ++it) {
     if (it->first != first || it->second != second) continue;
     if (command == cmdNone) {

@@ -92,14 +92,15 @@ class KeyTable {
   // key not yet bound is added, command 0 takes the key out (nothing happens
   // when it is not in the table). Refused, setting the table's error, when
   // the key is the first key of a bound two-key sequence or when adding it
-  // would take the table past its capacity. Does nothing once the error is
-  // set.
-  void bindKey(std::uint8_t command, platform::KeyCode key);
+  // would take the table past its capacity, or when the command is above
+  // 255 (the table holds one byte per command). Does nothing once the error
+  // is set.
+  void bindKey(Command command, platform::KeyCode key);
   // The same for the two-key sequence `first`, `second`; `second` is a
   // letter and matches in either case and as its control character (Ctrl-K
   // D, Ctrl-K d and Ctrl-K Ctrl-D are one sequence). Also refused when
   // `first` is bound on its own.
-  void bindKeys(std::uint8_t command, platform::KeyCode first, platform::KeyCode second);
+  void bindKeys(Command command, platform::KeyCode first, platform::KeyCode second);
 
   bool failed() const { return failed_; }
   std::size_t bytesUsed() const { return bytesUsed_; }
@@ -126,7 +127,7 @@ class KeyTable {
     Command command;
   };
 
-  void bind(std::uint8_t command, platform::KeyCode first, std::optional<platform::KeyCode> second);
+  void bind(Command command, platform::KeyCode first, std::optional<platform::KeyCode> second);
   static std::size_t sizeOf(const Binding& b);
 
   std::vector<Binding> bindings_;

@@ -76,7 +76,7 @@ TEST(KeyTableTest, StandardContentsLeaveRoomForTheItemScreensKeys) {
   EXPECT_LE(table.bytesUsed(), KeyTable::kCapacity);
   table.bindKey(0, keys::kPgUp);
   table.bindKey(0, keys::kPgDn);
-  const std::pair<KeyCode, std::uint8_t> own[] = {{keys::kPgUp, 201},     {keys::kPgDn, 202},
+  const std::pair<KeyCode, Command> own[] = {{keys::kPgUp, 201},     {keys::kPgDn, 202},
                                                   {keys::kCtrlHome, 203}, {keys::kCtrlEnd, 204},
                                                   {keys::alt('d'), 205},  {keys::alt('a'), 206},
                                                   {keys::alt('s'), 207}};
@@ -118,6 +118,13 @@ TEST(KeyTableTest, ARefusedBindingSetsAStickyError) {
   table.bindKey(0, keys::kEsc);
   EXPECT_EQ(table.commandFor(keys::alt('a')), std::nullopt);
   EXPECT_EQ(table.commandFor(keys::kEsc), std::optional<Command>(cmdQuit));
+}
+
+TEST(KeyTableTest, ACommandAbove255CannotBeBound) {
+  KeyTable table;
+  table.bindKey(256, keys::alt('a'));
+  EXPECT_TRUE(table.failed());
+  EXPECT_EQ(table.commandFor(keys::alt('a')), std::nullopt);
 }
 
 TEST(KeyTableTest, CapacityIs250Bytes) {
