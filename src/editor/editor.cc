@@ -58,8 +58,9 @@ int Editor::openSettings(const std::string& name) {
     // which an empty record written over them would destroy.
     file.close();
     io_.ioCheck();
-    env_.out.write(name + " is not a version 1.1 settings file (" + data::formatInteger(static_cast<std::int32_t>(bytes)) +
-                   " bytes): convert it first with TLW10-11 " + name + "\r\n");
+    env_.out.write(name + " holds " + data::formatInteger(static_cast<std::int32_t>(bytes)) +
+                   " bytes: too few for version 1.1 settings. Nothing was changed.\r\n");
+    env_.out.write("Convert it with TLW10-11 " + name + " first.\r\n");
     return 1;
   }
   std::int32_t records = file.size();

@@ -38,9 +38,18 @@ class Editor {
   Editor(const Editor&) = delete;
   Editor& operator=(const Editor&) = delete;
 
-  // Runs the editor on the command line's words and returns the exit code.
-  // A failed file operation ends it with data::RuntimeError, a sort that
-  // cannot hold the items with data::ProgramExit (runEditor reports both).
+  // Runs the editor on the command line's words (the first names the
+  // settings file, the rest are ignored) and returns the exit code: 0 after
+  // the sysop left the main settings screen (settings saved, TLWITEMS.DAT
+  // written); 1, with a message on `out` and no file touched, when the
+  // screens cannot be built, no name was given (after a pause of 1900 ms),
+  // or the settings file holds 1 to 61 bytes (too short for a record: most
+  // likely version 1.0 settings, which TLW10-11 converts).
+  //
+  // Only a missing settings file or TLWTRX.DAT (error 2) is created; any
+  // other failure to open one, like every failed file operation after it,
+  // ends the run with data::RuntimeError, and a sort that cannot hold the
+  // items with data::ProgramExit (runEditor reports both).
   int run(const std::vector<std::string>& words);
 
   // For tests: the state the run works on.
@@ -51,7 +60,8 @@ class Editor {
 
  private:
   int buildScreens();
-  // The open (or new) settings file; an exit code when the run must end.
+  // Opens (or, when missing, creates) the settings file and reads record 0.
+  // Returns -1 to go on, or the exit code when the run must end.
   int openSettings(const std::string& name);
   void openItemFile();
   void mainLoop();

@@ -62,16 +62,9 @@ void writeItemBlock(ExportWriter& out, const data::ItemRecord& r) {
   out.yesNo(r.flag(item::promptForQuantity));
 }
 
-}  // namespace
-
-void exportItemList(EditorData& editor) {
+// Writes the whole export to the work file and closes it.
+void writeExport(EditorData& editor) {
   data::IoState& io = editor.io;
-  editor.settingsFile.seek(0);
-  io.ioCheck();
-  editor.settingsFile.write(editor.settings.bytes);
-  io.ioCheck();
-
-  refuseReadOnlyExport(io);
   ExportWriter out(io);
   out.create();
 
@@ -118,11 +111,31 @@ void exportItemList(EditorData& editor) {
                              settings::acceptMasterCard})
     out.yesNo(s.flag(card));
   out.finish();
+}
 
-  io.note(io.fileSystem().renameReplace(kExportWorkFile, data::files::kItemExport));
+}  // namespace
+
+void exportItemList(EditorData& editor) {
+  data::IoState& io = editor.io;
+  editor.settingsFile.seek(0);
   io.ioCheck();
-  io.note(io.fileSystem().syncDirectoryOf(data::files::kItemExport));
+  editor.settingsFile.write(editor.settings.bytes);
   io.ioCheck();
+
+  refuseReadOnlyExport(io);
+  try {
+    writeExport(editor);
+    io.note(io.fileSystem().renameReplace(kExportWorkFile, data::files::kItemExport));
+    io.ioCheck();
+    io.note(io.fileSystem().syncDirectoryOf(data::files::kItemExport));
+    io.ioCheck();
+  } catch (const data::RuntimeError&) {
+    // The door never reads the work file, but a half-written one must not
+    // stay behind to be taken for an export. Whether this succeeds does not
+    // change the outcome: the editor ends with the first error.
+    (void)io.fileSystem().remove(kExportWorkFile);
+    throw;
+  }
   editor.endFlag = true;
 }
 

@@ -8,7 +8,9 @@
 // when whole. A read-only TLWITEMS.DAT is refused with error 5 before
 // anything is written.
 //
-// Any failed step ends the editor through ioCheck (RuntimeError).
+// Any failed step ends the editor through ioCheck (RuntimeError). A failure
+// after the work file was created removes it again; TLWITEMS.DAT then holds
+// what it held before.
 #pragma once
 
 #include <string>

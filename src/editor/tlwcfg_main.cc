@@ -1,4 +1,7 @@
 // TLWCFG SETTINGS-FILE: the configuration editor.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/command_line.h"
@@ -13,6 +16,16 @@ constexpr const char* kUsage =
     "Edits the settings file and TLWTRX.DAT in the current directory; on leaving,\n"
     "saves the settings and writes TLWITEMS.DAT for the door.\n";
 
+// True when the process has a terminal to show the editor on. Asked before
+// any file is opened, so that a run that could never show its screen
+// creates no settings file and no TLWTRX.DAT.
+bool hasTerminal() {
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -20,6 +33,10 @@ int main(int argc, char** argv) {
   if (std::string info = tlw::platform::informationRequest(words, "tlwcfg", kUsage); !info.empty()) {
     tlw::platform::standardOutput().write(info);
     return 0;
+  }
+  if (!words.empty() && !hasTerminal()) {
+    std::fprintf(stderr, "tlwcfg: this program needs a terminal\n");
+    return 1;
   }
   try {
     tlw::platform::TerminalConsole console(tlw::platform::TerminalConsole::Start::onFirstUse);

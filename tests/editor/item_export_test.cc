@@ -145,8 +145,9 @@ TEST_F(ItemExportTest, AReadOnlyExportIsRefusedBeforeAnythingIsWritten) {
 
 TEST_F(ItemExportTest, APartialItemRecordEndsWith100AndKeepsTheOldExport) {
   writeFile("TLWITEMS.DAT", {'o', 'l', 'd'});
-  Bytes items(goldAccess().bytes.begin(), goldAccess().bytes.end());
-  items.resize(145 + 60, 0);
+  const data::ItemRecord gold = goldAccess();
+  Bytes items(145 + 60, 0);  // a whole record and a partial one
+  std::copy(gold.bytes.begin(), gold.bytes.end(), items.begin());
   writeFile("TLWTRX.DAT", items);
   writeFile("BBS.CFG", {});
   EXPECT_EQ(exportWith(boardOp(), {}, platform::realFileSystem(), false), 100);
@@ -166,6 +167,7 @@ TEST_F(ItemExportTest, EveryFailureLeavesTheOldExportOrTheNewOne) {
           EXPECT_EQ(r.exitCode, error) << r.call;
           std::string now = fileText("TLWITEMS.DAT");
           EXPECT_TRUE(now == "old" || now == whole) << now.size() << " bytes";
+          EXPECT_FALSE(fileExists("TLWITEMS.TMP")) << "the work file is left behind";
         });
   }
 }
