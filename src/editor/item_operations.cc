@@ -1,6 +1,7 @@
 #include "editor/item_operations.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <numeric>
 #include <vector>
@@ -43,6 +44,30 @@ class PackingWindow {
  private:
   std::unique_ptr<screen::Window> window_;
 };
+
+// Moves the records so that record i holds what record order[i] held,
+// following each cycle of the permutation with one spare record: the items
+// are never held twice. `order` is used up.
+void putInOrder(std::vector<std::uint8_t>& records, std::vector<std::uint32_t>& order) {
+  constexpr std::size_t R = ItemRecord::kSize;
+  std::array<std::uint8_t, R> spare;
+  auto at = [&](std::size_t i) { return records.begin() + static_cast<std::ptrdiff_t>(i * R); };
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    std::copy_n(at(start), R, spare.begin());
+    std::size_t j = start;
+    for (;;) {
+      const std::size_t from = order[j];
+      order[j] = static_cast<std::uint32_t>(j);
+      if (from == start) {
+        std::copy(spare.begin(), spare.end(), at(j));
+        break;
+      }
+      std::copy_n(at(from), R, at(j));
+      j = from;
+    }
+  }
+}
 
 }  // namespace
 
@@ -194,6 +219,19 @@ void ItemOperations::deleteItem() {
   }
 }
 
+void ItemOperations::abortSort() {
+  data::IoState& io = editor_.io;
+  // The settings edits of this run are saved first, so the abort loses
+  // nothing but the sort.
+  editor_.settingsFile.seek(0);
+  io.ioCheck();
+  editor_.settingsFile.write(editor_.settings.bytes);
+  io.ioCheck();
+  editor_.itemFile.close();
+  io.ioCheck();
+  throw data::ProgramExit{1, "\a Error during sort... Aborting! \r\n"};
+}
+
 void ItemOperations::sortItems(std::size_t maxItems) {
   data::IoState& io = editor_.io;
   data::RecordFile& file = editor_.itemFile;
@@ -202,10 +240,10 @@ void ItemOperations::sortItems(std::size_t maxItems) {
 
   std::vector<std::uint8_t> items;
   std::vector<std::uint32_t> order;
+  const std::size_t reserved = std::min(static_cast<std::size_t>(std::max(n, 0)), maxItems);
   try {
-    const std::size_t expected = std::min(static_cast<std::size_t>(n), maxItems);
-    items.reserve(expected * ItemRecord::kSize);
-    order.reserve(expected);
+    items.reserve(reserved * ItemRecord::kSize);
+    order.reserve(reserved);
   } catch (const std::bad_alloc&) {
     return;  // no room to start: nothing changes
   }
@@ -217,19 +255,17 @@ void ItemOperations::sortItems(std::size_t maxItems) {
     bool end = file.atEnd();
     io.ioCheck();
     if (end) break;
-    const std::size_t room = std::min(kRunRecords, maxItems - std::min(collected, maxItems));
-    if (room == 0) {
-      // The sort cannot take the next item. The settings edits of this run
-      // are saved first, so the abort loses nothing but the sort.
-      editor_.settingsFile.seek(0);
-      io.ioCheck();
-      editor_.settingsFile.write(editor_.settings.bytes);
-      io.ioCheck();
-      file.close();
-      io.ioCheck();
-      throw data::ProgramExit{1, "\a Error during sort... Aborting! \r\n"};
+    if (collected >= maxItems) abortSort();
+    // A run never goes past the storage reserved for the file's records:
+    // growing it would move the items and hold them twice for a moment. Only
+    // a trailing part of a record (which fails to read) is left over.
+    const std::size_t room =
+        std::min({kRunRecords, maxItems - collected, reserved > collected ? reserved - collected : std::size_t{1}});
+    try {
+      items.resize((collected + room) * ItemRecord::kSize);
+    } catch (const std::bad_alloc&) {
+      abortSort();
     }
-    items.resize((collected + room) * ItemRecord::kSize);
     std::size_t got = file.readRun(std::span(items).subspan(collected * ItemRecord::kSize));
     io.ioCheck();
     if (got == 0) readCurrent();  // a partial record: fails with 100
@@ -242,22 +278,17 @@ void ItemOperations::sortItems(std::size_t maxItems) {
     return data::CountedStringView(recordAt(items, i).subspan(0, data::item::itemName.size));
   };
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
+  putInOrder(items, order);
 
   replaceItemFile([&](data::RecordFile& work) {
-    std::vector<std::uint8_t> run;
-    run.reserve(kRunRecords * ItemRecord::kSize);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      auto record = recordAt(items, order[i]);
-      run.insert(run.end(), record.begin(), record.end());
-      if (run.size() == run.capacity() || i + 1 == order.size()) {
-        work.writeRun(run);
-        io.ioCheck();
-        run.clear();
-      }
+    for (std::size_t at = 0; at < collected; at += kRunRecords) {
+      const std::size_t count = std::min(kRunRecords, collected - at);
+      work.writeRun(std::span(items).subspan(at * ItemRecord::kSize, count * ItemRecord::kSize));
+      io.ioCheck();
     }
   });
-  if (!order.empty()) {
-    auto last = recordAt(items, order.back());
+  if (collected > 0) {
+    auto last = recordAt(items, collected - 1);
     std::copy(last.begin(), last.end(), editor_.item.bytes.begin());
   }
   file.seek(static_cast<std::int32_t>(collected));

@@ -43,14 +43,19 @@ class ItemOperations {
   void deleteItem();
   // Orders the items by name as unsigned bytes; the current item becomes the
   // last (the greatest name) and the position the end. More items than
-  // `maxItems` save the settings and end the editor with exit code 1
-  // (data::ProgramExit); no memory for the work leaves everything as it was.
+  // `maxItems`, or no memory for an item while collecting, save the settings
+  // and end the editor with exit code 1 (data::ProgramExit); no memory to
+  // start the work leaves everything as it was. The items are held once, in
+  // place: the memory taken is the file's size plus 4 bytes per item.
   void sortItems(std::size_t maxItems = kMaxSortItems);
 
  private:
   // Seeks to the current item's own record.
   void seekCurrent();
   void readCurrent();
+  // Saves the settings record, closes the item file and ends the editor
+  // with exit code 1 (data::ProgramExit with the abort message).
+  [[noreturn]] void abortSort();
   // Creates the work file, lets `writeContents` fill it, makes it durable and
   // renames it over the item file, which is then open again at record 0.
   template <typename Writer>

@@ -180,6 +180,69 @@ TEST_F(ItemOperationsTest, SortOrdersByUnsignedBytes) {
   EXPECT_EQ(f.currentName(), "");
 }
 
+// Enough items for several runs, in long permutation cycles, with equal
+// names and bytes from 0x80: the sorted file holds every record once, in
+// name order, and the last is current.
+TEST_F(ItemOperationsTest, SortKeepsEveryRecordAndOrdersThemAll) {
+  const char* const pieces[] = {"a", "A", "z", "\x81", "\xe9", " ", "9", "@X0F"};
+  Names names;
+  unsigned seed = 12345;
+  for (int i = 0; i < 1500; ++i) {
+    std::string name;
+    for (int p = 0; p < i % 3; ++p) {
+      seed = seed * 1103515245u + 12345u;
+      name += pieces[(seed >> 16) % 8];
+    }
+    names.push_back(name);
+  }
+  writeItems(names);
+  // The records as byte strings.
+  auto records = [] {
+    Bytes all = readFile("TLWTRX.DAT");
+    std::vector<std::string> result;
+    for (std::size_t at = 0; at + 145 <= all.size(); at += 145)
+      result.emplace_back(reinterpret_cast<const char*>(all.data() + at), 145);
+    return result;
+  };
+  std::vector<std::string> before = records();
+  ItemFixture f(platform::realFileSystem(), 700);
+  apply(f.ops(), Op::sort);
+  EXPECT_EQ(f.header(), "1500 of 1500");
+  std::vector<std::string> after = records();
+  ASSERT_EQ(after.size(), 1500u);
+  const auto unsignedLess = [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  };
+  Names sorted = namesInFile();
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(), unsignedLess));
+  EXPECT_EQ(after.back(), std::string(reinterpret_cast<const char*>(f.editor().item.bytes.data()), 145));
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_TRUE(after == before) << "records lost or doubled";
+}
+
+// A file whose length is no whole number of records: the part at the end
+// cannot be read (error 100) and the file stays as it was.
+TEST_F(ItemOperationsTest, APartialRecordAtTheEndFailsSortAndPack) {
+  for (Op op : {Op::sort, Op::del}) {
+    writeItems({"c", "b", "a"});
+    Bytes bytes = readFile("TLWTRX.DAT");
+    bytes.resize(bytes.size() + 10, 0x55);
+    writeFile("TLWTRX.DAT", bytes);
+    try {
+      ItemFixture f;
+      apply(f.ops(), op);
+      ADD_FAILURE() << "no failure";
+    } catch (const data::RuntimeError& e) {
+      EXPECT_EQ(e.number(), 100);
+    }
+    EXPECT_EQ(readFile("TLWTRX.DAT"), bytes);
+    std::filesystem::remove("TLWTRX.TMP");
+  }
+}
+
 TEST_F(ItemOperationsTest, ASortedFileIsRewrittenUnchanged) {
   writeItems({"a", "b", "c"});
   Bytes before = readFile("TLWTRX.DAT");

@@ -1,0 +1,280 @@
+#!/usr/bin/env bash
+# End to end: tlwcfg in a private tmux server (80 x 25) on a demo door
+# directory, typed at as a sysop would. Changing a price from start to
+# finish; browsing, adding, deleting and sorting items; the card acceptance
+# screen on settings fresh from the settings converter. After each key the
+# screen is read back, and the files are checked while the editor runs and
+# after it ends.
+# Usage: editor_items_e2e.sh <bin dir>
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+BIN=${1:?usage: editor_items_e2e.sh <bin dir>}
+for p in tlwcfg make_demo_files tlw10-11; do
+  [ -x "$BIN/$p" ] || { echo "FAIL: $BIN/$p not built"; exit 1; }
+done
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+
+SOCKET=tlw-items-e2e-$$
+WORK=$(mktemp -d)
+cleanup() {
+  tmux -L "$SOCKET" kill-server 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+t() { tmux -L "$SOCKET" "$@"; }
+PANE=""
+fail() {
+  echo "FAIL: $*"
+  if [ -n "$PANE" ]; then
+    echo "--- pane $PANE:"
+    t capture-pane -p -t "$PANE" 2>/dev/null || true
+  fi
+  exit 1
+}
+# Waits up to 5 s for a shell condition.
+wait_for() {
+  local i
+  for i in $(seq 1 50); do
+    if eval "$1"; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+row_text() { t capture-pane -p -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)); }
+pane_shows() { t capture-pane -p -t "$PANE" | grep -qF -- "$1"; }
+# The characters of ROW from column FROM to TO (1-based).
+cells() { local r; r=$(row_text "$1"); echo "${r:$(($2 - 1)):$(($3 - $2 + 1))}"; }
+
+# The item editor screen read back: the position header (row 14 from column
+# 31) and the item name (row 3, columns 25 to 64, trailing blanks dropped).
+header_is() { [ "$(cells 14 31 48)" = "$1" ]; }
+name_shown() { local n; n=$(cells 3 25 64); echo "${n%"${n##*[! ]}"}"; }
+# key KEY HEADER [NAME]: presses KEY on the item editor screen and waits
+# until the header (and the name) are as expected.
+WANT=""
+key() {
+  t send-keys -t "$PANE" "$1"
+  WANT=$2
+  wait_for 'header_is "$WANT"' || fail "after $1 the header is '$(cells 14 31 48)', expected '$2'"
+  if [ $# -gt 2 ]; then
+    WANT=$3
+    wait_for '[ "$(name_shown)" = "$WANT" ]' || fail "after $1 the item shown is '$(name_shown)', expected '$3'"
+  fi
+}
+
+# The item file: record count, the name of record I (from 0), bytes of a
+# record.
+records() { echo $(($(stat -c %s "$DIR/TLWTRX.DAT") / 145)); }
+record_bytes() { od -An -v -tx1 -j $(($1 * 145 + ${2:-0})) -N "${3:-145}" "$DIR/TLWTRX.DAT" | tr -s ' \n' ' '; }
+record_name() {
+  local length
+  length=$(od -An -tu1 -j $(($1 * 145)) -N1 "$DIR/TLWTRX.DAT" | tr -d ' ')
+  [ "$length" -eq 0 ] && return 0
+  dd if="$DIR/TLWTRX.DAT" bs=1 skip=$(($1 * 145 + 1)) count="$length" status=none
+}
+names() {
+  local i n
+  n=$(records)
+  for ((i = 0; i < n; i++)); do record_name "$i"; echo; done
+}
+expect_names() {  # the names in the file, one per argument
+  local want
+  want=$(printf '%s\n' "$@")
+  [ "$(names)" = "$want" ] || fail "TLWTRX.DAT holds:
+$(names)
+expected:
+$want"
+}
+export_line() { sed -n "$1p" "$DIR/TLWITEMS.DAT" | tr -d '\r'; }
+
+# style_at ROW COLUMN: "fg bg" of one cell, from capture-pane -e.
+style_at() {
+  local line fg=d bg=d column=0 i=0 c params p
+  line=$(t capture-pane -p -e -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)))
+  while [ $i -lt ${#line} ]; do
+    c=${line:$i:1}
+    if [ "$c" = $'\e' ] && [ "${line:$((i + 1)):1}" = "[" ]; then
+      params=""
+      i=$((i + 2))
+      while [ $i -lt ${#line} ] && [[ "${line:$i:1}" =~ [0-9\;:] ]]; do
+        params+=${line:$i:1}
+        i=$((i + 1))
+      done
+      if [ "${line:$i:1}" = "m" ]; then
+        IFS=';' read -ra ps <<<"${params:-0}"
+        for p in "${ps[@]}"; do
+          case "$p" in
+            "" | 0) fg=d bg=d ;;
+            3[0-7] | 9[0-7]) fg=$p ;; 39) fg=d ;;
+            4[0-7]) bg=$p ;; 49) bg=d ;;
+          esac
+        done
+      fi
+      i=$((i + 1))
+      continue
+    fi
+    column=$((column + 1))
+    if [ $column -eq "$2" ]; then
+      echo "$fg $bg"
+      return 0
+    fi
+    i=$((i + 1))
+  done
+  echo "$fg $bg"
+}
+expect_style() {  # row, column, expected "fg bg", what
+  local got
+  got=$(style_at "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4 at $2,$1 is styled '$got', expected '$3'"
+}
+
+t new-session -d -s main -x 80 -y 25 "sleep 600"
+
+# start NAME [--v10]: a demo directory and tlwcfg running on it in a new
+# window; waits for the main settings screen.
+start() {
+  DIR=$WORK/$1
+  mkdir -p "$DIR"
+  "$BIN/make_demo_files" "$DIR" ${2:-} >/dev/null
+  if [ "${2:-}" = --v10 ]; then
+    (cd "$DIR" && "$BIN/tlw10-11" TLWCFG.CFG >/dev/null) || fail "$1: tlw10-11 failed"
+    rm "$DIR/TLWTRX.DAT"  # the editor makes a new one
+  fi
+  PANE=$(t new-window -d -P -F '#{pane_id}' -t main: -c "$DIR" \
+    "$BIN/tlwcfg TLWCFG.CFG; echo \$? >'$DIR/rc'; exec sleep 600")
+  wait_for "pane_shows \"Sysop's Name\"" || fail "$1: the main settings screen did not come up"
+}
+# Tab to "Transaction Items" and ENTER.
+open_items() {
+  local i
+  for i in 1 2 3 4 5; do t send-keys -t "$PANE" Tab; done
+  wait_for "pane_shows 'Press ENTER to edit Transaction Item definitions'" || fail "not on Transaction Items"
+  t send-keys -t "$PANE" Enter
+  wait_for "pane_shows 'Description of transaction item'" || fail "the item editor screen did not open"
+}
+# Esc on the item editor screen: it shrinks away, and the main settings
+# screen goes on in "Transaction Items".
+back_to_main() {
+  t send-keys -t "$PANE" Escape
+  wait_for "pane_shows 'Press ENTER to edit Transaction Item definitions' && pane_shows 'ESC=Exit'" ||
+    fail "Esc did not go back to Transaction Items on the main settings screen"
+}
+leave_editor() {
+  t send-keys -t "$PANE" Escape
+  wait_for "[ -s '$DIR/rc' ]" || fail "the editor did not end"
+  [ "$(cat "$DIR/rc")" = 0 ] || fail "exit code $(cat "$DIR/rc"), expected 0"
+}
+
+ONE_YEAR='@X0EOne year subscription@X07 (full access)'
+ONE_YEAR_SHOWN=${ONE_YEAR:0:40}
+THREE='Three month subscription'
+ADULT='Adult conference access'
+CDROM='Shareware CD-ROM (shipped)'
+DONATION='Donation to the board'
+
+# --- The typical event: a price changed from start to finish. --------------
+start price
+open_items
+header_is ' TRX 0001 of 0005 ' || fail "the header is '$(cells 14 31 48)'"
+[ "$(name_shown)" = "$ONE_YEAR_SHOWN" ] || fail "the first item shows as '$(name_shown)'"
+expect_style 14 31 "97 44" "the position header"
+expect_style 12 40 "34 46" "the item screen's interior"
+expect_style 22 3 "97 41" "the key help"
+t send-keys -t "$PANE" Tab
+wait_for "pane_shows 'Price for this transaction item'" || fail "Tab did not go to Price"
+t send-keys -t "$PANE" C-y
+t send-keys -t "$PANE" -l 19.95
+wait_for '[ "$(cells 4 25 33)" = "19.95    " ]' || fail "typed price shows as '$(cells 4 25 33)'"
+key PageDown ' TRX 0002 of 0005 ' "$THREE"
+# The Real48 of 19.95, and the name cut to the field's 40 characters.
+[ "$(record_bytes 0 121 6)" = " 85 9a 99 99 99 1f " ] || fail "record 0's price bytes are '$(record_bytes 0 121 6)'"
+[ "$(record_name 0)" = "$ONE_YEAR_SHOWN" ] || fail "record 0's name is '$(record_name 0)'"
+pane_shows 'Price for this transaction item' || fail "editing did not go on in Price"
+back_to_main
+leave_editor
+[ "$(export_line 7)" = 5 ] || fail "TLWITEMS.DAT gives $(export_line 7) items"
+[ "$(export_line 8)" = "$ONE_YEAR_SHOWN" ] || fail "TLWITEMS.DAT names '$(export_line 8)'"
+[ "$(export_line 10)" = 19.95 ] || fail "TLWITEMS.DAT has the price '$(export_line 10)'"
+[ "$(stat -c %s "$DIR/TLWCFG.CFG")" = 62 ] || fail "the settings file is not one record"
+
+# --- Browsing, adding, deleting and sorting. --------------------------------
+start items
+open_items
+key PageUp ' TRX 0005 of 0005 ' "$DONATION"
+key PageDown ' TRX 0001 of 0005 ' "$ONE_YEAR_SHOWN"
+key C-End ' TRX 0005 of 0005 ' "$DONATION"
+key C-Home ' TRX 0001 of 0005 ' "$ONE_YEAR_SHOWN"
+key PageDown ' TRX 0002 of 0005 ' "$THREE"
+key M-a ' TRX 0006 of 0006 ' "$THREE"
+[ "$(records)" = 6 ] || fail "after Alt-A the file holds $(records) records"
+[ "$(record_bytes 5)" = "$(record_bytes 1)" ] || fail "the added record is not a copy of the second"
+# A name typed as a sysop types it: the first letter of each word capitalised.
+t send-keys -t "$PANE" C-y
+t send-keys -t "$PANE" -l 'zebra stripes'
+wait_for '[ "$(name_shown)" = "Zebra Stripes" ]' || fail "the typed name shows as '$(name_shown)'"
+key PageDown ' TRX 0001 of 0006 ' "$ONE_YEAR_SHOWN"
+[ "$(record_name 5)" = "Zebra Stripes" ] || fail "record 5 is named '$(record_name 5)'"
+key C-End ' TRX 0006 of 0006 ' "Zebra Stripes"
+key M-d ' TRX 0001 of 0005 ' "$ONE_YEAR_SHOWN"
+expect_names "$ONE_YEAR_SHOWN" "$THREE" "$ADULT" "$CDROM" "$DONATION"
+[ -e "$DIR/TLWTRX.TMP" ] && fail "packing left TLWTRX.TMP behind"
+key M-d ' TRX 0001 of 0004 ' "$THREE"
+expect_names "$THREE" "$ADULT" "$CDROM" "$DONATION"
+key M-s ' TRX 0004 of 0004 ' "$THREE"
+expect_names "$ADULT" "$DONATION" "$CDROM" "$THREE"
+key PageDown ' TRX 0001 of 0004 ' "$ADULT"
+back_to_main
+leave_editor
+[ "$(export_line 7)" = 4 ] || fail "TLWITEMS.DAT gives $(export_line 7) items"
+[ "$(export_line 8)" = "$ADULT" ] || fail "TLWITEMS.DAT starts with '$(export_line 8)'"
+
+# --- The external program must exist. ------------------------------------
+start program
+: >"$DIR/CDORDER.EXE"
+open_items
+t send-keys -t "$PANE" C-PageDown
+wait_for "pane_shows 'Program (path, name and extension) to run for this item (Blank=none)'" ||
+  fail "Ctrl-PgDn did not go to External Program"
+t send-keys -t "$PANE" -l 'noprog.exe'
+t send-keys -t "$PANE" PageDown
+wait_for "pane_shows 'NOPROG.EXE not found! Include drive, path and filename with extension'" ||
+  fail "no error window for a missing program"
+t send-keys -t "$PANE" Enter
+wait_for "! pane_shows 'not found!'" || fail "the error window did not close"
+header_is ' TRX 0001 of 0005 ' || fail "PgDn left the item despite the missing program"
+pane_shows 'Program (path, name and extension)' || fail "the cursor left External Program"
+t send-keys -t "$PANE" C-y
+t send-keys -t "$PANE" -l 'cdorder.exe'
+key PageDown ' TRX 0002 of 0005 ' "$THREE"
+[ "$(dd if="$DIR/TLWTRX.DAT" bs=1 skip=70 count=11 status=none)" = CDORDER.EXE ] ||
+  fail "record 0's program is not CDORDER.EXE"
+back_to_main
+leave_editor
+
+# --- The card acceptance screen on converted settings. ---------------------
+start cards --v10
+for i in 1 2 3 4 5 6; do t send-keys -t "$PANE" Tab; done
+wait_for "pane_shows 'Press ENTER to edit Card Acceptance List'" || fail "not on Acceptable Cards"
+t send-keys -t "$PANE" Enter
+wait_for "pane_shows 'Accept Discover?'" || fail "the card acceptance screen did not open"
+flags() { local r f=""; for r in 8 9 10 11 12 13 14; do f+=$(cells "$r" 49 49); done; echo "$f"; }
+[ "$(flags)" = NNNNNYY ] || fail "converted settings show the cards '$(flags)'"
+[ "$(cells 8 31 38)" = Discover ] || fail "row 8 shows '$(cells 8 31 38)'"
+t send-keys -t "$PANE" y
+wait_for "pane_shows 'Accept Carte Blanche?'" || fail "y did not move on to Carte Blanche"
+[ "$(flags)" = YNNNNYY ] || fail "after y the cards are '$(flags)'"
+t send-keys -t "$PANE" M-s
+sleep 0.3
+pane_shows 'Accept Carte Blanche?' || fail "Alt-S left Carte Blanche"
+t send-keys -t "$PANE" Escape
+wait_for "pane_shows 'Press ENTER to edit Card Acceptance List'" || fail "Esc did not leave the card screen"
+[ "$(od -An -tu1 -j 55 -N1 "$DIR/TLWCFG.CFG" | tr -d ' ')" = 0 ] || fail "the settings file changed before the end"
+leave_editor
+[ "$(od -An -tu1 -j 55 -N7 "$DIR/TLWCFG.CFG" | tr -s ' ')" = " 1 0 0 0 0 1 1" ] ||
+  fail "the settings file holds the flags '$(od -An -tu1 -j 55 -N7 "$DIR/TLWCFG.CFG")'"
+[ "$(tail -n 7 "$DIR/TLWITEMS.DAT" | tr -d '\r' | tr '\n' ' ')" = "Y N N N N Y Y " ] ||
+  fail "TLWITEMS.DAT ends with the cards '$(tail -n 7 "$DIR/TLWITEMS.DAT" | tr -d '\r' | tr '\n' ' ')'"
+
+echo "PASS: editor items end-to-end"
