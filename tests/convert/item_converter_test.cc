@@ -98,6 +98,16 @@ TEST_F(ItemConverterTest, ConvertsEveryRecordAndKeepsTheOldFile) {
   EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
 }
 
+TEST_F(ItemConverterTest, AnOldWorkFileIsOverwritten) {
+  writeFile("TLWTRX.NEW", Bytes(1000, 0xEE));
+  const Bytes input = oldItem("Gold", 50, 25);
+  writeFile("TLWTRX.DAT", input);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(readFile("TLWTRX.DAT").size(), 145u);
+  EXPECT_EQ(readFile("TLWTRX11.DAT"), input);
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
+}
+
 TEST_F(ItemConverterTest, AnEmptyFileConvertsToAnEmptyFile) {
   writeFile("TLWTRX.DAT", {});
   EXPECT_EQ(run(), 0);
