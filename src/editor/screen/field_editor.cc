@@ -72,9 +72,18 @@ EditResult FieldEditor::perform(Command command) {
       int p = cursor_;
       while (p < width_ && at(p) != ' ') ++p;
       while (p < width_ && at(p) == ' ') ++p;
-      if (p >= width_) return leave(command);
-      cursor_ = p;
-      return {};
+      if (p < width_) {
+        cursor_ = p;
+        return {};
+      }
+      // No word follows: from inside the last word the cursor first goes
+      // behind it, as End would put it; only from there does the key leave.
+      const int end = endOfText();
+      if (cursor_ < end) {
+        cursor_ = end;
+        return {};
+      }
+      return leave(command);
     }
     case cmdStartOfField:
       cursor_ = 0;
