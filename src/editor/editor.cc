@@ -21,6 +21,10 @@ Editor::Editor(EditorEnvironment environment)
       operations_(data_, desktop_) {}
 
 Editor::~Editor() {
+  // Reached with screens still built only when a failure ends the run: the
+  // editor ends at once, without letting its screens shrink away.
+  for (auto* screen : {main_.get(), items_.get(), cards_.get()})
+    if (screen != nullptr) screen->clearGrowingEffect();
   screen::disposeScreen(main_);
   screen::disposeScreen(items_);
   screen::disposeScreen(cards_);

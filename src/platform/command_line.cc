@@ -8,8 +8,21 @@ namespace tlw::platform {
 
 std::vector<std::string> commandWords(int argc, char** argv) {
   std::vector<std::string> words;
-  for (int i = 1; i < argc; ++i)
-    if (argv[i][0] != '\0') words.emplace_back(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    std::string word;
+    for (const char* c = argv[i];; ++c) {
+      // Blanks and control characters separate words, as on the command
+      // line the programs were made for; there is no quoting.
+      const bool separator = *c == '\0' || static_cast<unsigned char>(*c) <= ' ';
+      if (!separator) {
+        word.push_back(*c);
+        continue;
+      }
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+      if (*c == '\0') break;
+    }
+  }
   return words;
 }
 

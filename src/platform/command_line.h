@@ -7,8 +7,9 @@
 
 namespace tlw::platform {
 
-// The command line's words. The shell has split them already; an argument
-// that is empty holds no word. A name is used whole, however long.
+// The command line's words: the arguments split at blanks and control
+// characters, with no quoting (an argument of blanks holds no word). A name
+// is used whole, however long.
 std::vector<std::string> commandWords(int argc, char** argv);
 
 // `--help`/`-h` or `--version` as the first word: the text to print

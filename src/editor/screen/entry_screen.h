@@ -67,6 +67,8 @@ class EntryScreen {
   // Draw the screen growing from its centre and erase it shrinking back,
   // `delayMs` per step.
   void setGrowingEffect(int delayMs);
+  // Switches the effect off: the screen appears and goes at once.
+  void clearGrowingEffect() { growing_ = false; }
   // Wrapping: after the last field comes the first, before the first the
   // last. Off at creation.
   void setWrapMode(bool wrapping) { wrap_ = wrapping; }

@@ -1,0 +1,41 @@
+#include "platform/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace tlw::platform {
+namespace {
+
+TEST(CommandLineTest, WordsAreSeparatedByBlanksAndControlCharacters) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> words;
+  };
+  const std::string longName(120, 'N');
+  const Case cases[] = {
+      {{}, {}},
+      {{"BBS.CFG"}, {"BBS.CFG"}},
+      {{"BBS.CFG", "extra"}, {"BBS.CFG", "extra"}},
+      {{"A B"}, {"A", "B"}},
+      {{"  "}, {}},
+      {{""}, {}},
+      {{"\tC:\\PCB\\TLW.CFG\r\n"}, {"C:\\PCB\\TLW.CFG"}},
+      {{longName}, {longName}},
+  };
+  for (const Case& c : cases) {
+    std::vector<char*> argv{const_cast<char*>("tlwcfg")};
+    for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+    EXPECT_EQ(commandWords(static_cast<int>(argv.size()), argv.data()), c.words)
+        << (c.args.empty() ? "(none)" : c.args.front());
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionOnlyAsTheFirstWord) {
+  EXPECT_EQ(informationRequest({"--help"}, "tlwcfg", "usage\n"), "usage\n");
+  EXPECT_EQ(informationRequest({"-h", "X"}, "tlwcfg", "usage\n"), "usage\n");
+  EXPECT_TRUE(informationRequest({"--version"}, "tlwcfg", "usage\n").starts_with("tlwcfg "));
+  EXPECT_EQ(informationRequest({"BBS.CFG", "--help"}, "tlwcfg", "usage\n"), "");
+  EXPECT_EQ(informationRequest({}, "tlwcfg", "usage\n"), "");
+}
+
+}  // namespace
+}  // namespace tlw::platform
