@@ -21,9 +21,14 @@ namespace {
 // 80-column terminal never scrolls; bracketed paste.
 constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
 // Kitty keyboard protocol: push the "disambiguate" flag (on the alternate
-// screen, whose stack it is); xterm's modifyOtherKeys level 1.
-constexpr std::string_view kKeyboardOn = "\x1b[>1u\x1b[>4;1m";
-constexpr std::string_view kKeyboardOff = "\x1b[<u\x1b[>4m";
+// screen, whose stack it is); xterm's modifyOtherKeys level 1; the keypad in
+// application mode, because tmux otherwise sends the keypad's Enter as a
+// line feed, which is Ctrl-Enter (in application mode it is ESC O M); and
+// xterm's meta-sends-escape, saved first and given back after, because
+// xterm otherwise sends Alt with a letter as an accented character. Not on
+// the Linux console, whose keypad would then send digits for its cursor keys.
+constexpr std::string_view kKeyboardOn = "\x1b[>1u\x1b[>4;1m\x1b=\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view kKeyboardOff = "\x1b[?1036r\x1b>\x1b[<u\x1b[>4m";
 // Paste off, default pen, the terminal's own cursor style, cursor shown,
 // autowrap on; the alternate screen cleared (for a terminal that has none,
 // where the screen would stay under the shell's next prompt), main screen.
@@ -107,7 +112,7 @@ void TerminalConsole::start() {
   started_ = true;
   decoder_.setEraseByte(terminalEraseByte());
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
-                               onLinuxConsole ? CursorDialect::linuxConsole : CursorDialect::decscusr);
+                               onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm);
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
   send(std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));

@@ -5,7 +5,9 @@
 //   monochrome mode, so the editor draws with monochrome attributes.
 // - Keys: decoded by KeyDecoder. The terminal is asked for the kitty
 //   keyboard protocol and xterm's modifyOtherKeys (so Ctrl-Enter can be told
-//   from Enter) and for bracketed paste; the replies to the queries are
+//   from Enter), to send Alt as ESC (not as a character with the eighth
+//   bit set), for the application keypad (so the keypad's Enter is never a
+//   line feed) and for bracketed paste; the replies to the queries are
 //   consumed as they come and never reach the screen or the shell.
 // - A terminal smaller than 80 x 25 shows a centred request to enlarge it;
 //   keys typed meanwhile are dropped and readKey waits. Once it is large

@@ -150,7 +150,11 @@ std::string TerminalWriter::sgrFor(const Pen& pen) const {
   if (!penKnown_) return csi(full, 'm');
 
   std::string delta;
-  if (pen.bold != pen_.bold) addParam(delta, pen.bold ? "1" : "22");
+  if (pen.bold != pen_.bold) {
+    addParam(delta, pen.bold ? "1" : "22");
+  } else if (dialect_ == TerminalDialect::linuxConsole && pen_.fg >= 8 && pen.fg < 8 && !pen.bold) {
+    addParam(delta, "22");  // the bold that the bright colour brought
+  }
   if (pen.underline != pen_.underline) addParam(delta, pen.underline ? "4" : "24");
   if (pen.blink != pen_.blink) addParam(delta, pen.blink ? "5" : "25");
   if (pen.reverse != pen_.reverse) addParam(delta, pen.reverse ? "7" : "27");

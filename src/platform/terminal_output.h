@@ -15,6 +15,13 @@ namespace tlw::platform {
 // shown with the monochrome display's means (intense, underline, reverse).
 enum class ColourDepth : std::uint8_t { none, ansi16, trueColour };
 
+// Where terminals differ in what the renderer uses. The Linux console sets
+// the cursor's size with its own sequence instead of DECSCUSR (it knows the
+// PC's shapes: underline, and the lower third of the cell for the fat one),
+// and its bright foregrounds 90-97 switch bold on, which only SGR 22 (or a
+// reset) switches off again.
+enum class TerminalDialect : std::uint8_t { xterm, linuxConsole };
+
 // The terminal's rendition of a cell. A colour is a PC colour number (0-15)
 // or kDefault for the terminal's own default colour.
 struct Pen {
@@ -48,9 +55,12 @@ int ansiIndex(int colour);
 
 class TerminalWriter {
  public:
-  explicit TerminalWriter(ColourDepth depth = ColourDepth::ansi16) : depth_(depth) {}
+  explicit TerminalWriter(ColourDepth depth = ColourDepth::ansi16,
+                          TerminalDialect dialect = TerminalDialect::xterm)
+      : depth_(depth), dialect_(dialect) {}
 
   ColourDepth depth() const { return depth_; }
+  TerminalDialect dialect() const { return dialect_; }
 
   // The writer no longer knows the cursor's position nor the pen (after a
   // reset, a clear or output it did not write); the next move is absolute
@@ -89,6 +99,7 @@ class TerminalWriter {
   std::string moveSequence(int column, int row) const;
 
   ColourDepth depth_;
+  TerminalDialect dialect_;
   std::string out_;
   Pen pen_;
   bool penKnown_ = false;

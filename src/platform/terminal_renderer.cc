@@ -28,7 +28,7 @@ constexpr std::string_view kClearAll = "\x1b[2J";
 
 void TerminalRenderer::setDepth(ColourDepth depth) {
   if (depth == writer_.depth()) return;
-  writer_ = TerminalWriter(depth);
+  writer_ = TerminalWriter(depth, writer_.dialect());
   invalidate();
 }
 
@@ -49,6 +49,9 @@ std::string TerminalRenderer::render(const ScreenBuffer& screen) {
     writer_.raw(kClearAll);
     shown_.fill(Shown{});
     valid_ = true;
+    // The shape is sent again when the cursor next shows, even if that is
+    // frames later: the terminal may have its own style again by then.
+    cursorShapeKnown_ = false;
   }
   bool monochrome = screen.monochrome() || depth() == ColourDepth::none;
   bool sameMode = !full && monochrome == renderedMonochrome_;
@@ -111,15 +114,16 @@ void TerminalRenderer::renderCursor(const ScreenBuffer& screen, bool full) {
     cursorVisible_ = false;
     return;
   }
-  if (full || shape != cursorShape_) {
+  if (!cursorShapeKnown_ || shape != cursorShape_) {
     bool fat = shape == CursorShape::fat;
-    if (cursorDialect_ == CursorDialect::linuxConsole) {
+    if (writer_.dialect() == TerminalDialect::linuxConsole) {
       writer_.raw(fat ? kLinuxCursorLowerThird : kLinuxCursorUnderline);
     } else {
       writer_.raw(fat ? kCursorBlock : kCursorUnderline);
     }
   }
   cursorShape_ = shape;
+  cursorShapeKnown_ = true;
   writer_.moveTo(std::clamp(screen.cursorColumn(), 1, kColumns), std::clamp(screen.cursorRow(), 1, kRows));
   if (full || !cursorVisible_) writer_.raw(kCursorShow);
   cursorVisible_ = true;

@@ -16,16 +16,11 @@
 
 namespace tlw::platform {
 
-// How the terminal is told the cursor's shape: DECSCUSR (blinking
-// underline, blinking block), or the Linux console's own sequence, which
-// knows the PC's shapes (underline; lower third of the cell for the fat one).
-enum class CursorDialect : std::uint8_t { decscusr, linuxConsole };
-
 class TerminalRenderer {
  public:
   explicit TerminalRenderer(ColourDepth depth = ColourDepth::ansi16,
-                            CursorDialect cursor = CursorDialect::decscusr)
-      : writer_(depth), cursorDialect_(cursor) {}
+                            TerminalDialect dialect = TerminalDialect::xterm)
+      : writer_(depth, dialect) {}
 
   ColourDepth depth() const { return writer_.depth(); }
   // Changes the colour depth; the next frame repaints everything.
@@ -53,7 +48,6 @@ class TerminalRenderer {
   void renderCursor(const ScreenBuffer& screen, bool full);
 
   TerminalWriter writer_;
-  CursorDialect cursorDialect_;
   std::array<Shown, ScreenBuffer::kColumns * ScreenBuffer::kRows> shown_{};
   // The buffer's cells as last rendered, so unchanged rows are skipped
   // without working out their looks.
@@ -62,6 +56,7 @@ class TerminalRenderer {
   bool valid_ = false;
   bool cursorVisible_ = false;
   CursorShape cursorShape_ = CursorShape::normal;
+  bool cursorShapeKnown_ = false;  // the terminal shows cursorShape_
 };
 
 }  // namespace tlw::platform

@@ -20,12 +20,20 @@ bool monochromeName(std::string_view term) {
   return false;
 }
 
+// GNU screen ("screen", "screen.<outer>", "screen-256color", ...), which
+// before version 5 shows no 24-bit colour at all: it reads 38;2;r;g;b as
+// separate renditions and the colours are lost.
+bool gnuScreenName(std::string_view term) {
+  return term == "screen" || term.starts_with("screen.") || term.starts_with("screen-");
+}
+
 }  // namespace
 
 ColourDepth colourDepthFor(const char* term, const char* colorTerm, const char* noColor) {
   if (isSet(noColor)) return ColourDepth::none;
-  if (monochromeName(term == nullptr ? "" : term)) return ColourDepth::none;
-  if (isSet(colorTerm)) {
+  const std::string_view name = term == nullptr ? "" : term;
+  if (monochromeName(name)) return ColourDepth::none;
+  if (isSet(colorTerm) && !gnuScreenName(name)) {
     std::string_view ct = colorTerm;
     if (ct == "truecolor" || ct == "24bit") return ColourDepth::trueColour;
   }

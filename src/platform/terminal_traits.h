@@ -7,7 +7,10 @@
 //   vt52, vt100, vt220, vt320, ...), or a monochrome entry (a name ending in
 //   "-mono", or with "-m" at its end or before a digit, as "xterm-m" or
 //   "linux-m1"): no colours.
-// - otherwise COLORTERM "truecolor" or "24bit": the VGA palette in 24 bits;
+// - otherwise COLORTERM "truecolor" or "24bit": the VGA palette in 24 bits,
+//   except in GNU screen (TERM "screen", "screen.*", "screen-*"), which has
+//   no 24-bit colour and where COLORTERM is the outer terminal's (tmux with
+//   such a TERM looks the same and gets the 16 colours too);
 // - otherwise the 16 standard colours.
 // Without colours the screen uses its monochrome attributes.
 #pragma once
@@ -23,13 +26,16 @@ ColourDepth colourDepthFor(const char* term, const char* colorTerm, const char* 
 ColourDepth colourDepthFromEnvironment();
 
 // True when the terminal named by TERM may be asked for the kitty keyboard
-// protocol and xterm's modifyOtherKeys: every terminal but the Linux console
-// (which knows neither and may misread the requests) and the ones without
-// any escape sequences ("dumb", unset TERM).
+// protocol, xterm's modifyOtherKeys and meta-sends-escape, and the
+// application keypad: every terminal but the Linux console (which knows
+// neither protocol, may misread the requests, and whose application keypad
+// sends digits for its cursor keys) and the ones without any escape
+// sequences ("dumb", unset TERM).
 bool mayAskForKeyboardProtocols(const char* term);
 
 // The Linux console (TERM "linux..."), which sets the cursor's size with its
-// own sequence instead of DECSCUSR.
+// own sequence instead of DECSCUSR and makes bright colours bold (see
+// TerminalDialect).
 bool isLinuxConsole(const char* term);
 
 }  // namespace tlw::platform

@@ -2,7 +2,9 @@
 // draws coloured text, a frame and the last screen cell, shows the code of
 // every key it reads, and ends on Esc. "X" throws an exception nobody
 // catches; "K" crashes (SIGSEGV); "R" ends like the run-time error report
-// (restore, print, exit 5); "B" beeps; F2 cycles the cursor shape.
+// (restore, print, exit 5); "B" beeps; F2 cycles the cursor shape. With
+// TLW_DEMO_KEY_LOG set, it writes "ready" and then the code of every key to
+// that file, for terminals whose screen a test cannot read back.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -52,11 +54,22 @@ int main() {
     draw(s);
     int typed = 8;
     s.setCursor(typed, 11);
+    const char* logName = std::getenv("TLW_DEMO_KEY_LOG");
+    std::FILE* log = logName != nullptr ? std::fopen(logName, "w") : nullptr;
+    if (log != nullptr) {
+      console.flush();  // the terminal is taken over before the test types
+      std::fputs("ready\n", log);
+      std::fflush(log);
+    }
     for (;;) {
       KeyCode key = console.readKey();
       char code[8];
       std::snprintf(code, sizeof code, "%04X", key);
       write(s, 6, 10, code, 0x70);
+      if (log != nullptr) {
+        std::fprintf(log, "%s\n", code);
+        std::fflush(log);
+      }
       if (key == tlw::platform::keys::kEsc) return 0;
       if (key == 'X') throw std::runtime_error("the demo's uncaught exception");
       if (key == 'K') std::raise(SIGSEGV);

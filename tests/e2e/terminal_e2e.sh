@@ -147,6 +147,7 @@ expect_restored() {  # what ended the demo
   [ "$(flag wrap_flag)" = 1 ] || fail "$1: autowrap not restored"
   [ "$(flag cursor_flag)" = 1 ] || fail "$1: cursor still hidden"
   [ "$(flag keypad_cursor_flag)" = 0 ] || fail "$1: cursor keys left in application mode"
+  [ "$(flag keypad_flag)" = 0 ] || fail "$1: keypad left in application mode"
   pane_shows "MARKER before the demo" || fail "$1: the main screen's contents are gone"
   cmp -s "$DIR/stty.before" "$DIR/stty.after" || fail "$1: termios not restored"
   # No reply to a query may reach the shell's screen.
@@ -186,6 +187,9 @@ t send-keys -t "$PANE" C-s && key_is 0013 "Ctrl-S"
 t send-keys -t "$PANE" C-c && key_is 0000 "Ctrl-C (Ctrl-Break)"
 t send-keys -t "$PANE" Enter && key_is 000D "Enter"
 t send-keys -t "$PANE" F1 && key_is 3B00 "F1"
+# tmux sends a line feed (Ctrl-Enter) for the keypad's Enter unless the
+# keypad is in application mode.
+t send-keys -t "$PANE" KPEnter && key_is 000D "the keypad's Enter"
 t send-keys -t "$PANE" Up && key_is 4800 "Up"
 # tmux passes Ctrl-Enter on only to a program that asked for modifyOtherKeys.
 t set -s extended-keys on
@@ -285,5 +289,56 @@ t send-keys -t "$PANE" Escape
 wait_ended
 expect_rc 0
 expect_restored "Esc after resizing"
+
+# --- xterm itself, where an X server can be had. ---------------------------
+# By default xterm sends Alt with a letter as the letter with its eighth bit
+# set, which arrives as an accented character ("a" gives U+00E1): it must be
+# asked to send ESC and the letter, and have its own setting back after.
+if command -v Xvfb >/dev/null && command -v xterm >/dev/null && command -v xdotool >/dev/null; then
+  mkdir -p "$WORK/xvfb" "$WORK/xterm"
+  DIR=$WORK/xterm
+  PANE=""
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$WORK/xvfb/display" 2>/dev/null &
+  echo $! >"$WORK/xvfb/pid"
+  wait_for "[ -s '$WORK/xvfb/display' ]" || fail "Xvfb did not start"
+  export DISPLAY=:$(cat "$WORK/xvfb/display")
+  # What xterm sends for Alt-A before and after the demo shows its own
+  # setting; in between the demo logs the keys it reads.
+  cat >"$DIR/run.sh" <<XRUN
+#!/bin/sh
+alt() { stty raw -echo; dd bs=1 count=2 2>/dev/null | od -An -tx1 | tr -d ' ' >\$1; stty "\$saved"; }
+saved=\$(stty -g)
+alt $DIR/before
+TLW_DEMO_KEY_LOG=$DIR/keys $DEMO
+echo \$? >$DIR/rc
+alt $DIR/after
+XRUN
+  xterm -geometry 80x25 -e sh "$DIR/run.sh" 2>/dev/null &
+  echo $! >"$DIR/pid"
+  window=$(xdotool search --sync --pid "$(cat "$DIR/pid")" | tail -1)
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key alt+a
+  wait_for "[ -s '$DIR/before' ]" || fail "xterm sent nothing for Alt-A before the demo"
+  wait_for "grep -q ready '$DIR/keys' 2>/dev/null" || fail "the demo did not start in xterm"
+  xkey_is() {  # key, code, what
+    xdotool key "$1"
+    wait_for "tail -1 '$DIR/keys' | grep -qx '$2'" || fail "in xterm $3 gave '$(tail -1 "$DIR/keys")', expected $2"
+  }
+  xkey_is alt+a 1E00 "Alt-A"
+  xkey_is F1 3B00 "F1"
+  xkey_is alt+d 2000 "Alt-D"
+  xkey_is KP_Enter 000D "the keypad's Enter"
+  xkey_is Home 4700 "Home"
+  xdotool key Escape
+  wait_for "[ -s '$DIR/rc' ]" || fail "the demo did not end in xterm"
+  [ "$(cat "$DIR/rc")" = 0 ] || fail "in xterm the demo ended with $(cat "$DIR/rc")"
+  sleep 0.3
+  xdotool key alt+a
+  wait_for "[ -s '$DIR/after' ]" || fail "xterm sent nothing for Alt-A after the demo"
+  [ "$(cat "$DIR/after")" = "$(cat "$DIR/before")" ] ||
+    fail "xterm sends '$(cat "$DIR/after")' for Alt-A after the demo, '$(cat "$DIR/before")' before it"
+else
+  echo "SKIP: the xterm part (it needs Xvfb, xterm and xdotool)"
+fi
 
 echo "PASS: terminal end-to-end"

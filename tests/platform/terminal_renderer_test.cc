@@ -14,8 +14,9 @@ std::string sgr(const std::string& params) { return csi(params + "m"); }
 // A renderer that has shown its first frame of a screen in one attribute.
 class RendererTest : public ::testing::Test {
  protected:
-  void settle(std::uint8_t attr = 0x07, ColourDepth depth = ColourDepth::ansi16, bool mono = false) {
-    renderer = TerminalRenderer(depth);
+  void settle(std::uint8_t attr = 0x07, ColourDepth depth = ColourDepth::ansi16, bool mono = false,
+              TerminalDialect dialect = TerminalDialect::xterm) {
+    renderer = TerminalRenderer(depth, dialect);
     screen.clear(attr);
     screen.setMonochrome(mono);
     screen.setCursor(1, 1);
@@ -51,10 +52,12 @@ TEST_F(RendererTest, SgrNamesOnlyWhatChanged) {
     ColourDepth depth;
     bool mono;
     std::string params;  // empty: no SGR at all
+    TerminalDialect dialect = TerminalDialect::xterm;
   };
   const auto c16 = ColourDepth::ansi16;
   const auto rgb = ColourDepth::trueColour;
   const auto none = ColourDepth::none;
+  const auto onLinux = TerminalDialect::linuxConsole;
   const Case cases[] = {
       // PC colour order, bright foregrounds as bright colours, blink.
       {0x07, 0x0F, c16, false, "97"},
@@ -82,12 +85,20 @@ TEST_F(RendererTest, SgrNamesOnlyWhatChanged) {
       // A terminal without colours reads colour attributes the same way.
       {0x07, 0x1F, none, false, "1"},
       {0x07, 0x70, none, false, "7"},
+      // The Linux console makes 90-97 bold as well, and a dark colour after
+      // a bright one stays bright until the bold is taken away.
+      {0x0E, 0x07, c16, false, "37"},
+      {0x0E, 0x07, c16, false, "22;37", onLinux},
+      {0x0E, 0x0F, c16, false, "97", onLinux},
+      {0x07, 0x0E, c16, false, "93", onLinux},
+      {0x1E, 0x71, c16, false, "0;34;47", onLinux},
   };
   for (const Case& c : cases) {
-    settle(c.from, c.depth, c.mono);
+    settle(c.from, c.depth, c.mono, c.dialect);
     type(10, 5, Cell{'x', c.to});
     std::string expected = csi("5;10H") + (c.params.empty() ? "" : sgr(c.params)) + "x";
-    EXPECT_EQ(render(), expected) << std::hex << "from " << int{c.from} << " to " << int{c.to};
+    EXPECT_EQ(render(), expected) << std::hex << "from " << int{c.from} << " to " << int{c.to}
+                                  << (c.dialect == onLinux ? " on the Linux console" : "");
   }
 }
 
@@ -142,11 +153,19 @@ TEST_F(RendererTest, CursorShapeAndVisibility) {
   EXPECT_EQ(render(), csi("3 q"));
   screen.setCursor(0, 99);  // off the screen: kept at its edge
   EXPECT_EQ(render(), csi("25H"));
+  // A repaint while the cursor is hidden (after a stop the terminal has its
+  // own cursor style again) still gives the cursor its shape when it shows.
+  screen.setCursorShape(CursorShape::hidden);
+  render();
+  renderer.invalidate();
+  render();
+  screen.setCursorShape(CursorShape::normal);
+  EXPECT_EQ(render(), csi("3 q") + "\r" + csi("?25h"));
 }
 
 TEST(TerminalRenderer, LinuxConsoleCursorShapes) {
   ScreenBuffer screen;
-  TerminalRenderer renderer(ColourDepth::ansi16, CursorDialect::linuxConsole);
+  TerminalRenderer renderer(ColourDepth::ansi16, TerminalDialect::linuxConsole);
   std::string first = renderer.render(screen);
   EXPECT_NE(first.find(csi("?2c")), std::string::npos);
   EXPECT_EQ(first.find(" q"), std::string::npos);  // no DECSCUSR

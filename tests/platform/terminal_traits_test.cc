@@ -20,6 +20,11 @@ TEST(TerminalTraits, DepthFromTermColortermAndNoColor) {
       {"xterm-256color", "truecolor", nullptr, rgb},
       {"tmux-256color", "24bit", nullptr, rgb},
       {"screen", "yes", nullptr, c16},
+      // GNU screen shows no 24-bit colour; a COLORTERM seen inside it is
+      // the outer terminal's.
+      {"screen", "truecolor", nullptr, c16},
+      {"screen.xterm-256color", "truecolor", nullptr, c16},
+      {"screen-256color", "24bit", nullptr, c16},
       {"linux", nullptr, nullptr, c16},
       {"vte-256color", nullptr, nullptr, c16},  // not a DEC terminal
       {"xterm-256color", "truecolor", "1", none},
