@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-PACKAGES=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev libvterm-dev tmux xterm xvfb xdotool)
+PACKAGES=(g++ cmake make pkg-config libgtest-dev libbenchmark-dev libvterm-dev tmux xterm xvfb xdotool xfonts-base x11-utils)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
