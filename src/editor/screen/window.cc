@@ -329,7 +329,9 @@ CursorShape Window::cursorShape() const { return isCurrent() ? desktop_.screen()
 void Window::clearAndFrame(const Rect& area) {
   ScreenBuffer& screen = desktop_.screen();
   fillRect(screen, area, Cell{' ', attribute(kPairWindowText)});
-  if (options_.framed) drawFrame(screen, area, mainFrame_, attribute(kPairFrame));
+  // Every step of the effect is framed, whether or not the window has a
+  // frame of its own: an unframed window's final draw covers the frame.
+  drawFrame(screen, area, mainFrame_, attribute(kPairFrame));
 }
 
 void Window::putBackSaved(const Rect& area) { under_.restore(desktop_.screen(), area); }

@@ -97,8 +97,15 @@ TEST(GrowingEffectTest, TheSettingsScreenGrowsInSevenSteps) {
   ASSERT_EQ(stage.console.pauses.size(), 7u);
   EXPECT_EQ(stage.console.nowMs(), 7u * 15);
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    // No frame: the step is cleared in the window colour, nothing more.
-    EXPECT_TRUE(allAttrs(stage.console.pauses[i].screen, steps[i], 0x70)) << i;
+    // Each step is cleared in the window colour and framed, although the
+    // screen itself has no frame.
+    const Rect& r = steps[i];
+    const auto& shown = stage.console.pauses[i].screen;
+    EXPECT_EQ(shown.at(r.x1, r.y1), (platform::Cell{kStandardFrame.topLeft, 0x78})) << i;
+    EXPECT_EQ(shown.at(r.x2, r.y2), (platform::Cell{kStandardFrame.bottomRight, 0x78})) << i;
+    if (r.width() > 2 && r.height() > 2) {
+      EXPECT_TRUE(allAttrs(shown, {r.x1 + 1, r.y1 + 1, r.x2 - 1, r.y2 - 1}, 0x70)) << i;
+    }
     if (i + 1 < steps.size()) {
       const Rect& next = steps[i + 1];
       EXPECT_EQ(stage.console.pauses[i].screen.at(next.x1, next.y1).attr, 0x07) << i;  // not yet reached
