@@ -22,28 +22,9 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
 
-t() { tmux -L "$SOCKET" "$@"; }
-PANE=""
-fail() {
-  echo "FAIL: $*"
-  if [ -n "$PANE" ]; then
-    echo "--- pane $PANE:"
-    t capture-pane -p -t "$PANE" 2>/dev/null || true
-  fi
-  exit 1
-}
-# Waits up to 5 s for a shell condition.
-wait_for() {
-  local i
-  for i in $(seq 1 50); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-row_text() { t capture-pane -p -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)); }
-pane_shows() { t capture-pane -p -t "$PANE" | grep -qF -- "$1"; }
 # The characters of ROW from column FROM to TO (1-based).
 cells() { local r; r=$(row_text "$1"); echo "${r:$(($2 - 1)):$(($3 - $2 + 1))}"; }
 
@@ -89,44 +70,9 @@ $want"
 }
 export_line() { sed -n "$1p" "$DIR/TLWITEMS.DAT" | tr -d '\r'; }
 
-# style_at ROW COLUMN: "fg bg" of one cell, from capture-pane -e.
-style_at() {
-  local line fg=d bg=d column=0 i=0 c params p
-  line=$(t capture-pane -p -e -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)))
-  while [ $i -lt ${#line} ]; do
-    c=${line:$i:1}
-    if [ "$c" = $'\e' ] && [ "${line:$((i + 1)):1}" = "[" ]; then
-      params=""
-      i=$((i + 2))
-      while [ $i -lt ${#line} ] && [[ "${line:$i:1}" =~ [0-9\;:] ]]; do
-        params+=${line:$i:1}
-        i=$((i + 1))
-      done
-      if [ "${line:$i:1}" = "m" ]; then
-        IFS=';' read -ra ps <<<"${params:-0}"
-        for p in "${ps[@]}"; do
-          case "$p" in
-            "" | 0) fg=d bg=d ;;
-            3[0-7] | 9[0-7]) fg=$p ;; 39) fg=d ;;
-            4[0-7]) bg=$p ;; 49) bg=d ;;
-          esac
-        done
-      fi
-      i=$((i + 1))
-      continue
-    fi
-    column=$((column + 1))
-    if [ $column -eq "$2" ]; then
-      echo "$fg $bg"
-      return 0
-    fi
-    i=$((i + 1))
-  done
-  echo "$fg $bg"
-}
 expect_style() {  # row, column, expected "fg bg", what
   local got
-  got=$(style_at "$1" "$2")
+  got=$(colours_at "$1" "$2")
   [ "$got" = "$3" ] || fail "$4 at $2,$1 is styled '$got', expected '$3'"
 }
 

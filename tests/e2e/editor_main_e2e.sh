@@ -27,29 +27,9 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
 
-t() { tmux -L "$SOCKET" "$@"; }
-PANE=""
-fail() {
-  echo "FAIL: $*"
-  if [ -n "$PANE" ]; then
-    echo "--- pane $PANE:"
-    t capture-pane -p -t "$PANE" 2>/dev/null || true
-  fi
-  exit 1
-}
-wait_for() {  # a shell condition, up to 5 s
-  local i
-  for i in $(seq 1 50); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-screen_text() { t capture-pane -p -t "$PANE"; }
-row_text() { t capture-pane -p -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)); }
-pane_shows() { screen_text | grep -qF -- "$1"; }
-flag() { t display -p -t "$PANE" "#{$1}"; }
 cells() {  # row, column, length: the characters there
   local line
   line=$(row_text "$1")
@@ -65,50 +45,6 @@ wait_cells() {  # row, column, text, what
   wait_for "[ \"\$(cells $1 $2 ${#3})\" = \"$3\" ]" || fail "$4: at $2,$1 the screen shows '$(cells "$1" "$2" "${#3}")', expected '$3'"
 }
 
-# style_at ROW COLUMN: the rendition of one cell as "fg bg flags", from
-# capture-pane -e (SGR colours: 30-37/90-97 foreground, 40-47 background,
-# "d" the default; flags: b bold, u underline, k blink, r reverse).
-style_at() {
-  local line fg=d bg=d bold="" ul="" blink="" rev="" column=0 i=0 c params p
-  line=$(t capture-pane -p -e -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)))
-  while [ $i -lt ${#line} ]; do
-    c=${line:$i:1}
-    if [ "$c" = $'\e' ] && [ "${line:$((i + 1)):1}" = "[" ]; then
-      params=""
-      i=$((i + 2))
-      while [ $i -lt ${#line} ] && [[ "${line:$i:1}" =~ [0-9\;:] ]]; do
-        params+=${line:$i:1}
-        i=$((i + 1))
-      done
-      if [ "${line:$i:1}" = "m" ]; then
-        IFS=';' read -ra ps <<<"${params:-0}"
-        for p in "${ps[@]}"; do
-          case "$p" in
-            "" | 0) fg=d bg=d bold="" ul="" blink="" rev="" ;;
-            1) bold=b ;; 4) ul=u ;; 5) blink=k ;; 7) rev=r ;;
-            22) bold="" ;; 24) ul="" ;; 25) blink="" ;; 27) rev="" ;;
-            3[0-7] | 9[0-7]) fg=$p ;; 39) fg=d ;;
-            4[0-7]) bg=$p ;; 49) bg=d ;;
-          esac
-        done
-      fi
-      i=$((i + 1))
-      continue
-    fi
-    column=$((column + 1))
-    if [ $column -eq "$2" ]; then
-      echo "$fg $bg $bold$ul$blink$rev"
-      return 0
-    fi
-    i=$((i + 1))
-  done
-  echo "$fg $bg $bold$ul$blink$rev"
-}
-expect_style() {  # row, column, expected style, what
-  local got
-  got=$(style_at "$1" "$2")
-  [ "$got" = "$3" ] || fail "$4 at $2,$1 is styled '$got', expected '$3'"
-}
 keys() { t send-keys -t "$PANE" "$@"; }
 typed() { t send-keys -t "$PANE" -l "$1"; }
 
