@@ -44,10 +44,7 @@ screen::CreatedEntryScreen buildCardScreen(screen::Desktop& desktop, screen::Key
   s.setPostEditHook([&messages](screen::EntryScreen& screen) {
     if (isCard(screen.currentFieldId())) messages.closePrompt();
   });
-  s.setErrorHook([&messages](int unit, int code, std::string_view message) {
-    messages.showErrorLine(unit, code, message);
-  });
-  s.setHelpProcedure([&messages](int, std::uint16_t helpIndex) { messages.fieldHelp(helpIndex); });
+  messages.serve(s);
   for (std::size_t i = 0; i < kCards.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     s.addYesNoField(kCards[i].prompt, row, 2, row, 20, static_cast<std::uint16_t>(30 + i), record.field(kCards[i].flag));

@@ -88,10 +88,7 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
     }
     if (hasPromptLine(id)) messages.closePrompt();
   });
-  s.setErrorHook([&messages](int unit, int code, std::string_view message) {
-    messages.showErrorLine(unit, code, message);
-  });
-  s.setHelpProcedure([&messages](int, std::uint16_t helpIndex) { messages.fieldHelp(helpIndex); });
+  messages.serve(s);
 
   s.bindKey(0, platform::keys::kPgUp);
   s.bindKey(0, platform::keys::kPgDn);

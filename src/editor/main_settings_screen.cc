@@ -46,10 +46,7 @@ screen::CreatedEntryScreen buildMainSettingsScreen(screen::Desktop& desktop, scr
     int id = screen.currentFieldId();
     if (id >= 0 && id < static_cast<int>(kPromptLines.size())) messages.closePrompt();
   });
-  s.setErrorHook([&messages](int unit, int code, std::string_view message) {
-    messages.showErrorLine(unit, code, message);
-  });
-  s.setHelpProcedure([&messages](int, std::uint16_t helpIndex) { messages.fieldHelp(helpIndex); });
+  messages.serve(s);
 
   s.addBox(screen::kSingleLineFrame, 1, 1, 80, 3, 0x78, 0x1D);
   s.addText(" ESC=Exit ", 2, 3, 0x4F, 0x4F);

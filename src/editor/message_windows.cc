@@ -74,4 +74,9 @@ void MessageWindows::fieldHelp(int helpIndex) {
   if (std::optional<HelpLines> lines = helpFor(helpIndex)) showHelp(*lines);
 }
 
+void MessageWindows::serve(screen::EntryScreen& screen) {
+  screen.setErrorHook([this](int unit, int code, std::string_view message) { showErrorLine(unit, code, message); });
+  screen.setHelpProcedure([this](int, std::uint16_t helpIndex) { fieldHelp(helpIndex); });
+}
+
 }  // namespace tlw::editor

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "editor/help_text.h"
+#include "editor/screen/entry_screen.h"
 #include "editor/screen/window.h"
 
 namespace tlw::editor {
@@ -42,6 +43,9 @@ class MessageWindows {
   // The help procedure of the shared key table: the help window for
   // `helpIndex` when the help text table has an entry for it.
   void fieldHelp(int helpIndex);
+  // Installs the error line as `screen`'s error hook and the field help as
+  // the help procedure of the shared key table.
+  void serve(screen::EntryScreen& screen);
 
  private:
   std::unique_ptr<screen::Window> open(const screen::Rect& interior);

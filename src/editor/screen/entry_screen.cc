@@ -173,11 +173,11 @@ int EntryScreen::addYesNoField(std::string_view prompt, int promptRow, int promp
   return addField(std::move(field));
 }
 
-int EntryScreen::addLongField(std::string_view prompt, int promptRow, int promptColumn, std::string_view picture,
-                              int row, int column, std::uint16_t helpIndex, std::int32_t low, std::int32_t high,
-                              std::span<std::uint8_t> variable) {
-  requireSize(variable, FieldKind::longInteger);
-  EntryField field = withPrompt(FieldKind::longInteger, prompt, promptRow, promptColumn, row, column, helpIndex);
+int EntryScreen::addNumberField(FieldKind kind, std::string_view prompt, int promptRow, int promptColumn,
+                                std::string_view picture, int row, int column, std::uint16_t helpIndex,
+                                std::int32_t low, std::int32_t high, std::span<std::uint8_t> variable) {
+  requireSize(variable, kind);
+  EntryField field = withPrompt(kind, prompt, promptRow, promptColumn, row, column, helpIndex);
   field.picture = std::string(picture);
   field.width = static_cast<int>(picture.size());
   field.low = low;
@@ -186,17 +186,18 @@ int EntryScreen::addLongField(std::string_view prompt, int promptRow, int prompt
   return addField(std::move(field));
 }
 
+int EntryScreen::addLongField(std::string_view prompt, int promptRow, int promptColumn, std::string_view picture,
+                              int row, int column, std::uint16_t helpIndex, std::int32_t low, std::int32_t high,
+                              std::span<std::uint8_t> variable) {
+  return addNumberField(FieldKind::longInteger, prompt, promptRow, promptColumn, picture, row, column, helpIndex,
+                        low, high, variable);
+}
+
 int EntryScreen::addIntegerField(std::string_view prompt, int promptRow, int promptColumn, std::string_view picture,
                                  int row, int column, std::uint16_t helpIndex, std::int32_t low, std::int32_t high,
                                  std::span<std::uint8_t> variable) {
-  requireSize(variable, FieldKind::integer);
-  EntryField field = withPrompt(FieldKind::integer, prompt, promptRow, promptColumn, row, column, helpIndex);
-  field.picture = std::string(picture);
-  field.width = static_cast<int>(picture.size());
-  field.low = low;
-  field.high = high;
-  field.bytes = variable;
-  return addField(std::move(field));
+  return addNumberField(FieldKind::integer, prompt, promptRow, promptColumn, picture, row, column, helpIndex, low,
+                        high, variable);
 }
 
 int EntryScreen::addRealField(std::string_view prompt, int promptRow, int promptColumn, std::string_view picture,

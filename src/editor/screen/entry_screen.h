@@ -191,6 +191,10 @@ class EntryScreen {
   platform::Console& console() { return desktop_.console(); }
   void report(int code, std::string_view message);
   int addField(EntryField field);
+  // An integer or long integer field.
+  int addNumberField(FieldKind kind, std::string_view prompt, int promptRow, int promptColumn,
+                     std::string_view picture, int row, int column, std::uint16_t helpIndex, std::int32_t low,
+                     std::int32_t high, std::span<std::uint8_t> variable);
   bool fits(int row, int column, int width) const;
   std::vector<FieldPlace> places() const;
   int enterableOrFirst(int id) const;
