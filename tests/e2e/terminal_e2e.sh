@@ -250,7 +250,8 @@ alt $DIR/after
 XRUN
   xterm -geometry 80x25 -e sh "$DIR/run.sh" 2>/dev/null &
   echo $! >"$DIR/pid"
-  window=$(xdotool search --sync --pid "$(cat "$DIR/pid")" | tail -1)
+  window=$(timeout 15 xdotool search --sync --pid "$(cat "$DIR/pid")" | tail -1) || true
+  [ -n "$window" ] || fail "xterm showed no window within 15 s"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key alt+a
   wait_for "[ -s '$DIR/before' ]" || fail "xterm sent nothing for Alt-A before the demo"
