@@ -27,29 +27,21 @@ void copyField(const ItemRecordV10& from, data::FieldAt f10, ItemRecord& to, dat
   std::copy_n(from.field(f10).begin(), f10.size, to.field(f11).begin());
 }
 
-// The whole input, to judge its version before anything is created.
-std::vector<std::uint8_t> readWhole(data::IoState& io, const std::string& name) {
-  data::RecordFile bytes(io, 1);
-  bytes.open(name);
-  io.ioCheck();
-  std::vector<std::uint8_t> contents(static_cast<std::size_t>(bytes.size()));
-  io.ioCheck();
-  contents.resize(bytes.readRun(contents));
-  io.ioCheck();
-  bytes.close();
-  io.ioCheck();
-  return contents;
-}
-
 int convert(ProgramContext& context) {
   data::IoState io(context.fs);
-  data::RecordFile input(io, ItemRecordV10::kSize);
+  // The input is read once, whole: its version is judged from all of it
+  // before anything is created, and the records are converted from memory.
+  data::RecordFile input(io, 1);
   input.open(files::kItemFile);
   if (io.ioResult() != 0) {
     context.out.write(std::string(files::kItemFile) + " not found!\r\n");
     return 1;
   }
-  if (judgeItemFile(readWhole(io, files::kItemFile)) == ItemFileVersion::v11) {
+  std::vector<std::uint8_t> contents(static_cast<std::size_t>(input.size()));
+  io.ioCheck();
+  contents.resize(input.readRun(contents));
+  io.ioCheck();
+  if (judgeItemFile(contents) == ItemFileVersion::v11) {
     input.close();
     context.out.write(std::string(files::kItemFile) +
                       " is already a version 1.1 item file: nothing converted.\r\n");
@@ -57,36 +49,28 @@ int convert(ProgramContext& context) {
   }
 
   data::RecordFile output(io, ItemRecord::kSize);
-  // Not checked here: a failed create stays pending and is reported by the
-  // first check in the loop under its own number.
   output.create(files::kItemConverterOutput);
+  io.ioCheck();
 
   ItemRecord item;
-  std::vector<std::uint8_t> in(kRunRecords * ItemRecordV10::kSize);
-  std::vector<std::uint8_t> out(kRunRecords * ItemRecord::kSize);
-  for (;;) {
-    bool end = input.atEnd();
-    io.ioCheck();
-    if (end) break;
-    std::size_t n = input.readRun(in);
-    io.ioCheck();
-    if (n == 0) {
-      // Only a partial record is left: reading it fails with 100.
-      ItemRecordV10 partial;
-      input.read(partial.bytes);
+  std::vector<std::uint8_t> out;
+  out.reserve(kRunRecords * ItemRecord::kSize);
+  const std::size_t records = contents.size() / ItemRecordV10::kSize;
+  for (std::size_t i = 0; i < records; ++i) {
+    ItemRecordV10 old;
+    std::copy_n(contents.begin() + static_cast<std::ptrdiff_t>(i * ItemRecordV10::kSize), ItemRecordV10::kSize,
+                old.bytes.begin());
+    convertItem(old, item);
+    out.insert(out.end(), item.bytes.begin(), item.bytes.end());
+    if (out.size() == kRunRecords * ItemRecord::kSize || i + 1 == records) {
+      output.writeRun(out);
       io.ioCheck();
+      out.clear();
     }
-    for (std::size_t i = 0; i < n; ++i) {
-      ItemRecordV10 old;
-      std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(i * ItemRecordV10::kSize),
-                  ItemRecordV10::kSize, old.bytes.begin());
-      convertItem(old, item);
-      std::copy(item.bytes.begin(), item.bytes.end(),
-                out.begin() + static_cast<std::ptrdiff_t>(i * ItemRecord::kSize));
-    }
-    output.writeRun(std::span(out).first(n * ItemRecord::kSize));
-    io.ioCheck();
   }
+  // A partial last record cannot be read: the conversion stops there.
+  if (contents.size() % ItemRecordV10::kSize != 0) io.note(platform::err::kDiskRead);
+  io.ioCheck();
   output.sync();
   io.ioCheck();
   output.close();
