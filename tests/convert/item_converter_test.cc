@@ -8,6 +8,7 @@
 
 #include "convert/item_file_version.h"
 #include "data/real48.h"
+#include "platform/forwarding_file_system.h"
 #include "support/fault_loop.h"
 
 namespace tlw::convert {
@@ -188,27 +189,10 @@ TEST_F(ItemConverterTest, EveryFailureLeavesAnItemFileWithOldOrNewData) {
 }
 
 // Where the file system has no hard links, the old file is renamed instead.
-class NoLinkFileSystem final : public platform::FileSystem {
+class NoLinkFileSystem final : public platform::ForwardingFileSystem {
  public:
-  explicit NoLinkFileSystem(platform::FileSystem& inner) : inner_(inner) {}
-  int open(const std::string& n, platform::FileHandle& h) override { return inner_.open(n, h); }
-  int create(const std::string& n, platform::FileHandle& h) override { return inner_.create(n, h); }
-  int read(platform::FileHandle h, std::span<std::uint8_t> d, std::size_t& g) override { return inner_.read(h, d, g); }
-  int write(platform::FileHandle h, std::span<const std::uint8_t> d) override { return inner_.write(h, d); }
-  int seek(platform::FileHandle h, std::uint64_t p) override { return inner_.seek(h, p); }
-  int length(platform::FileHandle h, std::uint64_t& b) override { return inner_.length(h, b); }
-  int truncate(platform::FileHandle h, std::uint64_t b) override { return inner_.truncate(h, b); }
-  int sync(platform::FileHandle h) override { return inner_.sync(h); }
-  int close(platform::FileHandle h) override { return inner_.close(h); }
-  int remove(const std::string& n) override { return inner_.remove(n); }
-  int renameNoReplace(const std::string& f, const std::string& t) override { return inner_.renameNoReplace(f, t); }
-  int renameReplace(const std::string& f, const std::string& t) override { return inner_.renameReplace(f, t); }
+  using ForwardingFileSystem::ForwardingFileSystem;
   int link(const std::string&, const std::string&) override { return platform::err::kNotSupported; }
-  int syncDirectoryOf(const std::string& n) override { return inner_.syncDirectoryOf(n); }
-  platform::FileAttributes attributes(const std::string& n) override { return inner_.attributes(n); }
-
- private:
-  platform::FileSystem& inner_;
 };
 
 TEST_F(ItemConverterTest, WithoutHardLinksFallsBackToTwoRenames) {

@@ -12,6 +12,7 @@
 
 #include "data/real48.h"
 #include "editor/editor_fixture.h"
+#include "platform/forwarding_file_system.h"
 
 namespace tlw::editor {
 namespace {
@@ -179,39 +180,26 @@ TEST(EditorStartUp, ASettingsFileShorterThanARecordIsRefusedAndNothingIsTouched)
 
 // A file system that fails the first open of one file with a chosen number
 // and passes everything else through.
-class OpenRefused final : public platform::FileSystem {
+class OpenRefused final : public platform::ForwardingFileSystem {
  public:
-  OpenRefused(std::string name, int number) : name_(std::move(name)), number_(number) {}
+  OpenRefused(std::string name, int number)
+      : ForwardingFileSystem(platform::realFileSystem()), name_(std::move(name)), number_(number) {}
   int open(const std::string& name, platform::FileHandle& handle) override {
     if (name == name_ && !done_) {
       done_ = true;
       handle = -1;
       return number_;
     }
-    return fs_.open(name, handle);
+    return ForwardingFileSystem::open(name, handle);
   }
   int create(const std::string& name, platform::FileHandle& handle) override {
     ++creates;
-    return fs_.create(name, handle);
+    return ForwardingFileSystem::create(name, handle);
   }
-  int read(platform::FileHandle h, std::span<std::uint8_t> d, std::size_t& got) override { return fs_.read(h, d, got); }
-  int write(platform::FileHandle h, std::span<const std::uint8_t> d) override { return fs_.write(h, d); }
-  int seek(platform::FileHandle h, std::uint64_t p) override { return fs_.seek(h, p); }
-  int length(platform::FileHandle h, std::uint64_t& b) override { return fs_.length(h, b); }
-  int truncate(platform::FileHandle h, std::uint64_t b) override { return fs_.truncate(h, b); }
-  int sync(platform::FileHandle h) override { return fs_.sync(h); }
-  int close(platform::FileHandle h) override { return fs_.close(h); }
-  int remove(const std::string& n) override { return fs_.remove(n); }
-  int renameNoReplace(const std::string& f, const std::string& t) override { return fs_.renameNoReplace(f, t); }
-  int renameReplace(const std::string& f, const std::string& t) override { return fs_.renameReplace(f, t); }
-  int link(const std::string& e, const std::string& n) override { return fs_.link(e, n); }
-  int syncDirectoryOf(const std::string& n) override { return fs_.syncDirectoryOf(n); }
-  platform::FileAttributes attributes(const std::string& n) override { return fs_.attributes(n); }
 
   int creates = 0;
 
  private:
-  platform::FileSystem& fs_ = platform::realFileSystem();
   std::string name_;
   int number_;
   bool done_ = false;
