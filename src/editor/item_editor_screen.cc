@@ -59,21 +59,14 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
   s.setGrowingEffect(15);
   s.setWrapMode(true);
 
-  s.setPreEditHook([&messages, &editor, shownLength = std::size_t{0}](screen::EntryScreen& screen) mutable {
+  s.setPreEditHook([&messages, &editor](screen::EntryScreen& screen) {
     int id = screen.currentFieldId();
     if (hasPromptLine(id)) messages.showPrompt(kPromptLines[static_cast<std::size_t>(id)]);
     std::int32_t position = editor.itemFile.position();
     editor.io.ioCheck();
     std::int32_t size = editor.itemFile.size();
     editor.io.ioCheck();
-    const std::string text = positionHeader(position, size);
-    // Redrawing the screen does not clear its interior: what a longer header
-    // (five-digit numbers) showed behind this one is blanked.
-    if (text.size() < shownLength)
-      screen.writeAt(std::string(shownLength - text.size(), ' '), 13, 30 + static_cast<int>(text.size()),
-                     screen.window().attribute(screen::kPairWindowText));
-    screen.writeAt(text, 13, 30, kHeaderAttribute);
-    shownLength = text.size();
+    screen.writeAt(positionHeader(position, size), 13, 30, kHeaderAttribute);
   });
   s.setPostEditHook([&messages, &editor](screen::EntryScreen& screen) {
     int id = screen.currentFieldId();

@@ -94,19 +94,13 @@ int EntryScreen::addBox(const FrameChars& chars, int x1, int y1, int x2, int y2,
     report(kErrorDoesNotFit, "");
     return kErrorDoesNotFit;
   }
-  try {
-    StaticItem item;
-    item.isBox = true;
-    item.chars = chars;
-    item.box = {x1, y1, x2, y2};
-    item.colour = colour;
-    item.monochrome = monochrome;
-    statics_.push_back(std::move(item));
-  } catch (const std::bad_alloc&) {
-    report(kStatusNoMemory, kMessageNoMemory);
-    return kStatusNoMemory;
-  }
-  return kStatusOk;
+  StaticItem item;
+  item.isBox = true;
+  item.chars = chars;
+  item.box = {x1, y1, x2, y2};
+  item.colour = colour;
+  item.monochrome = monochrome;
+  return addStatic(std::move(item));
 }
 
 int EntryScreen::addText(std::string_view text, int row, int column, std::uint8_t colour, std::uint8_t monochrome) {
@@ -114,13 +108,17 @@ int EntryScreen::addText(std::string_view text, int row, int column, std::uint8_
     report(kErrorDoesNotFit, "");
     return kErrorDoesNotFit;
   }
+  StaticItem item;
+  item.row = row;
+  item.column = column;
+  item.colour = colour;
+  item.monochrome = monochrome;
+  return addStatic(std::move(item), text);
+}
+
+int EntryScreen::addStatic(StaticItem item, std::string_view text) {
   try {
-    StaticItem item;
     item.text = std::string(text);
-    item.row = row;
-    item.column = column;
-    item.colour = colour;
-    item.monochrome = monochrome;
     statics_.push_back(std::move(item));
   } catch (const std::bad_alloc&) {
     report(kStatusNoMemory, kMessageNoMemory);
@@ -252,6 +250,13 @@ void EntryScreen::drawScreen() {
     } else {
       window_->drawWindow();
     }
+  } else if (window_->options().cleared) {
+    // Drawn again in place, a cleared screen starts from a blank interior,
+    // so nothing a hook wrote into it last time (a longer position header,
+    // say) stays behind.
+    const std::string blank(static_cast<std::size_t>(window_->interiorWidth()), ' ');
+    for (int row = 1; row <= window_->interiorHeight(); ++row)
+      write(blank, row, 1, window_->attribute(kPairWindowText));
   }
   drawStatics();
   drawFields();

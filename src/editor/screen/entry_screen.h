@@ -191,6 +191,8 @@ class EntryScreen {
   platform::Console& console() { return desktop_.console(); }
   void report(int code, std::string_view message);
   int addField(EntryField field);
+  // Keeps the item (with `text` for a text item); 8 when memory runs out.
+  int addStatic(StaticItem item, std::string_view text = {});
   // An integer or long integer field.
   int addNumberField(FieldKind kind, std::string_view prompt, int promptRow, int promptColumn,
                      std::string_view picture, int row, int column, std::uint16_t helpIndex, std::int32_t low,
