@@ -1,5 +1,7 @@
 #include "editor/card_screen.h"
 
+#include "editor/editor_screen.h"
+
 #include <array>
 
 namespace tlw::editor {
@@ -23,28 +25,18 @@ const std::array<Card, 7> kCards = {{
     {"MasterCard", settings::acceptMasterCard, "Accept MasterCard?"},
 }};
 
-bool isCard(int id) { return id >= 0 && id < static_cast<int>(kCards.size()); }
-
 }  // namespace
 
 screen::CreatedEntryScreen buildCardScreen(screen::Desktop& desktop, screen::KeyTable& keys,
                                            MessageWindows& messages, data::SettingsRecord& record) {
   screen::CreatedEntryScreen created =
-      screen::createEntryScreen(desktop, keys, {30, 8, 50, 14}, screen::kFramedScreenColours,
-                                {.framed = true, .cleared = true, .alternateFrame = true});
+      createEditorScreen(desktop, keys, messages, {30, 8, 50, 14}, screen::kFramedScreenColours,
+                         {.framed = true, .cleared = true, .alternateFrame = true});
   if (created.status != 0) return created;
   screen::EntryScreen& s = *created.screen;
-  s.window().setAlternateFrame(screen::kStandardFrame);
-  s.setGrowingEffect(15);
-  s.setWrapMode(true);
-  s.setPreEditHook([&messages](screen::EntryScreen& screen) {
-    if (isCard(screen.currentFieldId()))
-      messages.showPrompt(kCards[static_cast<std::size_t>(screen.currentFieldId())].promptLine);
-  });
-  s.setPostEditHook([&messages](screen::EntryScreen& screen) {
-    if (isCard(screen.currentFieldId())) messages.closePrompt();
-  });
-  messages.serve(s);
+  std::vector<std::string_view> promptLines;
+  for (const Card& card : kCards) promptLines.push_back(card.promptLine);
+  showPromptLines(s, messages, std::move(promptLines));
   for (std::size_t i = 0; i < kCards.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
     s.addYesNoField(kCards[i].prompt, row, 2, row, 20, static_cast<std::uint16_t>(30 + i), record.field(kCards[i].flag));

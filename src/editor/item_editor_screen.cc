@@ -3,6 +3,7 @@
 #include <array>
 
 #include "data/text_forms.h"
+#include "editor/editor_screen.h"
 
 namespace tlw::editor {
 namespace {
@@ -51,13 +52,10 @@ bool externalProgramExists(platform::FileSystem& fs, const std::string& name) {
 screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, screen::KeyTable& keys,
                                                  MessageWindows& messages, EditorData& editor) {
   screen::CreatedEntryScreen created =
-      screen::createEntryScreen(desktop, keys, {2, 2, 79, 24}, screen::kFramedScreenColours,
-                                {.framed = true, .cleared = true, .alternateFrame = true});
+      createEditorScreen(desktop, keys, messages, {2, 2, 79, 24}, screen::kFramedScreenColours,
+                         {.framed = true, .cleared = true, .alternateFrame = true});
   if (created.status != 0) return created;
   screen::EntryScreen& s = *created.screen;
-  s.window().setAlternateFrame(screen::kStandardFrame);
-  s.setGrowingEffect(15);
-  s.setWrapMode(true);
 
   s.setPreEditHook([&messages, &editor](screen::EntryScreen& screen) {
     int id = screen.currentFieldId();
@@ -81,7 +79,6 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
     }
     if (hasPromptLine(id)) messages.closePrompt();
   });
-  messages.serve(s);
 
   s.bindKey(0, platform::keys::kPgUp);
   s.bindKey(0, platform::keys::kPgDn);

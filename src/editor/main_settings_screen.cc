@@ -1,5 +1,7 @@
 #include "editor/main_settings_screen.h"
 
+#include "editor/editor_screen.h"
+
 #include <array>
 #include <string>
 
@@ -8,7 +10,7 @@ namespace {
 
 namespace settings = data::settings;
 
-constexpr std::array<const char*, 7> kPromptLines = {
+constexpr std::array<std::string_view, 7> kPromptLines = {
     "Sysop's Name",
     "Varnek Code",
     "Varnek Check/Savings Number",
@@ -33,20 +35,10 @@ double taxRateLimit() { return data::toDouble(data::fromDouble(99.99)); }
 screen::CreatedEntryScreen buildMainSettingsScreen(screen::Desktop& desktop, screen::KeyTable& keys,
                                                    MessageWindows& messages, data::SettingsRecord& record) {
   screen::CreatedEntryScreen created =
-      screen::createEntryScreen(desktop, keys, {1, 1, 80, 25}, screen::kMainScreenColours, {.cleared = true});
+      createEditorScreen(desktop, keys, messages, {1, 1, 80, 25}, screen::kMainScreenColours, {.cleared = true});
   if (created.status != 0) return created;
   screen::EntryScreen& s = *created.screen;
-  s.setGrowingEffect(15);
-  s.setWrapMode(true);
-  s.setPreEditHook([&messages](screen::EntryScreen& screen) {
-    int id = screen.currentFieldId();
-    if (id >= 0 && id < static_cast<int>(kPromptLines.size())) messages.showPrompt(kPromptLines[static_cast<std::size_t>(id)]);
-  });
-  s.setPostEditHook([&messages](screen::EntryScreen& screen) {
-    int id = screen.currentFieldId();
-    if (id >= 0 && id < static_cast<int>(kPromptLines.size())) messages.closePrompt();
-  });
-  messages.serve(s);
+  showPromptLines(s, messages, {kPromptLines.begin(), kPromptLines.end()});
 
   s.addBox(screen::kSingleLineFrame, 1, 1, 80, 3, 0x78, 0x1D);
   s.addText(" ESC=Exit ", 2, 3, 0x4F, 0x4F);
