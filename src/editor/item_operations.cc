@@ -238,39 +238,25 @@ void ItemOperations::sortItems(std::size_t maxItems) {
   std::int32_t n = file.size();
   io.ioCheck();
 
+  // More items than the sort takes: it cannot hold them all.
+  if (static_cast<std::size_t>(std::max(n, 0)) > maxItems) abortSort();
   std::vector<std::uint8_t> items;
   std::vector<std::uint32_t> order;
-  const std::size_t reserved = std::min(static_cast<std::size_t>(std::max(n, 0)), maxItems);
   try {
-    items.reserve(reserved * ItemRecord::kSize);
-    order.reserve(reserved);
+    items.resize(static_cast<std::size_t>(std::max(n, 0)) * ItemRecord::kSize);
+    order.reserve(static_cast<std::size_t>(std::max(n, 0)));
   } catch (const std::bad_alloc&) {
     return;  // no room to start: nothing changes
   }
 
+  // Every whole record in one read, straight into the sort's storage.
   file.seek(0);
   io.ioCheck();
-  std::size_t collected = 0;
-  for (;;) {
-    bool end = file.atEnd();
-    io.ioCheck();
-    if (end) break;
-    if (collected >= maxItems) abortSort();
-    // A run never goes past the storage reserved for the file's records:
-    // growing it would move the items and hold them twice for a moment. Only
-    // a trailing part of a record (which fails to read) is left over.
-    const std::size_t room =
-        std::min({kRunRecords, maxItems - collected, reserved > collected ? reserved - collected : std::size_t{1}});
-    try {
-      items.resize((collected + room) * ItemRecord::kSize);
-    } catch (const std::bad_alloc&) {
-      abortSort();
-    }
-    std::size_t got = file.readRun(std::span(items).subspan(collected * ItemRecord::kSize));
-    io.ioCheck();
-    if (got == 0) readCurrent();  // a partial record: fails with 100
-    collected += got;
-  }
+  const std::size_t collected = file.readRun(items);
+  io.ioCheck();
+  bool end = file.atEnd();
+  io.ioCheck();
+  if (!end) readCurrent();  // a partial last record: fails with 100
   items.resize(collected * ItemRecord::kSize);
   order.resize(collected);
   std::iota(order.begin(), order.end(), 0u);
