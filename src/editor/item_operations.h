@@ -43,10 +43,10 @@ class ItemOperations {
   void deleteItem();
   // Orders the items by name as unsigned bytes; the current item becomes the
   // last (the greatest name) and the position the end. More items than
-  // `maxItems`, or no memory for an item while collecting, save the settings
-  // and end the editor with exit code 1 (data::ProgramExit); no memory to
-  // start the work leaves everything as it was. The items are held once, in
-  // place: the memory taken is the file's size plus 4 bytes per item.
+  // `maxItems` save the settings and end the editor with exit code 1
+  // (data::ProgramExit). All the memory is taken before the items are read,
+  // and no memory for it leaves everything as it was. The items are held
+  // once, in place: the file's size plus 4 bytes per item.
   void sortItems(std::size_t maxItems = kMaxSortItems);
 
  private:
