@@ -119,6 +119,10 @@ int runItemConverter(const std::vector<std::string>& words, ProgramContext& cont
     context.out.write(info);
     return 0;
   }
+  if (std::string refusal = unknownOption(words, "tlwtrxcv", kUsage); !refusal.empty()) {
+    context.errors.write(refusal);
+    return platform::kUsageExitCode;
+  }
   context.out.clearScreen();
   return data::runWithErrorReport(context.out, [&] { return convert(context); });
 }

@@ -10,12 +10,15 @@ namespace tlw::convert {
 
 using platform::commandWords;
 using platform::informationRequest;
+using platform::unknownOption;
 
 // Everything a converter touches outside itself.
 struct ProgramContext {
   platform::FileSystem& fs;
   platform::TextOutput& out;
   platform::Clock& clock;
+  // Where a refused command line is explained.
+  platform::TextOutput& errors = platform::standardError();
 };
 
 }  // namespace tlw::convert

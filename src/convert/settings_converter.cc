@@ -76,6 +76,10 @@ int runSettingsConverter(const std::vector<std::string>& words, ProgramContext& 
     context.out.write(info);
     return 0;
   }
+  if (std::string refusal = unknownOption(words, "tlw10-11", kUsage); !refusal.empty()) {
+    context.errors.write(refusal);
+    return platform::kUsageExitCode;
+  }
   if (words.empty()) {
     context.out.write(std::string(kBell) + "ERROR: You must pass the CFG file name to convert\r\n");
     context.out.write("       on the TLW10-11 command line!\r\n");

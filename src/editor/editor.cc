@@ -49,6 +49,7 @@ int Editor::openSettings(const std::string& name) {
   if (opened == kFileNotFound) {
     file.create(name);
     io_.ioCheck();
+    newSettingsFile_ = true;
     return -1;
   }
   // Any other failure is reported as it is: creating over a file that exists
@@ -153,9 +154,11 @@ int Editor::run(const std::vector<std::string>& words) {
   }
   if (int code = openSettings(words.front()); code >= 0) return code;
   openItemFile();
+  if (newSettingsFile_) showNewSettingsNotice(*main_, words.front());
   mainLoop();
   shutDown();
-  return 0;
+  const platform::EndRequest end = env_.console.endRequest();
+  return end ? end.exitCode() : 0;
 }
 
 int runEditor(const std::vector<std::string>& words, EditorEnvironment environment,

@@ -41,7 +41,9 @@ class Editor {
   // Runs the editor on the command line's words (the first names the
   // settings file, the rest are ignored) and returns the exit code: 0 after
   // the sysop left the main settings screen (settings saved, TLWITEMS.DAT
-  // written); 1, with a message on `out` and no file touched, when the
+  // written); the end request's exit code (128 + signal) after the console
+  // asked to end (a lost line, a signal to stop), which leaves every open
+  // screen as Esc would and so saves and writes the same; 1, with a message on `out` and no file touched, when the
   // screens cannot be built, no name was given (after a pause of 1900 ms),
   // or the settings file holds 1 to 61 bytes (too short for a record: most
   // likely version 1.0 settings, which TLW10-11 converts).
@@ -77,6 +79,8 @@ class Editor {
   std::unique_ptr<screen::EntryScreen> main_;
   std::unique_ptr<screen::EntryScreen> items_;
   std::unique_ptr<screen::EntryScreen> cards_;
+  // The settings file did not exist when the run began.
+  bool newSettingsFile_ = false;
 };
 
 // Runs an Editor and turns a failed file operation into the run-time error

@@ -20,6 +20,8 @@ constexpr std::array<std::string_view, 7> kPromptLines = {
     "Press ENTER to edit Card Acceptance List",
 };
 
+constexpr std::uint8_t kNoticeAttribute = 0x4F;
+
 // The notice line on the bottom row: 80 characters.
 std::string noticeLine() {
   std::string text = " Tillwright payment door configuration - changes are saved when you leave (ESC)";
@@ -44,7 +46,7 @@ screen::CreatedEntryScreen buildMainSettingsScreen(screen::Desktop& desktop, scr
   s.addText(" ESC=Exit ", 2, 3, 0x4F, 0x4F);
   s.addText(" F1=Help ", 2, 70, 0x4F, 0x4F);
   s.addText(" Tillwright Configuration v1.2 ", 2, 18, 0x71, 0x31);
-  s.addText(noticeLine(), 25, 1, 0x4F, 0x4F);
+  s.addText(noticeLine(), 25, 1, kNoticeAttribute, kNoticeAttribute);
 
   s.setFieldOption(screen::FieldOption::firstCharacterEmptying);
   s.addTextField("Sysop Name", 5, 3, std::string(30, 'x'), 5, 15, 30, 0, record.string(settings::sysopName));
@@ -56,6 +58,21 @@ screen::CreatedEntryScreen buildMainSettingsScreen(screen::Desktop& desktop, scr
   s.addNestedField("Transaction Items", 11, 3, "!", 11, 24, 1, 6);
   s.addNestedField("Acceptable Cards", 11, 49, "!", 11, 68, 1, 7);
   return created;
+}
+
+std::string newSettingsNotice(std::string_view name) {
+  constexpr std::string_view head = " New settings file ";
+  constexpr std::string_view tail = ": written when you leave (ESC)";
+  constexpr std::size_t room = 80 - head.size() - tail.size();
+  std::string shown(name);
+  if (shown.size() > room) shown = "..." + shown.substr(shown.size() - (room - 3));
+  std::string text = std::string(head) + shown + std::string(tail);
+  text.resize(80, ' ');
+  return text;
+}
+
+void showNewSettingsNotice(screen::EntryScreen& main, std::string_view name) {
+  main.showUntilKey(newSettingsNotice(name), 25, 1, kNoticeAttribute);
 }
 
 }  // namespace tlw::editor

@@ -5,6 +5,9 @@
 // ("Acceptable Cards", field 6).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "data/records.h"
 #include "editor/message_windows.h"
 #include "editor/screen/entry_screen.h"
@@ -19,5 +22,14 @@ inline constexpr int kAcceptableCardsField = 6;
 // error status after building is not part of it.
 screen::CreatedEntryScreen buildMainSettingsScreen(screen::Desktop& desktop, screen::KeyTable& keys,
                                                    MessageWindows& messages, data::SettingsRecord& settings);
+
+// Says on the bottom row, in place of the notice line and until the first
+// key, that the settings file `name` is new: the editor created it empty at
+// start and saves the settings in it when the sysop leaves. A name too long
+// for the row is shown by its end.
+void showNewSettingsNotice(screen::EntryScreen& main, std::string_view name);
+
+// The text of that notice: 80 characters.
+std::string newSettingsNotice(std::string_view name);
 
 }  // namespace tlw::editor

@@ -34,16 +34,25 @@ int main(int argc, char** argv) {
     tlw::platform::standardOutput().write(info);
     return 0;
   }
+  if (std::string refusal = tlw::platform::unknownOption(words, "tlwcfg", kUsage); !refusal.empty()) {
+    tlw::platform::standardError().write(refusal);
+    return tlw::platform::kUsageExitCode;
+  }
   if (!words.empty() && !hasTerminal()) {
     std::fprintf(stderr, "tlwcfg: this program needs a terminal\n");
     return 1;
   }
   try {
     tlw::platform::TerminalConsole console(tlw::platform::TerminalConsole::Start::onFirstUse);
-    return tlw::editor::runEditor(words,
-                                  {tlw::platform::realFileSystem(), tlw::platform::standardOutput(),
-                                   tlw::platform::realClock(), console},
-                                  [] { tlw::platform::restoreTerminal(); });
+    int code = tlw::editor::runEditor(words,
+                                      {tlw::platform::realFileSystem(), tlw::platform::standardOutput(),
+                                       tlw::platform::realClock(), console},
+                                      [] { tlw::platform::restoreTerminal(); });
+    // Told to stop by a signal, with everything saved: the program ends by
+    // that signal (a lost line ends with its exit code, as returned).
+    if (tlw::platform::EndRequest end = console.endRequest(); end.delivered && code == end.exitCode())
+      tlw::platform::endBySignal(end.signal);
+    return code;
   } catch (const tlw::platform::TerminalUnavailable& e) {
     tlw::platform::restoreTerminal();
     std::fprintf(stderr, "tlwcfg: %s\n", e.what());

@@ -35,4 +35,12 @@ std::string informationRequest(const std::vector<std::string>& words, std::strin
   return {};
 }
 
+std::string unknownOption(const std::vector<std::string>& words, std::string_view program,
+                          std::string_view usage) {
+  if (words.empty()) return {};
+  const std::string& first = words.front();
+  if (first.size() < 2 || first.front() != '-' || !informationRequest(words, program, usage).empty()) return {};
+  return std::string(program) + ": unknown option " + first + "\n" + std::string(usage);
+}
+
 }  // namespace tlw::platform

@@ -17,4 +17,13 @@ std::vector<std::string> commandWords(int argc, char** argv);
 std::string informationRequest(const std::vector<std::string>& words, std::string_view program,
                                std::string_view usage);
 
+// The exit code of a command line the program refuses.
+inline constexpr int kUsageExitCode = 2;
+
+// A first word that begins with '-' and is none of the options above (a
+// lone "-" is a name, not an option): the message for standard error (the
+// word, then `usage`), so a slip never becomes a file name; else empty.
+std::string unknownOption(const std::vector<std::string>& words, std::string_view program,
+                          std::string_view usage);
+
 }  // namespace tlw::platform

@@ -11,6 +11,22 @@
 
 namespace tlw::platform {
 
+// Why a console takes no more keys: the line to the terminal is gone (end
+// of file or an error on reading, a hang-up) or the program was told to
+// stop. The program is to leave every open screen as Esc would, save, and
+// end as that signal ends a program.
+struct EndRequest {
+  // SIGHUP for a lost line or a hang-up, SIGTERM for a stop; 0: none.
+  int signal = 0;
+  // The signal itself came; else the line was found gone, and the program
+  // ends with exit code 128 + signal instead of by the signal.
+  bool delivered = false;
+
+  explicit operator bool() const { return signal != 0; }
+  // What the shell shows for this ending.
+  int exitCode() const { return 128 + signal; }
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -30,12 +46,24 @@ class Console {
   // A 700 Hz tone for 100 ms, or the nearest thing the display has.
   virtual void beep() = 0;
 
+  // The end request, once there is one; it stays. From then on readKey
+  // returns Esc at once every time, keyPressed is true, and flush, delay and
+  // beep do nothing: nothing is drawn and nothing is waited for.
+  virtual EndRequest endRequest() { return end_; }
+
   // The Insert bit (0x80) of the BIOS keyboard flag, which the editor keeps
   // in step with insert mode.
   bool insertFlag() const { return insertFlag_; }
   void setInsertFlag(bool on) { insertFlag_ = on; }
 
+ protected:
+  // The first request holds; later ones are dropped.
+  void requestEnd(EndRequest request) {
+    if (!end_) end_ = request;
+  }
+
  private:
+  EndRequest end_;
   ScreenBuffer screen_;
   bool insertFlag_ = false;
 };

@@ -8,6 +8,11 @@ void HeadlessConsole::type(std::string_view text) {
 
 KeyCode HeadlessConsole::readKey() {
   flush();
+  if (script_.empty() && scriptEnd_) requestEnd(*scriptEnd_);
+  if (endRequest()) {
+    if (++readsAfterEnd_ > kReadsAfterEnd) throw KeyScriptExhausted();
+    return keys::kEsc;
+  }
   if (script_.empty()) throw KeyScriptExhausted();
   KeyCode key = script_.front();
   script_.pop_front();

@@ -2,12 +2,15 @@
 // virtual (delay advances it and returns at once) and beeps are counted.
 // Reading a key past the end of the script throws KeyScriptExhausted, so a
 // test that expects more keys than it scripted fails at once instead of
-// hanging.
+// hanging. A script may end instead with an end request (a lost line, a
+// signal); a program that goes on reading keys long after it (more than
+// kReadsAfterEnd) also gets KeyScriptExhausted.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -29,15 +32,27 @@ class HeadlessConsole : public Console {
   // Appends one key per character of `text` (bytes of code page 437).
   void type(std::string_view text);
   std::size_t keysLeft() const { return script_.size(); }
+  // Once the script's keys are used up, the next read makes `request` the
+  // console's end request (a lost line is {SIGHUP, false}).
+  void endScriptWith(EndRequest request) { scriptEnd_ = request; }
+  // The request comes now, as a signal does between two keys.
+  void requestEndNow(EndRequest request) { requestEnd(request); }
+
+  static constexpr int kReadsAfterEnd = 100;
 
   KeyCode readKey() override;
-  bool keyPressed() override { return !script_.empty(); }
-  void delay(int milliseconds) override { nowMs_ += static_cast<std::uint64_t>(milliseconds); }
+  bool keyPressed() override { return !script_.empty() || scriptEnd_ || endRequest(); }
+  void delay(int milliseconds) override {
+    if (!endRequest()) nowMs_ += static_cast<std::uint64_t>(milliseconds);
+  }
   void beep() override {
+    if (endRequest()) return;
     ++beeps_;
     nowMs_ += 100;
   }
-  void flush() override { ++flushes_; }
+  void flush() override {
+    if (!endRequest()) ++flushes_;
+  }
 
   std::uint64_t nowMs() const { return nowMs_; }
   int beeps() const { return beeps_; }
@@ -45,6 +60,8 @@ class HeadlessConsole : public Console {
 
  private:
   std::deque<KeyCode> script_;
+  std::optional<EndRequest> scriptEnd_;
+  int readsAfterEnd_ = 0;
   std::uint64_t nowMs_ = 0;
   int beeps_ = 0;
   int flushes_ = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -127,6 +128,7 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::flush() {
   start();
+  if (endRequest()) return;
   flushWith("");
 }
 
@@ -144,6 +146,8 @@ void TerminalConsole::flushWith(std::string_view extra) {
 KeyCode TerminalConsole::readKey() {
   start();
   for (;;) {
+    // Every open screen is to be left as Esc leaves it.
+    if (endRequest()) return keys::kEsc;
     flush();
     KeyCode key = 0;
     if (nextKey(key)) return key;
@@ -154,6 +158,7 @@ KeyCode TerminalConsole::readKey() {
 
 bool TerminalConsole::keyPressed() {
   start();
+  if (endRequest()) return true;
   flush();
   if (!keys_.empty()) return true;
   waitForInput(0);
@@ -166,13 +171,35 @@ bool TerminalConsole::keyPressed() {
 void TerminalConsole::delay(int milliseconds) {
   start();
   flush();
-  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  pause(milliseconds);
 }
 
 void TerminalConsole::beep() {
   start();
+  if (endRequest()) return;
   flushWith("\a");
-  std::this_thread::sleep_for(std::chrono::milliseconds(kBeepMs));
+  pause(kBeepMs);
+}
+
+EndRequest TerminalConsole::endRequest() {
+  if (int signal = stopSignal(); signal != 0) requestEnd({signal, true});
+  return Console::endRequest();
+}
+
+void TerminalConsole::pause(int milliseconds) {
+  const std::uint64_t until = nowMs() + static_cast<std::uint64_t>(std::max(milliseconds, 0));
+  for (;;) {
+    const std::uint64_t now = nowMs();
+    if (endRequest() || now >= until) return;
+    const int left = static_cast<int>(until - now);
+    const int wake = resizeWakeFd();
+    if (wake < 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(left));
+      return;
+    }
+    pollfd fds{wake, POLLIN, 0};
+    if (::poll(&fds, 1, left) > 0) flush();  // a resize: repainted now
+  }
 }
 
 bool TerminalConsole::nextKey(KeyCode& key) {
@@ -203,7 +230,10 @@ void TerminalConsole::waitForInput(int timeoutMs) {
   nfds_t count = fds[1].fd >= 0 ? 2 : 1;
   int ready = ::poll(fds, count, timeoutMs);
   if (ready <= 0) return;  // time out, or a signal (a resize is seen by flush)
-  if (fds[0].revents & POLLNVAL) lost();
+  if (fds[0].revents & POLLNVAL) {
+    lost();
+    return;
+  }
   if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
   char buffer[4096];
   ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -242,7 +272,7 @@ void TerminalConsole::showTooSmall() {
 }
 
 void TerminalConsole::send(std::string_view bytes) {
-  while (!bytes.empty()) {
+  while (!bytes.empty() && !endRequest()) {
     ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
@@ -250,14 +280,14 @@ void TerminalConsole::send(std::string_view bytes) {
       ::poll(&out, 1, 100);
       continue;
     }
-    if (n <= 0) lost();
+    if (n <= 0) {
+      lost();
+      return;
+    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 
-void TerminalConsole::lost() {
-  restoreTerminal();
-  std::exit(kLostTerminalExitCode);
-}
+void TerminalConsole::lost() { requestEnd({SIGHUP, false}); }
 
 }  // namespace tlw::platform

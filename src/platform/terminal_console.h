@@ -12,9 +12,12 @@
 // - A terminal smaller than 80 x 25 shows a centred request to enlarge it;
 //   keys typed meanwhile are dropped and readKey waits. Once it is large
 //   enough the screen is repainted and the program goes on.
-// - A lost terminal (end of file or EIO when reading, EIO when writing)
-//   restores what can still be restored and ends the process at once with
-//   std::exit(kLostTerminalExitCode).
+// - A lost terminal (end of file or EIO when reading, EIO when writing) and
+//   a SIGHUP or SIGTERM (see terminal_mode.h) become the console's end
+//   request (console.h): from then on nothing is sent to the terminal, no
+//   time is waited and every key read is Esc. The program saves and ends
+//   through its one exit path: exit code kLostTerminalExitCode for a lost
+//   terminal, endBySignal for a signal.
 // - The terminal is restored by the destructor, and on every other way out
 //   (see terminal_mode.h): restoreTerminal() may be called at any time.
 #pragma once
@@ -53,10 +56,12 @@ class TerminalConsole final : public Console {
   void flush() override;
   KeyCode readKey() override;
   bool keyPressed() override;
-  // Flushes, then sleeps.
+  // Flushes, then sleeps (less when an end is requested meanwhile).
   void delay(int milliseconds) override;
   // The terminal's bell, then the 100 ms the tone would last.
   void beep() override;
+  // Also a SIGHUP or SIGTERM that came since the last look.
+  EndRequest endRequest() override;
 
   ColourDepth colourDepth() const { return renderer_.depth(); }
 
@@ -74,7 +79,10 @@ class TerminalConsole final : public Console {
   void checkSize(bool first);
   void showTooSmall();
   void send(std::string_view bytes);
-  [[noreturn]] void lost();
+  // Waits, showing a resize at once and returning early on an end request.
+  void pause(int milliseconds);
+  // The terminal is gone: the end request of a lost line.
+  void lost();
 
   bool started_ = false;
   int fd_ = -1;

@@ -16,8 +16,8 @@
 namespace tlw::platform {
 namespace {
 
-// Signals that end the process (after the terminal is restored), then the
-// two that do not.
+// The two that ask the program to stop, those that end the process (after
+// the terminal is restored), then the two that do neither.
 constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV,
                             SIGBUS,  SIGFPE, SIGILL, SIGTSTP, SIGWINCH};
 constexpr std::size_t kHandledCount = sizeof kHandled / sizeof kHandled[0];
@@ -43,6 +43,7 @@ TakenTerminal g_terminal;
 volatile std::sig_atomic_t g_taken = 0;
 volatile std::sig_atomic_t g_resize = 0;
 volatile std::sig_atomic_t g_replyOutstanding = 0;
+volatile std::sig_atomic_t g_stopSignal = 0;
 bool g_atexitRegistered = false;
 
 // Async-signal-safe: write(2) only.
@@ -96,6 +97,15 @@ void onEndingSignal(int signal) {
   sigaddset(&set, signal);
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(signal);
+}
+
+// Only recorded: the program leaves its screens, saves and then ends by
+// the signal (endBySignal).
+void onStopRequest(int signal) {
+  int savedErrno = errno;
+  if (g_stopSignal == 0) g_stopSignal = signal;
+  wakePoll();
+  errno = savedErrno;
 }
 
 void onStop(int) {
@@ -213,7 +223,11 @@ bool takeTerminal(int fd, std::string_view enter, std::string_view leave) {
   if (::pipe2(t.wake, O_NONBLOCK | O_CLOEXEC) != 0) t.wake[0] = t.wake[1] = -1;
   g_terminal = t;
   for (std::size_t i = 0; i < kHandledCount; ++i) {
-    install(i, kHandled[i] == SIGWINCH ? onResize : kHandled[i] == SIGTSTP ? onStop : onEndingSignal);
+    const int signal = kHandled[i];
+    install(i, signal == SIGWINCH                     ? onResize
+               : signal == SIGTSTP                    ? onStop
+               : signal == SIGHUP || signal == SIGTERM ? onStopRequest
+                                                      : onEndingSignal);
   }
   g_terminal.previousTerminate = std::set_terminate(onTerminate);
   if (!g_atexitRegistered) g_atexitRegistered = std::atexit(restoreAtExit) == 0;
@@ -266,5 +280,17 @@ bool resizePending() {
 }
 
 int resizeWakeFd() { return g_taken ? g_terminal.wake[0] : -1; }
+
+int stopSignal() { return g_stopSignal; }
+
+void endBySignal(int signal) {
+  restoreTerminal();
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  std::exit(128 + signal);
+}
 
 }  // namespace tlw::platform

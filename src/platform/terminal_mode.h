@@ -7,10 +7,13 @@
 // - termios is raw: no signals from keys (Ctrl-C is a byte), no CR to NL,
 //   no flow control (Ctrl-Q and Ctrl-S are keys), no echo, no line editing,
 //   no output processing; VMIN 1 and VTIME 0 (callers poll before reading).
-// - SIGTERM, SIGHUP, SIGINT and SIGQUIT, and the crashes (SIGABRT, SIGSEGV,
-//   SIGBUS, SIGFPE, SIGILL) restore the terminal and then act as they did
-//   before it was taken (by default: end the process by that signal).
-//   Signals that were ignored when the terminal was taken (nohup) stay
+// - SIGHUP and SIGTERM ask the program to stop: the handler only records
+//   the first of them (stopSignal) and wakes resizeWakeFd(), so the program
+//   can save its work and then end through endBySignal.
+// - SIGINT and SIGQUIT, and the crashes (SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
+//   SIGILL) restore the terminal and then act as they did before it was
+//   taken (by default: end the process by that signal).
+// - Signals that were ignored when the terminal was taken (nohup) stay
 //   ignored.
 // - SIGTSTP restores the terminal and stops; when continued, the terminal is
 //   taken again and a resize is reported, so the screen is repainted.
@@ -55,8 +58,18 @@ void noteReplyOutstanding(bool outstanding);
 // True once for every burst of SIGWINCH (or return from a stop) since the
 // last call; drains resizeWakeFd().
 bool resizePending();
-// A descriptor that becomes readable when a resize is pending; -1 when no
-// terminal is taken. For poll alongside the terminal.
+// A descriptor that becomes readable when a resize is pending or a stop is
+// requested; -1 when no terminal is taken. For poll alongside the terminal.
 int resizeWakeFd();
+
+// The first SIGHUP or SIGTERM that came while the terminal was taken; 0
+// when none did. Kept after the terminal is restored.
+int stopSignal();
+
+// Ends the process as `signal` ends a program: restores the terminal, then
+// raises the signal as it was handled before the terminal was taken (by
+// default the process ends by it, and the shell shows 128 + signal). Should
+// that not end the process, it exits with 128 + signal.
+[[noreturn]] void endBySignal(int signal);
 
 }  // namespace tlw::platform

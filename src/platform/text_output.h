@@ -21,6 +21,8 @@ class TextOutput {
 // The process's standard output, unbuffered by the C library: each write
 // goes out at once, so a message printed before a pause is seen during it.
 TextOutput& standardOutput();
+// Standard error, likewise.
+TextOutput& standardError();
 
 class StringOutput final : public TextOutput {
  public:

@@ -70,7 +70,12 @@ int main() {
         std::fprintf(log, "%s\n", code);
         std::fflush(log);
       }
-      if (key == tlw::platform::keys::kEsc) return 0;
+      if (key == tlw::platform::keys::kEsc) {
+        // A lost line or a signal to stop: the program's one exit path.
+        tlw::platform::EndRequest end = console.endRequest();
+        if (end.delivered) tlw::platform::endBySignal(end.signal);
+        return end ? end.exitCode() : 0;
+      }
       if (key == 'X') throw std::runtime_error("the demo's uncaught exception");
       if (key == 'K') std::raise(SIGSEGV);
       if (key == 'R') {

@@ -259,7 +259,22 @@ void EntryScreen::drawScreen() {
       write(blank, row, 1, window_->attribute(kPairWindowText));
   }
   drawStatics();
+  drawUntilKey();
   drawFields();
+}
+
+void EntryScreen::showUntilKey(std::string_view text, int row, int column, std::uint8_t attribute) {
+  StaticItem item;
+  item.text = std::string(text);
+  item.row = row;
+  item.column = column;
+  item.colour = item.monochrome = attribute;
+  untilKey_ = std::move(item);
+  if (window_->onDisplay()) drawUntilKey();
+}
+
+void EntryScreen::drawUntilKey() {
+  if (untilKey_) write(untilKey_->text, untilKey_->row, untilKey_->column, untilKey_->colour);
 }
 
 void EntryScreen::drawStatics() {
@@ -353,6 +368,10 @@ void EntryScreen::eraseScreen() {
 // --- processing ------------------------------------------------------------
 
 void EntryScreen::process() {
+  if (console().endRequest()) {
+    lastCommand_ = cmdQuit;
+    return;
+  }
   lastCommand_ = cmdError;
   if (errorStatus_ != 0) return;
   if (fields_.empty()) {
@@ -383,6 +402,12 @@ void EntryScreen::process() {
     }
     lastCommand_ = editField(fields_[static_cast<std::size_t>(current_)], entry);
     if (postEdit_) postEdit_(*this);
+    if (console().endRequest()) {
+      // No hook may keep the sysop in a field of a screen that must close.
+      lastCommand_ = cmdQuit;
+      next_ = -1;
+      return;
+    }
 
     const Command command = lastCommand_;
     entry = EntryPoint::firstCell;
@@ -413,6 +438,10 @@ Command EntryScreen::editField(EntryField& field, EntryPoint entry) {
   for (;;) {
     placeCursor(field, editor.cursor());
     const EditResult result = readAndApply(editor);
+    if (console().endRequest()) {
+      drawField(field, Look::normal, makeEditText(field));
+      return cmdQuit;
+    }
     drawField(field, Look::current, editor.text());
     if (result.outcome == EditOutcome::help) {
       if (keys_.helpProcedure()) keys_.helpProcedure()(kEntryScreenUnitCode, field.helpIndex);
@@ -439,6 +468,10 @@ Command EntryScreen::editField(EntryField& field, EntryPoint entry) {
 // edit.
 EditResult EntryScreen::readAndApply(FieldEditor& editor) {
   const KeyPress press = keys_.read(console());
+  if (untilKey_) {
+    untilKey_.reset();
+    drawStatics();
+  }
   if (press.ignored) {
     editor.ignoreKey();
     return {};

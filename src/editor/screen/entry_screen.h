@@ -9,6 +9,11 @@
 // static items and fields are (row, column) inside the window's interior,
 // from (1, 1).
 //
+// An end request of the console (a lost line, a signal to stop) leaves the
+// screen as Esc does, whatever the hooks say: the field being edited is
+// given up, processing ends with cmdQuit, and a screen processed afterwards
+// ends at once with cmdQuit, drawing nothing.
+//
 // Errors go to the error hook as (unit code 6, code, message) unless the
 // code is a multiple of 10000. Afterwards a code whose ten-thousands are 1,
 // 2 or 3 (a field's own checks, a refused write) is forgotten; any other
@@ -25,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -159,6 +165,12 @@ class EntryScreen {
   void setNextField(int id);
   int nextFieldId() const { return next_; }
 
+  // Shows `text` over the interior at (row, column) in `attribute`, now when
+  // the screen is on the display and whenever it is drawn, until a key is
+  // next read in one of its fields; then the static items are drawn again,
+  // so one that lay under the text is seen again.
+  void showUntilKey(std::string_view text, int row, int column, std::uint8_t attribute);
+
   // Takes the screen off the display (shrinking, when the growing effect is
   // on), uncovering what lay under it. Nothing when it is not on the display.
   void eraseScreen();
@@ -203,6 +215,7 @@ class EntryScreen {
 
   void drawScreen();
   void drawStatics();
+  void drawUntilKey();
   void drawFields();
   void drawField(const EntryField& field, Look look, std::string_view text);
   void write(std::string_view text, int row, int column, std::uint8_t attribute);
@@ -217,6 +230,7 @@ class EntryScreen {
   std::unique_ptr<Window> window_;
   std::vector<EntryField> fields_;
   std::vector<StaticItem> statics_;
+  std::optional<StaticItem> untilKey_;
   int current_ = -1;
   int next_ = -1;
   Command lastCommand_ = cmdNone;
