@@ -7,8 +7,8 @@ void HeadlessConsole::type(std::string_view text) {
 }
 
 KeyCode HeadlessConsole::readKey() {
-  flush();
   if (script_.empty() && scriptEnd_) requestEnd(*scriptEnd_);
+  flush();
   if (endRequest()) {
     if (++readsAfterEnd_ > kReadsAfterEnd) throw KeyScriptExhausted();
     return keys::kEsc;

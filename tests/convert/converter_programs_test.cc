@@ -38,13 +38,27 @@ class ConverterProgramsTest : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(ConverterProgramsTest, HelpAndVersionTouchNothing) {
-  for (const char* program : {"tlw10-11", "tlwtrxcv"}) {
+// --help, -h and --version answer on standard output; an unknown option (a
+// slip) is refused on standard error with exit code 2. Nothing is read,
+// created or changed.
+TEST_F(ConverterProgramsTest, OptionsTouchNothing) {
+  struct Case {
+    const char* flag;
+    int exitCode;
+  };
+  const Case cases[] = {{"--help", 0}, {"-h", 0}, {"--version", 0}, {"-V", 2}, {"-x", 2}, {"--bogus", 2}};
+  for (const std::string program : {"tlw10-11", "tlwtrxcv"}) {
     writeFile("TLWTRX.DAT", itemsV10(2));
-    for (const char* flag : {"--help", "-h", "--version"}) {
-      ProgramResult r = runProgram(builtProgram(program), {flag});
-      EXPECT_EQ(r.exitCode, 0) << program << " " << flag;
-      EXPECT_NE(r.output.find(program), std::string::npos) << r.output;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(program + " " + c.flag);
+      ProgramResult r = runProgram(builtProgram(program), {c.flag});
+      EXPECT_EQ(r.exitCode, c.exitCode);
+      const bool refused = c.exitCode != 0;
+      EXPECT_NE((refused ? r.errors : r.output).find(program), std::string::npos) << r.output << r.errors;
+      EXPECT_EQ(refused ? r.output : r.errors, "");
+      if (refused) {
+        EXPECT_TRUE(r.errors.starts_with(program + ": unknown option " + c.flag + "\n")) << r.errors;
+      }
       EXPECT_EQ(directoryEntries(), Names{"TLWTRX.DAT"});
       EXPECT_EQ(readFile("TLWTRX.DAT"), itemsV10(2));
     }

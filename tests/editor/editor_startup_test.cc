@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include <gtest/gtest.h>
 
 #include "data/real48.h"
 #include "editor/editor_fixture.h"
+#include "editor/main_settings_screen.h"
 #include "platform/forwarding_file_system.h"
 
 namespace tlw::editor {
@@ -104,6 +106,43 @@ TEST(EditorStartUp, ANewSettingsFileIsCreatedEmptyAndANewItemFileHoldsOneBlankIt
   for (int i = 0; i < 7; ++i) expected.push_back("N");
   EXPECT_EQ(run.exportLines(), expected);
   EXPECT_EQ(run.out.text(), "");
+}
+
+// A settings file that did not exist is announced on the bottom row, in
+// place of the notice line, until the first key; one that exists, even
+// empty, is not.
+TEST(EditorStartUp, ANewSettingsFileIsAnnouncedUntilTheFirstKey) {
+  std::string notice = " Tillwright payment door configuration - changes are saved when you leave (ESC)";
+  notice.resize(80, ' ');
+  std::string announced = " New settings file NEW.CFG: written when you leave (ESC)";
+  announced.resize(80, ' ');
+  struct Case {
+    const char* name;
+    std::optional<Bytes> file;
+    std::string firstBottomRow;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, announced},
+      {"empty", Bytes{}, notice},
+      {"a record", bytesOf(boardOp().bytes), notice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorRun run;
+    if (c.file) tlw::testing::writeFile("NEW.CFG", *c.file);
+    run.console.press({keys::kRight, keys::kEsc});
+    EXPECT_EQ(run.run({"NEW.CFG"}), 0);
+    EXPECT_EQ(cells(run.atKey(0), 1, 25, 80), c.firstBottomRow);
+    EXPECT_EQ(run.atKey(0).at(1, 25).attr, 0x4F);
+    EXPECT_EQ(cells(run.atKey(1), 1, 25, 80), notice);
+  }
+}
+
+TEST(EditorStartUp, ALongNewSettingsNameIsShownByItsEnd) {
+  const std::string name = "/home/bbs/doors/tillwright/configuration/MAIN.CFG";
+  const std::string text = newSettingsNotice(name);
+  EXPECT_EQ(text.size(), 80u);
+  EXPECT_EQ(text, " New settings file ...right/configuration/MAIN.CFG: written when you leave (ESC)");
 }
 
 TEST(EditorStartUp, AnExistingEmptyItemFileStaysEmpty) {

@@ -37,5 +37,28 @@ TEST(CommandLineTest, HelpAndVersionOnlyAsTheFirstWord) {
   EXPECT_EQ(informationRequest({}, "tlwcfg", "usage\n"), "");
 }
 
+// Only a first word that looks like an option and is none is refused; a
+// lone "-" is a name.
+TEST(CommandLineTest, AnUnknownOptionIsRefusedWithTheUsage) {
+  struct Case {
+    std::vector<std::string> words;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{"-V"}, true},       {{"--bogus", "BBS.CFG"}, true}, {{"--"}, true},      {{"-help"}, true},
+      {{"-"}, false},       {{"--help"}, false},            {{"-h"}, false},     {{"--version"}, false},
+      {{"BBS.CFG"}, false}, {{"BBS.CFG", "-V"}, false},     {{"a-b.cfg"}, false}, {{}, false},
+  };
+  for (const Case& c : cases) {
+    const std::string message = unknownOption(c.words, "tlwcfg", "Usage: tlwcfg NAME\n");
+    SCOPED_TRACE(c.words.empty() ? "(none)" : c.words.front());
+    if (!c.refused) {
+      EXPECT_EQ(message, "");
+      continue;
+    }
+    EXPECT_EQ(message, "tlwcfg: unknown option " + c.words.front() + "\nUsage: tlwcfg NAME\n");
+  }
+}
+
 }  // namespace
 }  // namespace tlw::platform

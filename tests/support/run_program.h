@@ -1,5 +1,5 @@
 // Runs a built program as a child process in the current directory and
-// collects what it wrote to standard output.
+// collects what it wrote to standard output and to standard error.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@ namespace tlw::testing {
 struct ProgramResult {
   int exitCode = -1;
   std::string output;
+  std::string errors;
 };
 
 struct RunOptions {
