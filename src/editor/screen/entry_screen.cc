@@ -358,7 +358,8 @@ int EntryScreen::writeAt(std::string_view text, int row, int column, std::uint8_
 }
 
 void EntryScreen::eraseScreen() {
-  if (growing_) {
+  // A screen closed for an end request goes at once: nobody watches.
+  if (growing_ && !console().endRequest()) {
     window_->eraseWindow([this] { shrinkWindow(*window_, console(), growDelayMs_); });
   } else {
     window_->eraseWindow();

@@ -11,8 +11,9 @@
 //
 // An end request of the console (a lost line, a signal to stop) leaves the
 // screen as Esc does, whatever the hooks say: the field being edited is
-// given up, processing ends with cmdQuit, and a screen processed afterwards
-// ends at once with cmdQuit, drawing nothing.
+// given up, processing ends with cmdQuit, a screen processed afterwards
+// ends at once with cmdQuit, drawing nothing, and one erased goes without
+// shrinking.
 //
 // Errors go to the error hook as (unit code 6, code, message) unless the
 // code is a multiple of 10000. Afterwards a code whose ten-thousands are 1,
