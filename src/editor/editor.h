@@ -43,10 +43,11 @@ class Editor {
   // the sysop left the main settings screen (settings saved, TLWITEMS.DAT
   // written); the end request's exit code (128 + signal) after the console
   // asked to end (a lost line, a signal to stop), which leaves every open
-  // screen as Esc would and so saves and writes the same; 1, with a message on `out` and no file touched, when the
-  // screens cannot be built, no name was given (after a pause of 1900 ms),
-  // or the settings file holds 1 to 61 bytes (too short for a record: most
-  // likely version 1.0 settings, which TLW10-11 converts).
+  // screen as Esc would and so saves and writes the same; 1, with a message
+  // on `out` and no file touched, when the screens cannot be built, no name
+  // was given (after a pause of 1900 ms), or the settings file holds 1 to 61
+  // bytes (too short for a record: most likely version 1.0 settings, which
+  // TLW10-11 converts).
   //
   // Only a missing settings file or TLWTRX.DAT (error 2) is created; any
   // other failure to open one, like every failed file operation after it,

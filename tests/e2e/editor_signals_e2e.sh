@@ -58,6 +58,7 @@ signal() {
   wait_for "[ -s '$DIR/rc' ]" || fail "SIG$1: the editor did not end"
   ELAPSED_MS=$((($(date +%s%N) - started) / 1000000))
   [ "$ELAPSED_MS" -lt 1500 ] || fail "SIG$1: the editor took $ELAPSED_MS ms to end"
+  echo "SIG$1: ended $ELAPSED_MS ms after the signal"
 }
 expect_rc() { [ "$(cat "$DIR/rc")" = "$1" ] || fail "exit status $(cat "$DIR/rc"), expected $1"; }
 expect_restored() {

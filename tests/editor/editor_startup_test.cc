@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <regex>
@@ -390,6 +391,9 @@ struct FaultScenario {
   std::function<void()> setUp;
   std::vector<platform::KeyCode> script;
   bool changesItems = false;
+  // Instead of a key that leaves, the script ends with a lost line or a
+  // signal to stop.
+  std::optional<platform::EndRequest> ending = std::nullopt;
 };
 
 void clearDirectory() {
@@ -406,6 +410,7 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
   tlw::testing::TempDir dir;
   auto sysopSession = [&](EditorSession& s) {
     for (platform::KeyCode k : scenario.script) s.console.press(k);
+    if (scenario.ending) s.console.endScriptWith(*scenario.ending);
   };
   scenario.setUp();
   const std::optional<Bytes> oldSettings = contentsOf("BBS.CFG");
@@ -414,7 +419,7 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
   {
     EditorSession clean;
     sysopSession(clean);
-    ASSERT_EQ(clean.run(), 0);
+    ASSERT_EQ(clean.run(), scenario.ending ? scenario.ending->exitCode() : 0);
   }
   const Bytes newSettings = readFile("BBS.CFG");
   const Bytes newItems = readFile("TLWTRX.DAT");
@@ -486,6 +491,9 @@ TEST(EditorFaults, EveryFailedFileOperationGivesTheReportAndLeavesOldOrNewFiles)
        typed("new name", {keys::kUp, keys::kEnter, 'R', 'e', 'n', 'a', 'm', 'e', 'd', keys::kTab, keys::kPgDn,
                           keys::kEsc, keys::kCtrlEnter}),
        true},
+      {"a stop in the item editor", existingFiles,
+       typed("new name", {keys::kUp, keys::kEnter, 'R', 'e', 'n', 'a', 'm', 'e', 'd', keys::kTab, '9'}), true,
+       platform::EndRequest{SIGTERM, true}},
   };
   for (const FaultScenario& s : scenarios)
     for (int number : {101, 5, 100}) checkFaultsEverywhere(s, number);
