@@ -165,6 +165,16 @@ wait_for "[ -s '$DIR/rc' ]" || fail "the editor did not end when its terminal we
 expect_rc 129
 expect_main_saved
 
+# The same with SIGHUP as a hang-up sends it: the runner goes with the
+# terminal, so only the files tell.
+start lost-hup
+edit_main
+pid=$(cat "$DIR/pid")
+t kill-window -t "$PANE"
+PANE=""
+wait_for "! kill -0 $pid 2>/dev/null" || fail "the editor still runs after its terminal hung up"
+expect_main_saved
+
 # --- Slips on the command line touch nothing -----------------------------------
 for slip in "tlwcfg -V" "tlw10-11 -x" "tlwtrxcv --bogus" "tlwcfg --bogus"; do
   DIR=$WORK/slip
