@@ -48,6 +48,12 @@ data::SettingsRecord settingsInFile() {
   return s;
 }
 
+Bytes joined(const data::ItemRecord& a, const data::ItemRecord& b) {
+  Bytes all(a.bytes.begin(), a.bytes.end());
+  all.insert(all.end(), b.bytes.begin(), b.bytes.end());
+  return all;
+}
+
 std::string exportText() {
   Bytes b = readFile(data::files::kItemExport);
   return std::string(b.begin(), b.end());
@@ -97,10 +103,9 @@ TEST(EditorEndTest, OnTheMainScreen) {
       t.endWith(ending);
       EXPECT_EQ(t.run.run(), ending.exitCode) << t.run.output();
       EXPECT_EQ(t.run.output(), "");
-      data::SettingsRecord saved = settingsInFile();
-      EXPECT_EQ(saved.string(settings::sysopName).text(), "Jane Doe");
-      EXPECT_EQ(saved.string(settings::varnekCode).text(), "VK1");
-      EXPECT_EQ(saved.int32(settings::checkSavingsNumber), 42);
+      data::SettingsRecord expected = storedSettings();
+      expected.string(settings::sysopName).assign("Jane Doe");
+      EXPECT_EQ(readFile(kSettingsName), Bytes(expected.bytes.begin(), expected.bytes.end()));
       EXPECT_TRUE(exportText().starts_with("JANE DOE\r\n0\r\nVK1\r\n42\r\n")) << exportText();
       t.expectNothingAfterTheEnd();
     }
@@ -123,12 +128,10 @@ TEST(EditorEndTest, InTheItemEditor) {
   con.type("5.5");
   t.endWith(kStop);
   EXPECT_EQ(t.run.run(), kStop.exitCode) << t.run.output();
-  std::vector<data::ItemRecord> items = itemsInFile();
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0].string(item::itemName).text(), "One");
-  EXPECT_EQ(items[1].string(item::itemName).text(), "Deux");
-  EXPECT_EQ(items[1].real(item::price), data::fromDouble(0));
-  EXPECT_EQ(settingsInFile().string(settings::sysopName).text(), "Old Name");
+  data::ItemRecord one = namedItem("One", 1), two = namedItem("Deux", 2);
+  EXPECT_EQ(readFile(data::files::kItemFile), joined(one, two));
+  const data::SettingsRecord stored = storedSettings();
+  EXPECT_EQ(readFile(kSettingsName), Bytes(stored.bytes.begin(), stored.bytes.end()));
   EXPECT_NE(exportText().find("\r\nDeux\r\n"), std::string::npos) << exportText();
   t.expectNothingAfterTheEnd();
 }
