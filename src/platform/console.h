@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/input.h"
 #include "platform/key.h"
 #include "platform/screen_buffer.h"
 
@@ -37,8 +38,12 @@ class Console {
   // Brings the display up to date with screen().
   virtual void flush() {}
   // Waits for a key press and returns the whole key. Flushes first, so the
-  // effect of every key is visible before the next one is read.
+  // effect of every key is visible before the next one is read. Clicks,
+  // wheel steps and pastes that come meanwhile are dropped.
   virtual KeyCode readKey() = 0;
+  // Waits for a key press, a click, a wheel step or a paste, flushing first
+  // as readKey does. A console without a mouse or pastes gives only keys.
+  virtual Input readInput() { return Input::ofKey(readKey()); }
   // True when a key is waiting to be read.
   virtual bool keyPressed() = 0;
   // Waits `milliseconds`.
@@ -47,8 +52,9 @@ class Console {
   virtual void beep() = 0;
 
   // The end request, once there is one; it stays. From then on readKey
-  // returns Esc at once every time, keyPressed is true, and flush, delay and
-  // beep do nothing: nothing is drawn and nothing is waited for.
+  // (and readInput) returns Esc at once every time, keyPressed is true, and
+  // flush, delay and beep do nothing: nothing is drawn and nothing is
+  // waited for.
   virtual EndRequest endRequest() { return end_; }
 
   // The Insert bit (0x80) of the BIOS keyboard flag, which the editor keeps

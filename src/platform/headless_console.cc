@@ -1,12 +1,15 @@
 #include "platform/headless_console.h"
 
+#include <algorithm>
+
 namespace tlw::platform {
 
 void HeadlessConsole::type(std::string_view text) {
-  for (char c : text) script_.push_back(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+  for (char c : text) press(static_cast<KeyCode>(static_cast<unsigned char>(c)));
 }
 
 KeyCode HeadlessConsole::readKey() {
+  while (!script_.empty() && script_.front().kind != Input::Kind::key) script_.pop_front();
   if (script_.empty() && scriptEnd_) requestEnd(*scriptEnd_);
   flush();
   if (endRequest()) {
@@ -14,9 +17,23 @@ KeyCode HeadlessConsole::readKey() {
     return keys::kEsc;
   }
   if (script_.empty()) throw KeyScriptExhausted();
-  KeyCode key = script_.front();
+  KeyCode key = script_.front().key;
   script_.pop_front();
   return key;
+}
+
+Input HeadlessConsole::readInput() {
+  if (endRequest() || script_.empty() || script_.front().kind == Input::Kind::key) return Input::ofKey(readKey());
+  flush();
+  Input input = std::move(script_.front());
+  script_.pop_front();
+  return input;
+}
+
+bool HeadlessConsole::keyPressed() {
+  const bool scriptedKey =
+      std::any_of(script_.begin(), script_.end(), [](const Input& in) { return in.kind == Input::Kind::key; });
+  return scriptedKey || scriptEnd_ || endRequest();
 }
 
 }  // namespace tlw::platform

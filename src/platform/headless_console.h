@@ -1,8 +1,9 @@
-// A Console without a terminal, for tests: keys come from a script, time is
-// virtual (delay advances it and returns at once) and beeps are counted.
-// Reading a key past the end of the script throws KeyScriptExhausted, so a
-// test that expects more keys than it scripted fails at once instead of
-// hanging. A script may end instead with an end request (a lost line, a
+// A Console without a terminal, for tests: keys, clicks, wheel steps and
+// pastes come from a script, time is virtual (delay advances it and returns
+// at once) and beeps are counted. Reading past the end of the script throws
+// KeyScriptExhausted, so a test that expects more keys than it scripted
+// fails at once instead of hanging. readKey drops the clicks, wheel steps
+// and pastes before the next key, as a terminal does. A script may end instead with an end request (a lost line, a
 // signal); a program that goes on reading keys long after it (more than
 // kReadsAfterEnd) also gets KeyScriptExhausted.
 #pragma once
@@ -27,10 +28,16 @@ class HeadlessConsole : public Console {
   HeadlessConsole() { screen().clear(); }
 
   // Appends keys to the script.
-  void press(KeyCode key) { script_.push_back(key); }
-  void press(std::initializer_list<KeyCode> keys) { script_.insert(script_.end(), keys); }
+  void press(KeyCode key) { script_.push_back(Input::ofKey(key)); }
+  void press(std::initializer_list<KeyCode> keys) {
+    for (KeyCode k : keys) press(k);
+  }
   // Appends one key per character of `text` (bytes of code page 437).
   void type(std::string_view text);
+  // Appends a click on the screen cell, a wheel step, a paste of `text`.
+  void click(int column, int row) { script_.push_back(Input::click(column, row)); }
+  void wheel(bool up) { script_.push_back(Input::wheel(up)); }
+  void paste(std::string_view text) { script_.push_back(Input::paste(std::string(text))); }
   std::size_t keysLeft() const { return script_.size(); }
   // Once the script's keys are used up, the next read makes `request` the
   // console's end request (a lost line is {SIGHUP, false}).
@@ -41,7 +48,11 @@ class HeadlessConsole : public Console {
   static constexpr int kReadsAfterEnd = 100;
 
   KeyCode readKey() override;
-  bool keyPressed() override { return !script_.empty() || scriptEnd_ || endRequest(); }
+  // A scripted key is read through readKey (so a test's console that
+  // watches readKey sees it), and so is everything once an end request has
+  // come; anything else is taken as it is.
+  Input readInput() override;
+  bool keyPressed() override;
   void delay(int milliseconds) override {
     if (!endRequest()) nowMs_ += static_cast<std::uint64_t>(milliseconds);
   }
@@ -59,7 +70,7 @@ class HeadlessConsole : public Console {
   int flushes() const { return flushes_; }
 
  private:
-  std::deque<KeyCode> script_;
+  std::deque<Input> script_;
   std::optional<EndRequest> scriptEnd_;
   int readsAfterEnd_ = 0;
   std::uint64_t nowMs_ = 0;

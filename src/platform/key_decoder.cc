@@ -288,10 +288,12 @@ std::optional<DecodedInput> KeyDecoder::next(std::uint64_t nowMs) {
 
 int KeyDecoder::msUntilTimeout(std::uint64_t nowMs) const {
   if (!queue_.empty()) return 0;
-  if (state_ == State::ground) return -1;
   const std::uint64_t elapsed = nowMs > lastByteMs_ ? nowMs - lastByteMs_ : 0;
-  if (elapsed >= static_cast<std::uint64_t>(kEscTimeoutMs)) return 0;
-  return kEscTimeoutMs - static_cast<int>(elapsed);
+  const auto left = [elapsed](int timeoutMs) {
+    return elapsed >= static_cast<std::uint64_t>(timeoutMs) ? 0 : timeoutMs - static_cast<int>(elapsed);
+  };
+  if (state_ != State::ground) return left(kEscTimeoutMs);
+  return inPaste_ ? left(kPasteIdleMs) : -1;
 }
 
 void KeyDecoder::resolveTimeout(std::uint64_t nowMs) {
@@ -307,7 +309,12 @@ void KeyDecoder::resolveTimeout(std::uint64_t nowMs) {
     state_ = State::ground;
     utf8Drop_ = false;
   }
-  if (inPaste_ && elapsed >= static_cast<std::uint64_t>(kPasteIdleMs)) inPaste_ = false;
+  if (inPaste_ && elapsed >= static_cast<std::uint64_t>(kPasteIdleMs)) endPaste();
+}
+
+void KeyDecoder::endPaste() {
+  inPaste_ = false;
+  emit({DecodedInput::Kind::pasteEnd, 0, 0});
 }
 
 void KeyDecoder::emit(const DecodedInput& in) {
@@ -353,15 +360,14 @@ bool KeyDecoder::step(std::uint8_t b) {
     case State::stringEscape:
       return stepString(b);
     case State::mouse:
-      if (--mouseLeft_ <= 0) state_ = State::ground;
+      mouseBytes_[3 - mouseLeft_] = b;
+      if (--mouseLeft_ <= 0) finishX10Mouse();
       return true;
   }
   return true;
 }
 
 bool KeyDecoder::stepGround(std::uint8_t b) {
-  const bool afterCr = pasteAfterCr_;
-  pasteAfterCr_ = false;
   if (b == kEscByte) {
     start(State::escape);
     return true;
@@ -369,14 +375,11 @@ bool KeyDecoder::stepGround(std::uint8_t b) {
   if (b < 0x20 || b == 0x7F) {
     if (!inPaste_) {
       if (auto key = controlKey(b, erase_)) emit({DecodedInput::Kind::key, *key, 0});
-    } else if (b == '\r' || (b == '\n' && !afterCr)) {
-      emit({DecodedInput::Kind::key, keys::kEnter, 0});
-      pasteAfterCr_ = b == '\r';
     }
     return true;
   }
   if (b < 0x80) {
-    emit({DecodedInput::Kind::key, b, 0});
+    emitCharacter(b);
     return true;
   }
   // The lead byte of a UTF-8 character fixes its length and the range of the
@@ -417,7 +420,7 @@ bool KeyDecoder::stepUtf8(std::uint8_t b) {
   if (--utf8Left_ > 0) return true;
   state_ = State::ground;
   if (!utf8Drop_) {
-    if (auto key = charKey(utf8Value_)) emit({DecodedInput::Kind::key, *key, 0});
+    if (auto key = charKey(utf8Value_)) emitCharacter(*key);
   }
   utf8Drop_ = false;
   return true;
@@ -531,7 +534,11 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     }
     return;
   }
-  if (p.marker != 0) return;  // SGR mouse reports, secondary attributes, ...
+  if (p.marker == '<' && (final == 'M' || final == 'm')) {
+    finishSgrMouse(final == 'm');
+    return;
+  }
+  if (p.marker != 0) return;  // secondary attributes, ...
   if (p.get(1, 1, 1) == 3) return;  // a key release
   const std::uint32_t first = p.get(0, 0, 0);
   if (final == 'u') {
@@ -544,12 +551,11 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
       return;
     }
     if (first == 200 && p.count == 1) {
-      if (!inPaste_) pasteAfterCr_ = false;
       inPaste_ = true;
       return;
     }
     if (first == 201 && p.count == 1) {
-      inPaste_ = false;
+      if (inPaste_) endPaste();
       return;
     }
   }
@@ -571,6 +577,56 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
   // CSI 1;m X, and from older terminals CSI m X.
   const std::uint32_t mods = p.count == 2 ? p.get(1, 0, 1) : std::max(p.get(0, 0, 1), 1u);
   emitFromSequence(sequenceKey(Form::csiLetter, final, decodeModifiers(mods)));
+}
+
+void KeyDecoder::emitCharacter(KeyCode ch) {
+  emit({inPaste_ ? DecodedInput::Kind::pasted : DecodedInput::Kind::key, ch, 0});
+}
+
+void KeyDecoder::finishSgrMouse(bool release) {
+  const Params& p = params_;
+  if (p.count != 3 || !p.has(0, 0) || !p.has(1, 0) || !p.has(2, 0)) return;
+  if (p.has(0, 1) || p.has(1, 1) || p.has(2, 1)) return;  // sub-parameters: not a mouse report
+  emitMouse(p.get(0, 0, 0), p.get(1, 0, 0), p.get(2, 0, 0), release);
+}
+
+void KeyDecoder::finishX10Mouse() {
+  state_ = State::ground;
+  const auto value = [this](int i) { return static_cast<std::uint32_t>(mouseBytes_[i]) - 32u; };
+  if (mouseBytes_[0] < 32 || mouseBytes_[1] < 32 || mouseBytes_[2] < 32) return;
+  const std::uint32_t code = value(0);
+  const bool release = (code & 0xE3u) == 3;  // button 3 is "released", no motion, no wheel
+  emitMouse(code, value(1), value(2), release);
+}
+
+// The button code: bits 0-1 the button, 4 Shift, 8 Alt (Meta), 16 Ctrl,
+// 32 motion, 64 the wheel group, 128 the extra buttons.
+void KeyDecoder::emitMouse(std::uint32_t code, std::uint32_t column, std::uint32_t row, bool release) {
+  if (inPaste_ || column == 0 || row == 0 || code > 255 || (code & 128) != 0) return;
+  MouseReport m;
+  m.shift = (code & 4) != 0;
+  m.alt = (code & 8) != 0;
+  m.ctrl = (code & 16) != 0;
+  m.column = column;
+  m.row = row;
+  const int button = static_cast<int>(code & 3);
+  if ((code & 64) != 0) {
+    if (button > 1 || release || (code & 32) != 0) return;  // the horizontal wheel
+    m.action = button == 0 ? MouseReport::Action::wheelUp : MouseReport::Action::wheelDown;
+  } else if (release) {
+    m.action = MouseReport::Action::release;
+    m.button = button == 3 ? -1 : button;
+  } else if ((code & 32) != 0) {
+    m.action = MouseReport::Action::drag;
+    m.button = button == 3 ? -1 : button;
+  } else if (button == 3) {
+    return;  // a press of no button: not a report any terminal sends
+  } else {
+    m.button = button;
+  }
+  DecodedInput in{DecodedInput::Kind::mouse, 0, 0};
+  in.mouse = m;
+  emit(in);
 }
 
 void KeyDecoder::finishCodepoint(std::uint32_t code, std::uint32_t shifted, std::uint32_t mods,

@@ -34,12 +34,20 @@
 // the code as sent. kitty's key releases are dropped.
 //
 // Replies are not keys: CSI ? flags u and CSI ? ... c come out as their own
-// kinds; every other report (cursor position, focus, mode reports, mouse)
-// is swallowed. Unknown sequences are swallowed whole: a CSI up to its final
+// kinds; every other report (cursor position, focus, mode reports) is
+// swallowed. Unknown sequences are swallowed whole: a CSI up to its final
 // byte, an SS3 up to its final byte, OSC, DCS, APC and PM strings up to BEL
 // or ST. A control byte, or a byte of 0x80 and above, inside a CSI or SS3
 // ends it (the sequence is dropped) and counts on its own, so Ctrl-Break
 // always gets through.
+//
+// Mouse reports come out as MouseReports: the SGR form (CSI < b;x;y M for a
+// press or a drag, m for a release), whose coordinates have no upper limit,
+// and the X10 form (CSI M and three bytes, each 32 plus the value, so no
+// coordinate past 223), whose release does not say which button. Buttons 4
+// and 5 are the wheel; reports of the horizontal wheel and of the extra
+// buttons 8 to 11, and reports with a coordinate of 0, are dropped. A report
+// cut short is dropped like any other incomplete sequence.
 //
 // ESC is ambiguous: Esc itself, the start of a sequence, or Alt. A lone
 // ESC, and any incomplete sequence or UTF-8 character, stays pending until
@@ -49,12 +57,14 @@
 // cannot continue them are Alt-O and Alt-P too. ESC ESC gives Esc for the
 // first one and leaves the second pending (a held Esc key repeats).
 //
-// Bracketed paste (CSI 200~ ... CSI 201~) types the pasted text: UTF-8 to
-// CP437 as above; CR, LF and CR LF each become one Enter, so that a paste
-// of several lines never gives Ctrl-Enter; every other control byte (Tab
-// included) and every escape sequence inside the paste is dropped; replies
-// still come out. A paste that stays silent for kPasteIdleMs ends by itself,
-// so a lost end marker cannot leave the keyboard typing text for good.
+// Bracketed paste (CSI 200~ ... CSI 201~): the pasted characters come out
+// as Kind::pasted (UTF-8 to CP437 as above), never as keys, so a paste can
+// never act as a command; every control byte in it (line ends and Tab
+// included) and every escape sequence and mouse report inside it are
+// dropped; replies still come out. The end of the paste comes out as
+// Kind::pasteEnd. A paste that stays silent for kPasteIdleMs ends by itself
+// (with a pasteEnd), so a lost end marker cannot leave the keyboard pasting
+// for good.
 //
 // Memory is bounded: sequences are parsed as they arrive into a fixed-size
 // record, and at most kMaxQueuedInputs decoded inputs wait for next(); more
@@ -71,14 +81,32 @@
 
 namespace tlw::platform {
 
+// One mouse report. Coordinates count from 1 at the terminal's top-left
+// cell.
+struct MouseReport {
+  enum class Action : std::uint8_t { press, release, drag, wheelUp, wheelDown };
+  Action action = Action::press;
+  // 0 left, 1 middle, 2 right; -1 for an X10 release and for a drag with no
+  // button held. 0 for the wheel.
+  int button = 0;
+  bool shift = false;
+  bool alt = false;
+  bool ctrl = false;
+  std::uint32_t column = 0;
+  std::uint32_t row = 0;
+
+  friend bool operator==(const MouseReport&, const MouseReport&) = default;
+};
+
 struct DecodedInput {
-  enum class Kind { key, kittyFlagsReply, deviceAttributesReply };
+  enum class Kind { key, kittyFlagsReply, deviceAttributesReply, mouse, pasted, pasteEnd };
   Kind kind = Kind::key;
-  KeyCode key = 0;  // for Kind::key
+  KeyCode key = 0;  // for Kind::key; for Kind::pasted the character's CP437 byte
   // For kittyFlagsReply: the flags number of "CSI ? flags u". For
   // deviceAttributesReply: the first parameter of "CSI ? ... c" (the
   // terminal's class, 0 when absent).
   int value = 0;
+  MouseReport mouse{};  // for Kind::mouse
 
   friend bool operator==(const DecodedInput&, const DecodedInput&) = default;
 };
@@ -107,9 +135,10 @@ class KeyDecoder {
   // counts as no time passed.
   std::optional<DecodedInput> next(std::uint64_t nowMs);
 
-  // Milliseconds from nowMs until pending bytes resolve by timeout; -1 when
-  // nothing is pending, 0 when an input is already waiting for next(). The
-  // terminal's poll loop uses it as its timeout.
+  // Milliseconds from nowMs until pending bytes resolve by timeout, or an
+  // open paste ends by silence, whichever comes first; -1 when nothing is
+  // pending and no paste is open, 0 when an input is already waiting for
+  // next(). The terminal's poll loop uses it as its timeout.
   int msUntilTimeout(std::uint64_t nowMs) const;
 
   // True while bytes of an incomplete sequence or character are held.
@@ -172,6 +201,12 @@ class KeyDecoder {
   void finishCodepoint(std::uint32_t code, std::uint32_t shifted, std::uint32_t mods,
                        std::uint32_t event);
   void emit(const DecodedInput& in);
+  // A typed character, or a pasted one inside a paste.
+  void emitCharacter(KeyCode ch);
+  void finishSgrMouse(bool release);
+  void finishX10Mouse();
+  void emitMouse(std::uint32_t code, std::uint32_t column, std::uint32_t row, bool release);
+  void endPaste();
   // A key that a sequence stands for: dropped inside a paste.
   void emitFromSequence(std::optional<KeyCode> key);
 
@@ -179,13 +214,13 @@ class KeyDecoder {
   std::uint8_t erase_ = 0x7F;
   std::uint64_t lastByteMs_ = 0;
   bool inPaste_ = false;
-  bool pasteAfterCr_ = false;  // the last paste byte was CR, so LF adds nothing
   // UTF-8 character in progress.
   char32_t utf8Value_ = 0;
   int utf8Left_ = 0;
   std::uint8_t utf8Low_ = 0x80, utf8High_ = 0xBF;  // range of the next byte
   bool utf8Drop_ = false;  // the character came with Alt: drop it
   int mouseLeft_ = 0;
+  std::uint8_t mouseBytes_[3] = {};
   Params params_;
   std::deque<DecodedInput> queue_;
 };

@@ -34,6 +34,9 @@ constexpr std::string_view kKeyboardOff = "\x1b[?1036r\x1b>\x1b[<u\x1b[>4m";
 // autowrap on; the alternate screen cleared (for a terminal that has none,
 // where the screen would stay under the shell's next prompt), main screen.
 constexpr std::string_view kLeaveModes = "\x1b[?2004l\x1b[0m\x1b[?25h\x1b[?7h\x1b[2J\x1b[H\x1b[?1049l";
+// The mouse: presses and releases, reported in the SGR form.
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 constexpr std::string_view kDefaultCursor = "\x1b[0 q";
 constexpr std::string_view kLinuxDefaultCursor = "\x1b[?0c";
 // The kitty flags query, then primary device attributes: every terminal
@@ -103,6 +106,10 @@ void TerminalConsole::start() {
     enter += kKeyboardOn;
     leave += kKeyboardOff;
   }
+  if (mayReportMouse(term, std::getenv("TLW_MOUSE"))) {
+    enter += kMouseOn;
+    leave += kMouseOff;
+  }
   leave += onLinuxConsole ? kLinuxDefaultCursor : kDefaultCursor;
   leave += kLeaveModes;
   if (!takeTerminal(fd_, enter, leave)) {
@@ -144,13 +151,20 @@ void TerminalConsole::flushWith(std::string_view extra) {
 }
 
 KeyCode TerminalConsole::readKey() {
+  for (;;) {
+    Input input = readInput();
+    if (input.kind == Input::Kind::key) return input.key;
+  }
+}
+
+Input TerminalConsole::readInput() {
   start();
   for (;;) {
     // Every open screen is to be left as Esc leaves it.
-    if (endRequest()) return keys::kEsc;
+    if (endRequest()) return Input::ofKey(keys::kEsc);
     flush();
-    KeyCode key = 0;
-    if (nextKey(key)) return key;
+    Input input;
+    if (nextInput(input)) return input;
     int timeout = decoder_.msUntilTimeout(nowMs());
     waitForInput(timeout == 0 ? 1 : timeout);
   }
@@ -160,12 +174,11 @@ bool TerminalConsole::keyPressed() {
   start();
   if (endRequest()) return true;
   flush();
-  if (!keys_.empty()) return true;
   waitForInput(0);
-  KeyCode key = 0;
-  if (!nextKey(key)) return false;
-  keys_.push_back(key);
-  return true;
+  for (Input input; nextInput(input);) inputs_.push_back(std::move(input));
+  // What is not a key would be dropped by the readKey that follows.
+  while (!inputs_.empty() && inputs_.front().kind != Input::Kind::key) inputs_.pop_front();
+  return !inputs_.empty();
 }
 
 void TerminalConsole::delay(int milliseconds) {
@@ -202,27 +215,67 @@ void TerminalConsole::pause(int milliseconds) {
   }
 }
 
-bool TerminalConsole::nextKey(KeyCode& key) {
-  if (!keys_.empty()) {
-    key = keys_.front();
-    keys_.pop_front();
+bool TerminalConsole::nextInput(Input& input) {
+  if (!inputs_.empty()) {
+    input = std::move(inputs_.front());
+    inputs_.pop_front();
     return true;
   }
-  while (auto input = decoder_.next(nowMs())) {
-    switch (input->kind) {
+  while (auto decoded = decoder_.next(nowMs())) {
+    // Input made blind, while the screen cannot be shown, is dropped.
+    switch (decoded->kind) {
       case DecodedInput::Kind::key:
-        // Keys typed blind, while the screen cannot be shown, are dropped.
         if (tooSmall_) continue;
-        key = input->key;
+        input = Input::ofKey(decoded->key);
         return true;
+      case DecodedInput::Kind::mouse:
+        if (!tooSmall_ && fromMouse(decoded->mouse, input)) return true;
+        break;
+      case DecodedInput::Kind::pasted:
+        pasting_ = true;
+        if (paste_.size() < Input::kMaxPasteLength) paste_.push_back(static_cast<char>(decoded->key));
+        break;
+      case DecodedInput::Kind::pasteEnd:
+        pasting_ = false;
+        break;
       case DecodedInput::Kind::deviceAttributesReply:
         noteReplyOutstanding(false);
         break;
       case DecodedInput::Kind::kittyFlagsReply:
         break;
     }
+    if (!pasting_ && !paste_.empty()) break;
+  }
+  // A paste is handed over whole, once it has ended (the decoder ends one
+  // whose end marker is lost after a silence).
+  if (!paste_.empty() && !(pasting_ && decoder_.inPaste())) {
+    pasting_ = false;
+    std::string text = std::move(paste_);
+    paste_.clear();
+    if (tooSmall_) return false;
+    input = Input::paste(std::move(text));
+    return true;
   }
   return false;
+}
+
+bool TerminalConsole::fromMouse(const MouseReport& report, Input& input) {
+  if (report.alt || report.ctrl || report.shift) return false;
+  switch (report.action) {
+    case MouseReport::Action::press:
+      if (report.button != 0 || report.column > static_cast<std::uint32_t>(ScreenBuffer::kColumns) ||
+          report.row > static_cast<std::uint32_t>(ScreenBuffer::kRows)) {
+        return false;
+      }
+      input = Input::click(static_cast<int>(report.column), static_cast<int>(report.row));
+      return true;
+    case MouseReport::Action::wheelUp:
+    case MouseReport::Action::wheelDown:
+      input = Input::wheel(report.action == MouseReport::Action::wheelUp);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TerminalConsole::waitForInput(int timeoutMs) {

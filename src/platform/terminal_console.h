@@ -9,6 +9,13 @@
 //   bit set), for the application keypad (so the keypad's Enter is never a
 //   line feed) and for bracketed paste; the replies to the queries are
 //   consumed as they come and never reach the screen or the shell.
+// - The mouse (unless TLW_MOUSE is "off", see terminal_traits.h): the
+//   terminal is asked to report presses and releases (mode 1000) in the SGR
+//   form (mode 1006). A press of the left button without Shift, Ctrl or Alt on a
+//   cell of the PC screen is a click, the vertical wheel is a wheel step;
+//   every other report is dropped. Both modes are switched off again on
+//   every way out, with the others.
+// - A paste is one Input of its text, handed over when its end has come.
 // - A terminal smaller than 80 x 25 shows a centred request to enlarge it;
 //   keys typed meanwhile are dropped and readKey waits. Once it is large
 //   enough the screen is repainted and the program goes on.
@@ -55,6 +62,7 @@ class TerminalConsole final : public Console {
   // terminal is too small, nothing (the request to enlarge it stays).
   void flush() override;
   KeyCode readKey() override;
+  Input readInput() override;
   bool keyPressed() override;
   // Flushes, then sleeps (less when an end is requested meanwhile).
   void delay(int milliseconds) override;
@@ -70,8 +78,10 @@ class TerminalConsole final : public Console {
   // ever) and feeds the decoder. Returns when input arrived, the time ran
   // out or a resize is pending.
   void waitForInput(int timeoutMs);
-  // Takes decoded inputs until a key turns up; handles the replies.
-  bool nextKey(KeyCode& key);
+  // Takes decoded inputs until an input turns up; handles the replies.
+  bool nextInput(Input& input);
+  // The console input a mouse report stands for, if any.
+  static bool fromMouse(const MouseReport& report, Input& input);
   void start();
   void flushWith(std::string_view extra);
   // Reads the terminal's size after a resize (or at once when `first`),
@@ -88,7 +98,9 @@ class TerminalConsole final : public Console {
   int fd_ = -1;
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
-  std::deque<KeyCode> keys_;
+  std::deque<Input> inputs_;
+  std::string paste_;
+  bool pasting_ = false;  // pasted characters came and the paste's end has not
   int columns_ = 0;
   int rows_ = 0;
   bool tooSmall_ = false;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace tlw::platform {
@@ -51,5 +52,14 @@ bool mayAskForKeyboardProtocols(const char* term) {
 }
 
 bool isLinuxConsole(const char* term) { return isSet(term) && std::string_view(term).starts_with("linux"); }
+
+bool mayReportMouse(const char* term, const char* mouseSetting) {
+  if (isSet(mouseSetting)) {
+    std::string lower(mouseSetting);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "off") return false;
+  }
+  return isSet(term) && std::string_view(term) != "dumb";
+}
 
 }  // namespace tlw::platform

@@ -38,4 +38,10 @@ bool mayAskForKeyboardProtocols(const char* term);
 // TerminalDialect).
 bool isLinuxConsole(const char* term);
 
+// True when the terminal may be asked to report the mouse: TLW_MOUSE
+// (`mouseSetting`) is not "off" (in any case), and TERM names a terminal
+// with escape sequences (not "dumb", not unset). While the mouse is
+// reported, Shift with the mouse still selects text in the terminal.
+bool mayReportMouse(const char* term, const char* mouseSetting);
+
 }  // namespace tlw::platform

@@ -1,10 +1,12 @@
 // A small program on the terminal console, for the end-to-end test: it
 // draws coloured text, a frame and the last screen cell, shows the code of
-// every key it reads, and ends on Esc. "X" throws an exception nobody
+// every key it reads (and every click, wheel step and paste: a paste is
+// typed), and ends on Esc. "X" throws an exception nobody
 // catches; "K" crashes (SIGSEGV); "R" ends like the run-time error report
 // (restore, print, exit 5); "B" beeps; F2 cycles the cursor shape. With
 // TLW_DEMO_KEY_LOG set, it writes "ready" and then the code of every key to
-// that file, for terminals whose screen a test cannot read back.
+// that file (what it shows for the other inputs), for terminals whose screen
+// a test cannot read back.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@ namespace {
 
 using tlw::platform::Cell;
 using tlw::platform::CursorShape;
+using tlw::platform::Input;
 using tlw::platform::KeyCode;
 using tlw::platform::ScreenBuffer;
 
@@ -62,13 +65,28 @@ int main() {
       std::fflush(log);
     }
     for (;;) {
-      KeyCode key = console.readKey();
-      char code[8];
-      std::snprintf(code, sizeof code, "%04X", key);
-      write(s, 6, 10, code, 0x70);
+      const Input input = console.readInput();
+      char shown[32];
+      const KeyCode key = input.kind == Input::Kind::key ? input.key : KeyCode{0xFFFF};
+      switch (input.kind) {
+        case Input::Kind::key: std::snprintf(shown, sizeof shown, "Key: %04X   ", key); break;
+        case Input::Kind::click: std::snprintf(shown, sizeof shown, "Click: %d,%d   ", input.column, input.row); break;
+        case Input::Kind::wheelUp: std::snprintf(shown, sizeof shown, "Wheel: up   "); break;
+        case Input::Kind::wheelDown: std::snprintf(shown, sizeof shown, "Wheel: down "); break;
+        case Input::Kind::paste: std::snprintf(shown, sizeof shown, "Paste: %zu   ", input.text.size()); break;
+      }
+      write(s, 1, 10, shown, 0x70);
       if (log != nullptr) {
-        std::fprintf(log, "%s\n", code);
+        if (input.kind == Input::Kind::key) {
+          std::fprintf(log, "%04X\n", key);
+        } else {
+          std::fprintf(log, "%s\n", shown);
+        }
         std::fflush(log);
+      }
+      for (char c : input.text) {
+        if (typed <= 80) s.put(typed++, 11, Cell{static_cast<std::uint8_t>(c), 0x0A});
+        s.setCursor(typed, 11);
       }
       if (key == tlw::platform::keys::kEsc) {
         // A lost line or a signal to stop: the program's one exit path.

@@ -83,6 +83,7 @@ expect_restored() {  # what ended the demo
   [ "$(flag cursor_flag)" = 1 ] || fail "$1: cursor still hidden"
   [ "$(flag keypad_cursor_flag)" = 0 ] || fail "$1: cursor keys left in application mode"
   [ "$(flag keypad_flag)" = 0 ] || fail "$1: keypad left in application mode"
+  [ "$(flag mouse_any_flag),$(flag mouse_sgr_flag)" = "0,0" ] || fail "$1: the mouse is still reported"
   pane_shows "MARKER before the demo" || fail "$1: the main screen's contents are gone"
   cmp -s "$DIR/stty.before" "$DIR/stty.after" || fail "$1: termios not restored"
   # No reply to a query may reach the shell's screen.
@@ -129,11 +130,20 @@ t send-keys -t "$PANE" Up && key_is 4800 "Up"
 # tmux passes Ctrl-Enter on only to a program that asked for modifyOtherKeys.
 t set -s extended-keys on
 t send-keys -t "$PANE" C-Enter && key_is 000A "Ctrl-Enter"
-# Pasted text is typed; the tab inside a bracketed paste is no key.
-t set-buffer -b paste $'p\tq'
+# A bracketed paste is one input of its text, without the tab and the line
+# end in it.
+t set-buffer -b paste $'p\tq\nr'
 t paste-buffer -p -b paste -t "$PANE"
-wait_for "row_text 11 | grep -qF 'Typed: hipq'" || fail "pasted text not typed: '$(row_text 11)'"
-key_is 0071 "a bracketed paste"
+wait_for "row_text 11 | grep -qF 'Typed: hipqr'" || fail "pasted text not typed: '$(row_text 11)'"
+wait_for "row_text 10 | grep -qF 'Paste: 3'" || fail "the paste is not one input: '$(row_text 10)'"
+# The mouse is reported in the SGR form; a left click on the PC screen is a
+# click, the wheel a wheel step, the rest (a release, a click beyond the
+# screen, Ctrl with a click) nothing.
+[ "$(flag mouse_standard_flag),$(flag mouse_sgr_flag)" = "1,1" ] || fail "the mouse is not reported in the SGR form"
+t send-keys -t "$PANE" -l $'\e[<0;12;5M'
+wait_for "row_text 10 | grep -qF 'Click: 12,5'" || fail "a click gave '$(row_text 10)'"
+t send-keys -t "$PANE" -l $'\e[<0;12;5m\e[<0;81;5M\e[<16;1;1M\e[<65;90;30M'
+wait_for "row_text 10 | grep -qF 'Wheel: down'" || fail "the wheel gave '$(row_text 10)'"
 t send-keys -t "$PANE" Escape
 wait_ended
 expect_rc 0
@@ -187,6 +197,13 @@ pid=$(demo_pid)
 t kill-window -t "$PANE"
 PANE=""
 wait_for "! kill -0 $pid 2>/dev/null" || fail "the demo still runs after its terminal hung up"
+
+# --- The mouse left to the terminal. ---------------------------------------
+start nomouse TLW_MOUSE=off
+[ "$(flag mouse_any_flag),$(flag mouse_sgr_flag)" = "0,0" ] || fail "TLW_MOUSE=off: the mouse is reported"
+t send-keys -t "$PANE" Escape
+wait_ended
+expect_restored "Esc with TLW_MOUSE=off"
 
 # --- Without colours. -----------------------------------------------------
 start mono NO_COLOR=1

@@ -85,11 +85,30 @@ bool isProducibleKey(KeyCode k) {
 }
 
 void checkInput(const DecodedInput& in) {
+  if (in.kind != DecodedInput::Kind::mouse) FUZZ_CHECK(in.mouse == tlw::platform::MouseReport{});
   switch (in.kind) {
     case DecodedInput::Kind::key:
       FUZZ_CHECK(isProducibleKey(in.key));
       FUZZ_CHECK(in.value == 0);
       break;
+    case DecodedInput::Kind::pasted:
+      // A pasted character is never a control byte and never an extended key.
+      FUZZ_CHECK(in.key >= 0x20 && in.key <= 0xFF && in.key != 0x7F);
+      FUZZ_CHECK(in.value == 0);
+      break;
+    case DecodedInput::Kind::pasteEnd:
+      FUZZ_CHECK(in.key == 0 && in.value == 0);
+      break;
+    case DecodedInput::Kind::mouse: {
+      using Action = tlw::platform::MouseReport::Action;
+      const auto& m = in.mouse;
+      FUZZ_CHECK(in.key == 0 && in.value == 0);
+      FUZZ_CHECK(m.column >= 1 && m.row >= 1);
+      FUZZ_CHECK(m.button >= -1 && m.button <= 2);
+      if (m.action == Action::press) FUZZ_CHECK(m.button >= 0);
+      if (m.action == Action::wheelUp || m.action == Action::wheelDown) FUZZ_CHECK(m.button == 0);
+      break;
+    }
     case DecodedInput::Kind::kittyFlagsReply:
     case DecodedInput::Kind::deviceAttributesReply:
       FUZZ_CHECK(in.value >= 0);
@@ -109,7 +128,7 @@ void drain(KeyDecoder& d, std::uint64_t nowMs, std::vector<DecodedInput>& out) {
 }
 
 // A whole sequence the decoder must swallow: it names no key, or a key with
-// modifiers that the PC has no code for.
+// modifiers that the PC has no code for, and is no mouse report.
 std::string unknownSequence(Rng& rng) {
   static constexpr std::string_view kCsiFinals = "EGIJKLNORTUVWXY\\]_`efghijklmnopqrstvwxyz{|}";
   static constexpr std::string_view kSs3Finals = "EGIJKLNOTUVWYZ[\\]_`efghiz{|}~";
@@ -139,6 +158,7 @@ std::string unknownSequence(Rng& rng) {
         s += c == '$' ? '#' : c;  // a '$' after a plain number is rxvt's Shift
       }
       s += kCsiFinals[rng.below(kCsiFinals.size())];
+      if (s[2] == '<' && s.back() == 'm') s[2] = '=';  // that would be a mouse release
       break;
     case 1:
       s += 'O';
@@ -231,20 +251,23 @@ void runWithRandomClock(std::uint8_t config, std::string_view bytes, Rng& rng) {
     if (rng.chance(3)) continue;  // leave the inputs waiting for a while
     drain(d, now, out);
     const int wait = d.msUntilTimeout(now);
-    FUZZ_CHECK(wait >= -1 && wait <= KeyDecoder::kEscTimeoutMs);
-    FUZZ_CHECK((wait == -1) == !d.hasPendingBytes());
+    const bool pending = d.hasPendingBytes();
+    FUZZ_CHECK(wait >= -1 && wait <= (pending ? KeyDecoder::kEscTimeoutMs : KeyDecoder::kPasteIdleMs));
+    FUZZ_CHECK((wait == -1) == !(pending || d.inPaste()));
     if (wait > 0 && rng.chance(2)) {
-      // Waiting exactly as long as the decoder asked must settle it.
+      // Waiting exactly as long as the decoder asked must settle it: the
+      // pending bytes, or else the open paste.
       now += static_cast<std::uint64_t>(wait);
       drain(d, now, out);
       FUZZ_CHECK(!d.hasPendingBytes());
+      if (!pending) FUZZ_CHECK(!d.inPaste());
       drain(eager, now, eagerOut);  // it saw the same moment
     }
   }
   now += kSettle;
   drain(d, now, out);
   drain(eager, now, eagerOut);
-  FUZZ_CHECK(!d.hasPendingBytes());
+  FUZZ_CHECK(!d.hasPendingBytes() && !d.inPaste());
   FUZZ_CHECK(d.msUntilTimeout(now) == -1);
   if (bytes.size() < KeyDecoder::kMaxQueuedInputs) FUZZ_CHECK(out == eagerOut);
 }

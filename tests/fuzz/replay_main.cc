@@ -26,12 +26,13 @@ void run(const std::string& input) {
 }
 
 // Pieces that make the decoder's states likely: introducers, parameters,
-// finals, terminators, paste markers and UTF-8.
+// finals, terminators, paste markers, mouse reports and UTF-8.
 constexpr std::string_view kPieces[] = {
     "\x1b", "\x1b[", "\x1bO", "\x1bP", "\x1b]", "\x1b_", "\x1b\\", "\x07", "[", "1", "5", "27",
     "13", "200", "201", ";", ":", "?", "<", ">", "$", "~", "^", "@", "u", "c", "A", "Z", "M",
     "a", "R", "\r", "\n", "\x7f", "\x08", "\x03", "\x18", "\xc3\xa9", "\xe2\x95\x94", "\xc3",
-    "\xf0\x9f\x98", "\x1b[200~", "\x1b[201~", "\x1b[13;5u", "\x1b[?1u", "\x1b[?62c"};
+    "\xf0\x9f\x98", "\x1b[200~", "\x1b[201~", "\x1b[13;5u", "\x1b[?1u", "\x1b[?62c", "\x1b[<", "\x1b[M", "m", "64",
+    "65", "0;10;5M", "\x1b[<0;300;250M", "\x1b[<65;3;4M"};
 
 std::string generate(std::mt19937& gen) {
   std::string s;

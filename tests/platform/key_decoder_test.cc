@@ -200,8 +200,7 @@ const Case kSwallowedCases[] = {
     {"secondary_device_attributes", "x" + kCsi + ">41;330;0c" + "y", {ch('x'), ch('y')}},
     {"mode_report_with_intermediate", "x" + kCsi + "?2004;1$y" + kCsi + "4;2$y" + "y",
      {ch('x'), ch('y')}},
-    {"sgr_mouse", "x" + kCsi + "<0;10;5M" + kCsi + "<0;10;5m" + "y", {ch('x'), ch('y')}},
-    {"x10_mouse_raw_bytes", "x" + kCsi + "M !!" + "y", {ch('x'), ch('y')}},
+    {"mouse_report_of_another_form", "x" + kCsi + "0;10;5M" + kCsi + "<0;10;5;1M" + "y", {ch('x'), ch('y')}},
     {"unknown_ss3", "x" + kSs3 + "z" + kSs3 + "1;2e" + "y", {ch('x'), ch('y')}},
     {"osc_to_bel", "x" + kEsc + "]11;rgb:0000/0000/0000" + kBel + "y", {ch('x'), ch('y')}},
     {"osc_to_st", "x" + kEsc + "]10;rgb:ffff/ffff/ffff" + kSt + "y", {ch('x'), ch('y')}},
@@ -378,44 +377,180 @@ TEST(KeyDecoderReplies, ReplySplitAcrossFeeds) {
   EXPECT_EQ(d.next(5), (DecodedInput{Kind::kittyFlagsReply, 0, 15}));
 }
 
+// What came out of a paste, written plainly: the pasted characters as they
+// are, "|" for the end of a paste, "<k>" for a key and "<r>" for a reply.
+std::string pasteView(const std::vector<DecodedInput>& inputs) {
+  std::string out;
+  for (const DecodedInput& in : inputs) {
+    switch (in.kind) {
+      case Kind::pasted: out += static_cast<char>(in.key); break;
+      case Kind::pasteEnd: out += '|'; break;
+      case Kind::key: out += "<k>"; break;
+      default: out += "<r>"; break;
+    }
+  }
+  return out;
+}
+
 class KeyDecoderPaste : public ::testing::Test {
  protected:
+  std::string pasteNow(const std::string& bytes, std::uint64_t nowMs) {
+    d.feed(bytes, nowMs);
+    std::vector<DecodedInput> out;
+    while (auto in = d.next(nowMs)) out.push_back(*in);
+    return pasteView(out);
+  }
   KeyDecoder d;
 };
 
-TEST_F(KeyDecoderPaste, TypesTheTextWithOneEnterPerLineBreak) {
-  EXPECT_EQ(keysNow(d, kPasteStart + "a\r\nb\nc\r\rd" + kPasteEnd, 0),
-            (std::vector<KeyCode>{ch('a'), keys::kEnter, ch('b'), keys::kEnter, ch('c'),
-                                  keys::kEnter, keys::kEnter, ch('d')}));
+TEST_F(KeyDecoderPaste, PastedTextIsCharactersWithoutLineEnds) {
+  EXPECT_EQ(pasteNow(kPasteStart + "a\r\nb\nc\r\rd" + kPasteEnd + "e", 0), "abcd|<k>");
   EXPECT_FALSE(d.inPaste());
 }
 
-TEST_F(KeyDecoderPaste, DropsControlBytesAndSequencesInside) {
-  EXPECT_EQ(keysNow(d, kPasteStart + "\t\x03\x7f" + kCsi + "A" + kEsc + "a" + kCsi + "13;5u" +
-                           "\xc3\xa9" + kPasteEnd + kCsi + "A",
-                    0),
-            (std::vector<KeyCode>{0x82, keys::kUp}));
+TEST_F(KeyDecoderPaste, DropsControlBytesSequencesAndMouseReportsInside) {
+  EXPECT_EQ(pasteNow(kPasteStart + "\t\x03\x7f" + kCsi + "A" + kEsc + "a" + kCsi + "13;5u" +
+                         kCsi + "<0;1;1M" + "\xc3\xa9" + kCsi + "?62c" + kPasteEnd + kCsi + "A",
+                     0),
+            "\x82<r>|<k>");
 }
 
 TEST_F(KeyDecoderPaste, EndMarkerSplitAcrossFeeds) {
-  EXPECT_EQ(keysNow(d, kPasteStart + "x" + kEsc + "[20", 0), std::vector<KeyCode>{ch('x')});
+  EXPECT_EQ(pasteNow(kPasteStart + "x" + kEsc + "[20", 0), "x");
   EXPECT_TRUE(d.inPaste());
-  EXPECT_TRUE(keysNow(d, "1~", 10).empty());
+  EXPECT_EQ(pasteNow("1~", 10), "|");
   EXPECT_FALSE(d.inPaste());
   EXPECT_EQ(keysNow(d, "\n", 20), std::vector<KeyCode>{keys::kCtrlEnter});
 }
 
 TEST_F(KeyDecoderPaste, LoneEscInsideIsDropped) {
-  EXPECT_TRUE(keysNow(d, kPasteStart + kEsc, 0).empty());
+  EXPECT_EQ(pasteNow(kPasteStart + kEsc, 0), "");
   EXPECT_FALSE(d.next(100));
-  EXPECT_EQ(keysNow(d, "z" + kPasteEnd, 200), std::vector<KeyCode>{ch('z')});
+  EXPECT_EQ(pasteNow("z" + kPasteEnd, 200), "z|");
+}
+
+TEST_F(KeyDecoderPaste, AStrayEndAndASecondStartChangeNothing) {
+  EXPECT_EQ(pasteNow(kPasteEnd + kPasteStart + "a" + kPasteStart + "b" + kPasteEnd + kPasteEnd, 0), "ab|");
 }
 
 TEST_F(KeyDecoderPaste, LostEndMarkerEndsThePasteAfterSilence) {
-  EXPECT_EQ(keysNow(d, kPasteStart + "x", 0), std::vector<KeyCode>{ch('x')});
-  EXPECT_EQ(keysNow(d, "\n", KeyDecoder::kPasteIdleMs - 1), std::vector<KeyCode>{keys::kEnter});
-  EXPECT_EQ(keysNow(d, kEsc + "a", 2 * KeyDecoder::kPasteIdleMs),
-            std::vector<KeyCode>{keys::alt('a')});
+  EXPECT_EQ(pasteNow(kPasteStart + "x", 0), "x");
+  // The poll loop is told to wake when the silence would end the paste.
+  EXPECT_EQ(d.msUntilTimeout(0), KeyDecoder::kPasteIdleMs);
+  EXPECT_EQ(pasteNow("\ny", KeyDecoder::kPasteIdleMs - 1), "y");
+  EXPECT_EQ(d.msUntilTimeout(KeyDecoder::kPasteIdleMs), KeyDecoder::kPasteIdleMs - 1);
+  EXPECT_FALSE(d.next(2 * KeyDecoder::kPasteIdleMs - 2));
+  EXPECT_EQ(pasteView({*d.next(2 * KeyDecoder::kPasteIdleMs - 1)}), "|");
+  EXPECT_EQ(d.msUntilTimeout(2 * KeyDecoder::kPasteIdleMs), -1);
+  EXPECT_EQ(keysNow(d, kEsc + "a", 2 * KeyDecoder::kPasteIdleMs), std::vector<KeyCode>{keys::alt('a')});
+}
+
+// --- mouse reports -----------------------------------------------------------
+
+using Action = MouseReport::Action;
+
+MouseReport mouse(Action action, int button, std::uint32_t column, std::uint32_t row) {
+  MouseReport m;
+  m.action = action;
+  m.button = button;
+  m.column = column;
+  m.row = row;
+  return m;
+}
+MouseReport withMods(MouseReport m, bool shift, bool alt, bool ctrl) {
+  m.shift = shift;
+  m.alt = alt;
+  m.ctrl = ctrl;
+  return m;
+}
+
+std::vector<MouseReport> mouseNow(KeyDecoder& d, const std::string& bytes, std::uint64_t nowMs) {
+  d.feed(bytes, nowMs);
+  std::vector<MouseReport> out;
+  while (auto in = d.next(nowMs)) {
+    EXPECT_EQ(in->kind, Kind::mouse);
+    out.push_back(in->mouse);
+  }
+  return out;
+}
+
+struct MouseCase {
+  const char* name;
+  std::string bytes;
+  std::vector<MouseReport> reports;
+};
+
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << c.name; }
+
+class MouseTable : public ::testing::TestWithParam<MouseCase> {};
+
+TEST_P(MouseTable, DecodesWithoutWaiting) {
+  const MouseCase& c = GetParam();
+  KeyDecoder d;
+  EXPECT_EQ(mouseNow(d, c.bytes, 0), c.reports);
+  EXPECT_FALSE(d.hasPendingBytes());
+}
+
+// X10 reports carry each value plus 32 in one byte.
+std::string x10(int code, int column, int row) {
+  return kCsi + "M" + static_cast<char>(code + 32) + static_cast<char>(column + 32) + static_cast<char>(row + 32);
+}
+
+const MouseCase kMouseCases[] = {
+    {"sgr_press_and_release", kCsi + "<0;10;5M" + kCsi + "<0;10;5m",
+     {mouse(Action::press, 0, 10, 5), mouse(Action::release, 0, 10, 5)}},
+    {"sgr_middle_and_right", kCsi + "<1;2;3M" + kCsi + "<2;4;5m",
+     {mouse(Action::press, 1, 2, 3), mouse(Action::release, 2, 4, 5)}},
+    {"sgr_modifiers", kCsi + "<4;1;1M" + kCsi + "<8;1;1M" + kCsi + "<18;1;1M",
+     {withMods(mouse(Action::press, 0, 1, 1), true, false, false),
+      withMods(mouse(Action::press, 0, 1, 1), false, true, false),
+      withMods(mouse(Action::press, 2, 1, 1), false, false, true)}},
+    {"sgr_wheel", kCsi + "<64;3;4M" + kCsi + "<65;80;25M" + kCsi + "<80;3;4M",
+     {mouse(Action::wheelUp, 0, 3, 4), mouse(Action::wheelDown, 0, 80, 25),
+      withMods(mouse(Action::wheelUp, 0, 3, 4), false, false, true)}},
+    {"sgr_drag", kCsi + "<32;7;8M" + kCsi + "<35;9;8M",
+     {mouse(Action::drag, 0, 7, 8), mouse(Action::drag, -1, 9, 8)}},
+    {"sgr_coordinates_past_223", kCsi + "<0;224;300M" + kCsi + "<0;1000;5000m",
+     {mouse(Action::press, 0, 224, 300), mouse(Action::release, 0, 1000, 5000)}},
+    {"sgr_huge_coordinate_saturates", kCsi + "<0;123456789012;1M", {mouse(Action::press, 0, 99'999'999, 1)}},
+    {"sgr_horizontal_wheel_and_extra_buttons_dropped",
+     kCsi + "<66;1;1M" + kCsi + "<67;1;1M" + kCsi + "<128;1;1M" + kCsi + "<129;1;1m", {}},
+    {"sgr_zero_or_missing_coordinate_dropped",
+     kCsi + "<0;0;5M" + kCsi + "<0;5;0M" + kCsi + "<0;5M" + kCsi + "<0;;5M" + kCsi + "<;5;5M", {}},
+    {"sgr_button_code_too_large_dropped", kCsi + "<256;1;1M" + kCsi + "<99999;1;1M", {}},
+    {"x10_press_and_release", x10(0, 1, 2) + x10(3, 1, 2),
+     {mouse(Action::press, 0, 1, 2), mouse(Action::release, -1, 1, 2)}},
+    {"x10_wheel_and_modifiers", x10(64, 5, 5) + x10(65 + 16, 5, 5),
+     {mouse(Action::wheelUp, 0, 5, 5), withMods(mouse(Action::wheelDown, 0, 5, 5), false, false, true)}},
+    {"x10_largest_coordinate_is_223", x10(0, 223, 223), {mouse(Action::press, 0, 223, 223)}},
+    {"x10_byte_below_32_dropped", kCsi + "M" + " \x1f!", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Mouse, MouseTable, ::testing::ValuesIn(kMouseCases),
+                         [](const ::testing::TestParamInfo<MouseCase>& p) { return std::string(p.param.name); });
+
+TEST(KeyDecoderMouse, AReportSplitAcrossFeedsIsOneReport) {
+  KeyDecoder d;
+  EXPECT_TRUE(mouseNow(d, kCsi + "<0;1", 0).empty());
+  EXPECT_TRUE(d.hasPendingBytes());
+  EXPECT_EQ(mouseNow(d, "2;3M", 10), std::vector<MouseReport>{mouse(Action::press, 0, 12, 3)});
+  EXPECT_TRUE(mouseNow(d, kCsi + "M ", 20).empty());
+  EXPECT_EQ(mouseNow(d, "!!", 30), std::vector<MouseReport>{mouse(Action::press, 0, 1, 1)});
+}
+
+TEST(KeyDecoderMouse, ACutOffReportIsDroppedWhole) {
+  KeyDecoder d;
+  // Cut off by silence: nothing of it comes out, and the next key is itself.
+  EXPECT_TRUE(mouseNow(d, kCsi + "<0;10;5", 0).empty());
+  EXPECT_FALSE(d.next(KeyDecoder::kEscTimeoutMs));
+  EXPECT_FALSE(d.hasPendingBytes());
+  EXPECT_EQ(keysNow(d, "5M", 100), (std::vector<KeyCode>{ch('5'), ch('M')}));
+  EXPECT_TRUE(mouseNow(d, kCsi + "M ", 200).empty());
+  EXPECT_FALSE(d.next(200 + KeyDecoder::kEscTimeoutMs));
+  EXPECT_EQ(keysNow(d, "!", 300), std::vector<KeyCode>{ch('!')});
+  // Cut off by a control byte or a new sequence, which count on their own.
+  EXPECT_EQ(keysNow(d, kCsi + "<0;10" + "\x03", 400), std::vector<KeyCode>{keys::kCtrlBreak});
+  EXPECT_EQ(keysNow(d, kCsi + "<0;10" + kCsi + "B", 500), std::vector<KeyCode>{keys::kDown});
 }
 
 TEST(KeyDecoderLimits, WaitingInputsAreCapped) {

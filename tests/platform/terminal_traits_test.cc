@@ -58,5 +58,15 @@ TEST(TerminalTraits, KeyboardProtocolsAreNotAskedOfTheLinuxConsole) {
   EXPECT_FALSE(isLinuxConsole(nullptr));
 }
 
+TEST(TerminalTraits, TheMouseIsLeftToTheTerminalWhenAskedOrWithoutSequences) {
+  EXPECT_TRUE(mayReportMouse("xterm-256color", nullptr));
+  EXPECT_TRUE(mayReportMouse("linux", ""));
+  EXPECT_TRUE(mayReportMouse("tmux-256color", "on"));
+  EXPECT_FALSE(mayReportMouse("xterm-256color", "off"));
+  EXPECT_FALSE(mayReportMouse("xterm-256color", "OFF"));
+  EXPECT_FALSE(mayReportMouse("dumb", nullptr));
+  EXPECT_FALSE(mayReportMouse(nullptr, nullptr));
+}
+
 }  // namespace
 }  // namespace tlw::platform
