@@ -90,11 +90,13 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
   s.bindKey(static_cast<std::uint8_t>(cmdAddItem), alt('a'));
   s.bindKey(static_cast<std::uint8_t>(cmdSortItems), alt('s'));
 
-  s.addText(helpLine(" F1=Help"), 21, 1, 0x4F, 0x70);
-  s.addText(helpLine(" PgUp=Previous TRX   PgDn=Next TRX    Ctrl-Home=Top TRX    Ctrl-End=Last TRX  "), 22, 1,
-            0x4F, 0x4F);
-  s.addText(helpLine(" Alt-A=Add New TRX   Alt-D=Delete TRX    Alt-S=Sort TRXs   ESC=Return         "), 23, 1,
-            0x4F, 0x4F);
+  s.setWheelKeys(platform::keys::kPgUp, platform::keys::kPgDn);
+
+  s.addKeyText(helpLine(" F1=Help"), 21, 1, 0x4F, 0x70);
+  s.addKeyText(helpLine(" PgUp=Previous TRX   PgDn=Next TRX    Ctrl-Home=Top TRX    Ctrl-End=Last TRX  "), 22, 1,
+               0x4F, 0x4F);
+  s.addKeyText(helpLine(" Alt-A=Add New TRX   Alt-D=Delete TRX    Alt-S=Sort TRXs   ESC=Return         "), 23, 1,
+               0x4F, 0x4F);
 
   data::ItemRecord& r = editor.item;
   using screen::FieldOption;

@@ -43,8 +43,8 @@ screen::CreatedEntryScreen buildMainSettingsScreen(screen::Desktop& desktop, scr
   showPromptLines(s, messages, {kPromptLines.begin(), kPromptLines.end()});
 
   s.addBox(screen::kSingleLineFrame, 1, 1, 80, 3, 0x78, 0x1D);
-  s.addText(" ESC=Exit ", 2, 3, 0x4F, 0x4F);
-  s.addText(" F1=Help ", 2, 70, 0x4F, 0x4F);
+  s.addKeyText(" ESC=Exit ", 2, 3, 0x4F, 0x4F);
+  s.addKeyText(" F1=Help ", 2, 70, 0x4F, 0x4F);
   s.addText(" Tillwright Configuration v1.2 ", 2, 18, 0x71, 0x31);
   s.addText(noticeLine(), 25, 1, kNoticeAttribute, kNoticeAttribute);
 

@@ -13,6 +13,14 @@ constexpr screen::Rect kErrorInterior{3, 10, 78, 11};
 constexpr std::uint8_t kMessageText = 0x4F;
 constexpr std::uint8_t kErrorLine = 0x70;
 
+// "Press Any Key": a key, or a click anywhere.
+void waitForKeyOrClick(platform::Console& console) {
+  for (;;) {
+    const platform::Input::Kind kind = console.readInput().kind;
+    if (kind == platform::Input::Kind::key || kind == platform::Input::Kind::click) return;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<screen::Window> MessageWindows::open(const screen::Rect& interior) {
@@ -46,7 +54,7 @@ void MessageWindows::showHelp(const HelpLines& lines) {
   for (int row = 1; row <= 5; ++row)
     help->writeAt(screen::centre(lines[static_cast<std::size_t>(row - 1)], ' ', kHelpInterior.width()), row, 1,
                   kMessageText);
-  (void)desktop_.console().readKey();
+  waitForKeyOrClick(desktop_.console());
   help->setCursorShape(platform::CursorShape::normal);
   screen::disposeWindow(help);
 }
@@ -58,7 +66,7 @@ void MessageWindows::showError(std::string_view text) {
   desktop_.console().beep();
   error->writeAt(screen::centre(text, ' ', 74), 1, 1, kMessageText);
   error->writeAt(screen::centre("Press Any Key", ' ', 74), 2, 1, kMessageText);
-  (void)desktop_.console().readKey();
+  waitForKeyOrClick(desktop_.console());
   error->setCursorShape(platform::CursorShape::normal);
   screen::disposeWindow(error);
 }

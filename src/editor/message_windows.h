@@ -31,10 +31,12 @@ class MessageWindows {
   bool promptOpen() const { return prompt_ != nullptr; }
 
   // Shows the five lines, each centred as stored, with "Press Any Key" on the
-  // bottom frame; returns when a key has been pressed (the key is consumed),
-  // with the window gone.
+  // bottom frame; returns when a key has been pressed or the mouse clicked
+  // (the key or click is consumed; wheel steps and pastes are dropped), with
+  // the window gone.
   void showHelp(const HelpLines& lines);
-  // Shows `text` and "Press Any Key", beeps, and returns after a key press.
+  // Shows `text` and "Press Any Key", beeps, and returns after a key press
+  // or a click, as showHelp.
   void showError(std::string_view text);
   // The entry screens' error hook: "ERROR: " with the unit code and the
   // error code (as an unsigned 16-bit number) run together, two blanks and

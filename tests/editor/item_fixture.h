@@ -92,28 +92,46 @@ class ProbeConsole : public platform::HeadlessConsole {
   const std::vector<ScreenBuffer>& flushed() const { return flushed_; }
 
   KeyCode readKey() override {
-    while (!probes_.empty() && probes_.front().at <= keysRead_) {
-      Probe p = std::move(probes_.front());
-      probes_.pop_front();
-      p.check();
-    }
+    runProbes();
     KeyCode key = HeadlessConsole::readKey();
     ++keysRead_;
     return key;
+  }
+  // Clicks, wheel steps and pastes count as keys here (a scripted key comes
+  // through readKey).
+  platform::Input readInput() override {
+    runProbes();
+    platform::Input input = HeadlessConsole::readInput();
+    if (input.kind != platform::Input::Kind::key) ++keysRead_;
+    return input;
   }
   void flush() override {
     HeadlessConsole::flush();
     flushed_.push_back(screen());
   }
+  // The screen as each pause of a second or more (the error line's) began.
+  void delay(int milliseconds) override {
+    if (milliseconds >= 1000) holds_.push_back(screen());
+    HeadlessConsole::delay(milliseconds);
+  }
+  const std::vector<ScreenBuffer>& holds() const { return holds_; }
 
  private:
   struct Probe {
     std::size_t at;
     std::function<void()> check;
   };
+  void runProbes() {
+    while (!probes_.empty() && probes_.front().at <= keysRead_) {
+      Probe p = std::move(probes_.front());
+      probes_.pop_front();
+      p.check();
+    }
+  }
   std::deque<Probe> probes_;
   std::size_t keysRead_ = 0;
   std::vector<ScreenBuffer> flushed_;
+  std::vector<ScreenBuffer> holds_;
 };
 
 // --- keys ------------------------------------------------------------------

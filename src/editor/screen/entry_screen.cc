@@ -346,6 +346,11 @@ void EntryScreen::placeCursor(const EntryField& field, int cell) {
     window_->setCursorShape(shape);
     return;
   }
+  // The window keeps the place too, so the cursor comes back to it when the
+  // window over it goes (the prompt line closes before the whole-screen
+  // check, whose error line must not find the cursor elsewhere).
+  window_->setCursor(field.row, column);
+  window_->setCursorShape(shape);
   platform::ScreenBuffer& screen = desktop_.screen();
   screen.setCursor(window_->interior().x1 + column - 1, window_->interior().y1 + field.row - 1);
   screen.setCursorShape(shape);
@@ -400,6 +405,7 @@ void EntryScreen::process() {
       current_ = enterableOrFirst(next_);
       next_ = -1;
       entry = EntryPoint::firstCell;
+      entryCell_ = -1;
     }
     lastCommand_ = editField(fields_[static_cast<std::size_t>(current_)], entry);
     if (postEdit_) postEdit_(*this);
@@ -425,6 +431,11 @@ void EntryScreen::process() {
       next_ = -1;
       continue;
     }
+    if (command == cmdGoToField && clickedField_ >= 0) {
+      current_ = clickedField_;
+      entryCell_ = clickedCell_;
+      continue;
+    }
     const int target = moveFrom(places(), current_, moveFor(command), wrap_);
     if (target != current_) entry = entryPointFor(command);
     current_ = target;
@@ -435,6 +446,8 @@ void EntryScreen::process() {
 // pass, and returns that key's command.
 Command EntryScreen::editField(EntryField& field, EntryPoint entry) {
   FieldEditor editor(field, makeEditText(field), insertMode_, entry);
+  if (entryCell_ >= 0) editor.setCursorNear(entryCell_);
+  entryCell_ = -1;
   drawField(field, Look::current, editor.text());
   for (;;) {
     placeCursor(field, editor.cursor());
@@ -465,14 +478,34 @@ Command EntryScreen::editField(EntryField& field, EntryPoint entry) {
   }
 }
 
-// One key press (two keys for a sequence or after Ctrl-P) applied to the
-// edit.
+// One input (two keys for a sequence or after Ctrl-P) applied to the edit.
 EditResult EntryScreen::readAndApply(FieldEditor& editor) {
-  const KeyPress press = keys_.read(console());
+  const platform::Input input = console().readInput();
+  // A key that starts a sequence is read with its second key.
+  const std::optional<KeyPress> press =
+      input.kind == platform::Input::Kind::key ? std::optional(keys_.complete(console(), input.key)) : std::nullopt;
   if (untilKey_) {
     untilKey_.reset();
     drawStatics();
   }
+  switch (input.kind) {
+    case platform::Input::Kind::key:
+      return applyPress(editor, *press);
+    case platform::Input::Kind::paste:
+      editor.paste(input.text);
+      return {};
+    case platform::Input::Kind::wheelUp:
+    case platform::Input::Kind::wheelDown: {
+      const auto& key = input.kind == platform::Input::Kind::wheelUp ? wheelUp_ : wheelDown_;
+      return key ? applyPress(editor, keys_.complete(console(), *key)) : EditResult{};
+    }
+    case platform::Input::Kind::click:
+      return applyClick(editor, input.column, input.row);
+  }
+  return {};
+}
+
+EditResult EntryScreen::applyPress(FieldEditor& editor, const KeyPress& press) {
   if (press.ignored) {
     editor.ignoreKey();
     return {};

@@ -106,6 +106,15 @@ class EntryScreen {
   int addBox(const FrameChars& chars, int x1, int y1, int x2, int y2, std::uint8_t colour,
              std::uint8_t monochrome);
   int addText(std::string_view text, int row, int column, std::uint8_t colour, std::uint8_t monochrome);
+  // A static text that shows keys (key_labels.h): a click on one of its
+  // labels acts as that key.
+  int addKeyText(std::string_view text, int row, int column, std::uint8_t colour, std::uint8_t monochrome);
+  // The keys a step of the mouse wheel up and down acts as; without them
+  // (at creation) the wheel does nothing.
+  void setWheelKeys(platform::KeyCode up, platform::KeyCode down) {
+    wheelUp_ = up;
+    wheelDown_ = down;
+  }
 
   // Fields, identified 0, 1, 2, ... in the order of adding. Each returns 0,
   // or the error it reported (8300, 8301, 8) without adding the field. An
@@ -152,8 +161,24 @@ class EntryScreen {
   // first. cmdQuit, cmdNested and commands from 200 up end it at once;
   // cmdDone (and cmdError from a key) end it after the whole-screen check,
   // which, when a field fails, reports 7001 or 7002 and goes on editing in
-  // that field. The screen stays on the display afterwards. Keys are read
-  // only through Console::readKey; what it throws goes through.
+  // that field. The screen stays on the display afterwards. Input is read
+  // only through Console::readInput (and readKey for the second key of a
+  // sequence); what they throw goes through.
+  //
+  // The mouse and pastes, while a field is edited:
+  // - a click on another field (its input area or its prompt) leaves the
+  //   field being edited as a key that moves would, with command
+  //   cmdGoToField: the field's checks run (a field that fails them is not
+  //   left), then the post-edit hook, which may keep editing in the field;
+  //   otherwise editing goes on in the clicked field, the cursor on the
+  //   clicked cell or behind the text, whichever comes first.
+  // - a click on the input area of the field being edited moves the cursor
+  //   the same way; it counts as a key (first-character emptying is over).
+  // - a click on a key label (addKeyText) acts as the key.
+  // - a click on a protected field, a static item, an empty cell, outside
+  //   the interior or on a window lying over the screen does nothing.
+  // - a wheel step acts as its key (setWheelKeys), or does nothing.
+  // - a paste is typed into the field being edited (FieldEditor::paste).
   void process();
 
   Command lastCommand() const { return lastCommand_; }
@@ -167,8 +192,9 @@ class EntryScreen {
   int nextFieldId() const { return next_; }
 
   // Shows `text` over the interior at (row, column) in `attribute`, now when
-  // the screen is on the display and whenever it is drawn, until a key is
-  // next read in one of its fields; then the static items are drawn again,
+  // the screen is on the display and whenever it is drawn, until a key (or
+  // a click, a wheel step, a paste) is next read in one of its fields; then
+  // the static items are drawn again,
   // so one that lay under the text is seen again.
   void showUntilKey(std::string_view text, int row, int column, std::uint8_t attribute);
 
@@ -224,6 +250,9 @@ class EntryScreen {
 
   Command editField(EntryField& field, EntryPoint entry);
   EditResult readAndApply(FieldEditor& editor);
+  EditResult applyPress(FieldEditor& editor, const KeyPress& press);
+  EditResult applyClick(FieldEditor& editor, int column, int row);
+  bool coveredAt(int column, int row) const;
   int wholeScreenCheck();
 
   Desktop& desktop_;
@@ -232,6 +261,21 @@ class EntryScreen {
   std::vector<EntryField> fields_;
   std::vector<StaticItem> statics_;
   std::optional<StaticItem> untilKey_;
+  struct KeyArea {
+    int row;
+    int column;
+    int width;
+    platform::KeyCode key;
+  };
+  std::vector<KeyArea> keyAreas_;
+  std::optional<platform::KeyCode> wheelUp_;
+  std::optional<platform::KeyCode> wheelDown_;
+  // The field and cell of the click that last left a field (cmdGoToField),
+  // and the cell the cursor starts on in the next field entered (-1: where
+  // the entry point puts it).
+  int clickedField_ = -1;
+  int clickedCell_ = -1;
+  int entryCell_ = -1;
   int current_ = -1;
   int next_ = -1;
   Command lastCommand_ = cmdNone;

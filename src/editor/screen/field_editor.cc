@@ -172,6 +172,18 @@ EditResult FieldEditor::typeCharacter(std::uint8_t ch, bool literal) {
   return {};
 }
 
+void FieldEditor::paste(std::string_view text) {
+  for (char c : text) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    if (ch < 0x20) continue;
+    if (typeCharacter(ch, false).outcome == EditOutcome::leave) return;  // the field is full
+  }
+}
+
+void FieldEditor::setCursorNear(int cell) {
+  setCursor(std::min(cell, endOfText()));
+}
+
 void FieldEditor::put(std::uint8_t ch) {
   const auto cell = static_cast<std::size_t>(cursor_);
   if (insertMode_) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "editor/screen/entry_field.h"
 #include "editor/screen/key_table.h"
@@ -58,6 +59,20 @@ class FieldEditor {
   // A key that does nothing here (an extended key not in the table, a
   // sequence not in the table); it still counts as the first key.
   void ignoreKey() { armed_ = false; }
+  // Pasted text, typed character by character as typeCharacter would (the
+  // picture decides, the first one may empty the field), except that it
+  // never leaves the field: once the last cell has taken a character the
+  // rest is dropped, as typing past the end would be. A yes/no field takes
+  // the first Y or N. Control characters are dropped.
+  void paste(std::string_view text);
+  // The cursor to `cell`, or behind the text when the cell lies further
+  // right (where a click on the input area puts it). Does not count as a
+  // key; pointAt, the same for a click in the field being edited, does.
+  void setCursorNear(int cell);
+  void pointAt(int cell) {
+    setCursorNear(cell);
+    armed_ = false;
+  }
 
  private:
   bool fullEditing() const;

@@ -120,9 +120,10 @@ bool KeyTable::startsSequence(KeyCode key) const {
   return false;
 }
 
-KeyPress KeyTable::read(platform::Console& console) const {
+KeyPress KeyTable::read(platform::Console& console) const { return complete(console, console.readKey()); }
+
+KeyPress KeyTable::complete(platform::Console& console, KeyCode first) const {
   KeyPress press;
-  const KeyCode first = console.readKey();
   if (!startsSequence(first)) {
     press.key = first;
     press.command = commandFor(first);

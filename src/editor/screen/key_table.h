@@ -60,6 +60,9 @@ inline constexpr Command cmdFirstField = 44;
 inline constexpr Command cmdLastField = 45;
 inline constexpr Command cmdNested = 46;
 inline constexpr Command cmdDone = 47;
+// Produced by the processing, never by a key: a click on another field
+// leaves the field being edited for that one.
+inline constexpr Command cmdGoToField = 48;
 // The editor's own commands start here; they end the processing without the
 // whole-screen check.
 inline constexpr Command cmdFirstOwnCommand = 200;
@@ -116,6 +119,9 @@ class KeyTable {
   // in readKey (which flushes the display first); whatever readKey throws
   // goes through.
   KeyPress read(platform::Console& console) const;
+  // The press that starts with `first`, already read: for the first key of
+  // a sequence the second is read from the console.
+  KeyPress complete(platform::Console& console, platform::KeyCode first) const;
 
   void setHelpProcedure(HelpProcedure help) { help_ = std::move(help); }
   const HelpProcedure& helpProcedure() const { return help_; }

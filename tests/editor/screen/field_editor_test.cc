@@ -9,15 +9,18 @@
 namespace tlw::screen {
 namespace {
 
-// One key of a case: a command, typed characters, or Ctrl-P with a key.
+// One key of a case: a command, typed characters, Ctrl-P with a key, a
+// paste, or a click on a cell of the field.
 struct Key {
-  enum class Kind { command, typed, literal } kind;
+  enum class Kind { command, typed, literal, pasted, clicked } kind;
   Command command = cmdNone;
   std::string text;
 };
 Key cmd(Command c) { return {Key::Kind::command, c, {}}; }
 Key typed(std::string text) { return {Key::Kind::typed, cmdNone, std::move(text)}; }
 Key literal(char c) { return {Key::Kind::literal, cmdLiteral, std::string(1, c)}; }
+Key pasted(std::string text) { return {Key::Kind::pasted, cmdNone, std::move(text)}; }
+Key clicked(int cell) { return {Key::Kind::clicked, static_cast<Command>(cell), {}}; }
 
 struct Case {
   const char* name;
@@ -70,6 +73,12 @@ Outcome run(const Case& c) {
           take(editor.typeCharacter(static_cast<std::uint8_t>(key.text[0]), true));
         break;
       }
+      case Key::Kind::pasted:
+        editor.paste(key.text);
+        break;
+      case Key::Kind::clicked:
+        editor.pointAt(key.command);
+        break;
     }
     if (left) break;
   }
@@ -217,6 +226,40 @@ TEST(FieldEditorTest, YesNoAndNestedFields) {
   // Ins does nothing in a yes/no field.
   const Outcome o = run(yesNo("Ins", "N", {cmd(cmdToggleInsert)}, "N", std::nullopt));
   EXPECT_TRUE(o.insert);
+}
+
+// A paste types its characters but never leaves the field: what does not
+// fit is dropped.
+TEST(FieldEditorTest, PastedText) {
+  check({
+      {"typed as characters", x(10), "          ", {pasted("john smith")}, "John Smith", 9},
+      {"what does not fit is dropped", "XXXX", "    ", {pasted("abcdefgh"), typed("z")}, "abcz", 3, cmdNextField},
+      {"a paste that fills the field stays in it", "XXXX", "    ", {pasted("abcd")}, "abcd", 3},
+      {"control characters left out", "XXXXXX", "      ", {pasted("a\r\nb\tc\x1b")}, "abc   ", 3},
+      {"the picture refuses what it refuses", "#####", "     ", {pasted("1a2.b5%")}, "12.5 ", 4},
+      {"insert mode pushes the text right", "XXXXXX", "cd    ", {cmd(cmdEndOfText), cmd(cmdStartOfField), pasted("ab")},
+       "abcd  ", 2},
+      {"it empties the field as typing would", x(8), "Old one ", {pasted("new")}, "New     ", 3, std::nullopt, true,
+       true},
+      {"overtype from the last cell takes one character", "XXX", "abc", {cmd(cmdEndOfText), pasted("xyz")}, "abx", 2,
+       std::nullopt, false},
+  });
+  // A yes/no field takes the first Y or N and stays.
+  const Outcome o = run({"yes/no", "Y", "N", {pasted("maybe yes")}, "", 0, std::nullopt, true, false,
+                         EntryPoint::firstCell, FieldKind::yesNo});
+  EXPECT_EQ(o.text, "Y");
+  EXPECT_EQ(o.left, std::nullopt);
+}
+
+// A click in the field being edited puts the cursor on the cell, or behind
+// the text; it counts as the first key.
+TEST(FieldEditorTest, AClickMovesTheCursor) {
+  check({
+      {"on a cell of the text", x(10), "Old Name  ", {clicked(2), typed("l")}, "Olld Name ", 3, std::nullopt, true, true},
+      {"behind the text", x(10), "Old       ", {clicked(8)}, "Old       ", 3},
+      {"in an empty field", x(10), std::string(10, ' '), {clicked(5)}, std::string(10, ' '), 0},
+      {"in a full field, the last cell", "XXXX", "abcd", {clicked(3)}, "abcd", 3},
+  });
 }
 
 TEST(FieldEditorTest, CommandsThatEndTheProcessingLeaveTheField) {
