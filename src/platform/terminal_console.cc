@@ -176,9 +176,7 @@ bool TerminalConsole::keyPressed() {
   flush();
   waitForInput(0);
   for (Input input; nextInput(input);) inputs_.push_back(std::move(input));
-  // What is not a key would be dropped by the readKey that follows.
-  while (!inputs_.empty() && inputs_.front().kind != Input::Kind::key) inputs_.pop_front();
-  return !inputs_.empty();
+  return std::any_of(inputs_.begin(), inputs_.end(), [](const Input& in) { return in.kind == Input::Kind::key; });
 }
 
 void TerminalConsole::delay(int milliseconds) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: tlwcfg in a private tmux server (80 x 25) on a demo door
 # directory, typed at as a sysop would. Changing a price from start to
-# finish; browsing, adding, deleting and sorting items; the card acceptance
+# finish; browsing, adding, deleting and sorting items; the wheel and the key
+# labels under the mouse; the card acceptance
 # screen on settings fresh from the settings converter. After each key the
 # screen is read back, and the files are checked while the editor runs and
 # after it ends.
@@ -33,10 +34,14 @@ cells() { local r; r=$(row_text "$1"); echo "${r:$(($2 - 1)):$(($3 - $2 + 1))}";
 header_is() { [ "$(cells 14 31 48)" = "$1" ]; }
 name_shown() { local n; n=$(cells 3 25 64); echo "${n%"${n##*[! ]}"}"; }
 # key KEY HEADER [NAME]: presses KEY on the item editor screen and waits
-# until the header (and the name) are as expected.
+# until the header (and the name) are as expected; shows WHAT HEADER [NAME]
+# only waits.
 WANT=""
 key() {
   t send-keys -t "$PANE" "$1"
+  shows "$@"
+}
+shows() {
   WANT=$2
   wait_for 'header_is "$WANT"' || fail "after $1 the header is '$(cells 14 31 48)', expected '$2'"
   if [ $# -gt 2 ]; then
@@ -44,6 +49,14 @@ key() {
     wait_for '[ "$(name_shown)" = "$WANT" ]' || fail "after $1 the item shown is '$(name_shown)', expected '$3'"
   fi
 }
+# mouse CODE COLUMN ROW: an SGR mouse report as a terminal sends it (code 0
+# the left button, 64 and 65 the wheel up and down), with its release.
+mouse() {
+  t send-keys -t "$PANE" -l $'\e[<'"$1;$2;$3M"
+  [ "$1" -ge 64 ] || t send-keys -t "$PANE" -l $'\e[<'"$1;$2;$3m"
+}
+# The column of TEXT on screen row ROW.
+column_of() { local r; r=$(row_text "$1"); r=${r%%"$2"*}; echo $((${#r} + 1)); }
 
 # The item file: record count, the name of record I (from 0), bytes of a
 # record.
@@ -175,6 +188,31 @@ back_to_main
 leave_editor
 [ "$(export_line 7)" = 4 ] || fail "TLWITEMS.DAT gives $(export_line 7) items"
 [ "$(export_line 8)" = "$ADULT" ] || fail "TLWITEMS.DAT starts with '$(export_line 8)'"
+
+# --- The mouse: the wheel steps through the items, the key labels act. ------
+start mouse
+[ "$(flag mouse_sgr_flag)" = 1 ] || fail "the editor does not ask for SGR mouse reports"
+open_items
+mouse 65 40 12 && shows "the wheel down" ' TRX 0002 of 0005 ' "$THREE"
+mouse 65 40 12 && shows "the wheel down" ' TRX 0003 of 0005 ' "$ADULT"
+mouse 64 40 12 && shows "the wheel up" ' TRX 0002 of 0005 ' "$THREE"
+mouse 0 "$(($(column_of 23 'Ctrl-End=Last TRX') + 3))" 23 && shows "a click on Ctrl-End" ' TRX 0005 of 0005 ' "$DONATION"
+mouse 0 "$(column_of 23 'PgDn=Next TRX')" 23 && shows "a click on PgDn" ' TRX 0001 of 0005 ' "$ONE_YEAR_SHOWN"
+# A click on Price, and the price typed there.
+mouse 0 26 4
+wait_for "pane_shows 'Price for this transaction item'" || fail "a click on Price did not go there"
+t send-keys -t "$PANE" C-y
+t send-keys -t "$PANE" -l 24.5
+mouse 65 40 12 && shows "the wheel down" ' TRX 0002 of 0005 ' "$THREE"
+[ "$(record_bytes 0 121 6)" = "$(printf ' %s' 85 00 00 00 00 44) " ] || fail "record 0's price bytes are '$(record_bytes 0 121 6)'"
+mouse 0 "$(column_of 24 'ESC=Return')" 24
+wait_for "pane_shows 'Press ENTER to edit Transaction Item definitions' && pane_shows 'ESC=Exit'" ||
+  fail "a click on ESC=Return did not go back to the main settings screen"
+mouse 0 6 2  # ESC=Exit
+wait_for "[ -s '$DIR/rc' ]" || fail "a click on ESC=Exit did not end the editor"
+[ "$(cat "$DIR/rc")" = 0 ] || fail "exit code $(cat "$DIR/rc"), expected 0"
+[ "$(export_line 10)" = 24.50 ] || fail "TLWITEMS.DAT has the price '$(export_line 10)'"
+[ "$(flag mouse_any_flag),$(flag mouse_sgr_flag)" = "0,0" ] || fail "the mouse is still reported after the editor"
 
 # --- The external program must exist. ------------------------------------
 start program

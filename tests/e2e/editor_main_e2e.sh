@@ -2,7 +2,8 @@
 # End to end: the built tlwcfg in a private tmux server (80 x 25), in
 # temporary door directories, typed at as a sysop would. Reads the screen
 # back (characters and colours) and checks the files afterwards: the main
-# settings screen, its prompt line, F1 help, the error line, PgDn, the ways
+# settings screen, its prompt line, F1 help, the error line, PgDn, a paste and
+# a click, the ways
 # out (Esc, Ctrl-J, Ctrl-K D), a new settings file, the refused version 1.0
 # settings, the missing argument, the run-time error report on the shell's
 # screen, and the monochrome display.
@@ -221,6 +222,38 @@ expect_restored "Esc"
   fail "the fresh directory holds $(ls "$WORK/fresh")"
 cmp -s "$WORK/fresh/NEW.CFG" <(head -c 62 /dev/zero) || fail "Esc did not leave the empty record (the name typed was kept?)"
 [ "$(wc -l <"$WORK/fresh/TLWITEMS.DAT")" = 25 ] || fail "the fresh export is not 25 lines"
+
+# --- A paste and the mouse ---------------------------------------------------
+# Twenty pasted lines are typed into Sysop Name without their line ends, as
+# far as the field goes, at once: no move to other fields, no error lines.
+mkdir "$WORK/paste"
+"$DEMO" "$WORK/paste"
+start paste -- TLWCFG.CFG
+wait_screen "paste"
+[ "$(flag mouse_standard_flag),$(flag mouse_sgr_flag)" = "1,1" ] || fail "the editor does not ask for SGR mouse reports"
+lines=""
+for i in $(seq 1 20); do lines+="line $i"$'\n'; done
+t set-buffer -b twenty "$lines"
+started=$(date +%s%N)
+t paste-buffer -p -b twenty -t "$PANE"
+wait_cells 5 15 "Line 1line 2line 3line 4line 5" "the pasted name"
+[ "$(flag cursor_x),$(flag cursor_y)" = "43,4" ] || fail "after the paste the cursor is at $(flag cursor_x),$(flag cursor_y)"
+keys Tab
+wait_cells 17 6 "$(printf '%29s%s%29s' '' "Varnek Code" '')" "Tab after the paste"
+ended=$(date +%s%N)
+[ $(((ended - started) / 1000000)) -lt 1500 ] || fail "the paste held the editor for $(((ended - started) / 1000000)) ms"
+row_text 1 | grep -q ERROR && fail "the paste raised an error line"
+# A click on Tax Rate (an SGR report and its release), then typing there.
+t send-keys -t "$PANE" -l $'\e[<0;69;9M\e[<0;69;9m'
+wait_cells 17 6 "$(printf '%22s%s%22s' '' "Sales Tax Rate (if needed)" '')" "the prompt line of Tax Rate after a click"
+typed "6.5"
+keys C-j
+wait_ended
+expect_rc 0
+expect_restored "Ctrl-J after the mouse"
+[ "$(flag mouse_any_flag),$(flag mouse_sgr_flag)" = "0,0" ] || fail "the mouse is still reported after the editor"
+expect_line "$DIR/TLWITEMS.DAT" 1 "LINE 1LINE 2LINE 3LINE 4LINE 5"
+expect_line "$DIR/TLWITEMS.DAT" 6 "6.50"
 
 # --- Monochrome: the monochrome attributes -----------------------------------
 mkdir "$WORK/mono"

@@ -4,7 +4,8 @@
 # it reads, and that the terminal is back as it was (main screen, autowrap,
 # cursor, termios) however the program ends: Esc, SIGTERM, SIGINT, an uncaught
 # exception, a crash, the run-time error report, a lost terminal. Also the request to
-# enlarge a small terminal, and a larger one.
+# enlarge a small terminal, and a larger one. The mouse is reported while
+# it runs (in tmux and in xterm) and never after, unless TLW_MOUSE=off.
 # Usage: terminal_e2e.sh <bin dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -282,6 +283,19 @@ XRUN
   xkey_is alt+d 2000 "Alt-D"
   xkey_is KP_Enter 000D "the keypad's Enter"
   xkey_is Home 4700 "Home"
+  # The mouse in xterm itself: the middle of a cell (6 x 13 pixels with the
+  # default font, inside a border of 2) is clicked, the wheel turned; with
+  # Shift the click is xterm's own (it selects) and never reaches the demo,
+  # nor does the right button.
+  cell_x() { echo $((2 + ($1 - 1) * 6 + 3)); }
+  cell_y() { echo $((2 + ($1 - 1) * 13 + 6)); }
+  xdotool mousemove --window "$window" "$(cell_x 10)" "$(cell_y 5)" click 1
+  wait_for "tail -1 '$DIR/keys' | grep -q 'Click: 10,5'" || fail "in xterm a click gave '$(tail -1 "$DIR/keys")'"
+  xdotool keydown shift mousemove --window "$window" "$(cell_x 20)" "$(cell_y 7)" click 1 keyup shift
+  xdotool mousemove --window "$window" "$(cell_x 30)" "$(cell_y 9)" click 3
+  xdotool click 5
+  wait_for "tail -1 '$DIR/keys' | grep -q 'Wheel: down'" || fail "in xterm the wheel gave '$(tail -1 "$DIR/keys")'"
+  [ "$(grep -c . "$DIR/keys")" = 8 ] || fail "in xterm Shift with a click or the right button reached the demo: $(tail -3 "$DIR/keys")"
   xdotool key Escape
   wait_for "[ -s '$DIR/rc' ]" || fail "the demo did not end in xterm"
   [ "$(cat "$DIR/rc")" = 0 ] || fail "in xterm the demo ended with $(cat "$DIR/rc")"
