@@ -11,7 +11,8 @@ int EntryScreen::addKeyText(std::string_view text, int row, int column, std::uin
                             std::uint8_t monochrome) {
   const int status = addText(text, row, column, colour, monochrome);
   if (status != kStatusOk) return status;
-  for (const KeyLabel& label : findKeyLabels(text)) keyAreas_.push_back({row, column + label.offset, label.length, label.key});
+  for (const KeyLabel& label : findKeyLabels(text))
+    keyAreas_.push_back({row, column + label.offset, label.length, label.key});
   return kStatusOk;
 }
 

@@ -1,7 +1,8 @@
 // Commands and the key table that turns key presses into them.
 //
 // A command is a number: the key table produces the ones from 1 to 255, the
-// entry screens' processing produces 5, and a hook may set any 16-bit value
+// entry screens' processing produces 5 (and 48 for a click that leaves a
+// field for another), and a hook may set any 16-bit value
 // as a screen's last command. Commands 4, 5, 46, 47 and every command from
 // 200 up end the processing of an entry screen; the others edit a field or
 // move between fields.
