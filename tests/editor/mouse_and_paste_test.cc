@@ -43,6 +43,9 @@ class MouseTest : public ::testing::Test {
   void expectCursor(Cursor at, const char* what) {
     console().probe([this, at, what] { EXPECT_EQ(cursorOf(run_.screen()), at) << what; });
   }
+  void expectHeader(const std::string& header) {
+    console().probe([this, header] { EXPECT_EQ(headerShown(run_.screen()), header); });
+  }
 };
 
 // Where a click on the main screen sends the cursor: the field under it, at
@@ -170,9 +173,10 @@ TEST_F(MouseTest, KeyLabelsActAsTheirKeys) {
   };
   for (const auto& [column, row, expected] : steps) {
     console().click(column, row);
-    console().probe([&, expected] { EXPECT_EQ(headerShown(run_.screen()), expected); });
+    expectHeader(expected);
   }
   console().click(3, 22);  // F1=Help in the item editor: help on "Item Name"
+  console().probe([&] { EXPECT_EQ(textAt(run_.screen(), 15, 34, 46), "Press Any Key"); });
   console().press(keys::kEnter);
   console().click(on(items, "ESC=Return"), 24);
   console().probe([&] { EXPECT_EQ(run_.screen().at(1, 1).ch, 0xDA) << "the item editor is still shown"; });
@@ -194,7 +198,7 @@ TEST_F(MouseTest, TheWheelStepsThroughTheItems) {
       {false, header(2, 3)}, {false, header(3, 3)}, {false, header(1, 3)}, {true, header(3, 3)}, {true, header(2, 3)}};
   for (const auto& [up, expected] : steps) {
     console().wheel(up);
-    console().probe([&, expected] { EXPECT_EQ(headerShown(run_.screen()), expected); });
+    expectHeader(expected);
   }
   console().type("New ");
   console().press({keys::kTab, keys::kEsc, keys::kEsc});
