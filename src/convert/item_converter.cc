@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "convert/item_file_version.h"
+#include "data/directory_lock.h"
+#include "data/door_files.h"
+#include "data/file_replacement.h"
 #include "data/io_state.h"
 #include "data/program_exit.h"
 #include "data/record_file.h"
@@ -27,29 +30,50 @@ void copyField(const ItemRecordV10& from, data::FieldAt f10, ItemRecord& to, dat
   std::copy_n(from.field(f10).begin(), f10.size, to.field(f11).begin());
 }
 
+// Gives the old item file its second name, the backup: a hard link, so
+// the directory never lacks an item file. Returns false where the file
+// system has no hard links. A backup that already is the same file (a run
+// ended between this step and the next) needs nothing.
+bool linkBackup(data::IoState& io, const data::DoorNames& names, const std::string& oldFile) {
+  platform::FileSystem& fs = io.fileSystem();
+  if (platform::sameFile(fs.attributes(names.itemFile), fs.attributes(names.itemBackup))) return true;
+  // The file behind a link is linked, not the link, which will lead to the
+  // new version.
+  int linked = fs.link(oldFile, names.itemBackup);
+  if (linked == platform::err::kNotSupported) return false;
+  io.note(linked);
+  io.ioCheck();
+  return true;
+}
+
 int convert(ProgramContext& context) {
   data::IoState io(context.fs);
+  data::DirectoryLock lock(io);
+  lock.take({"."}, {files::kItemFile, files::kItemBackupV10});
+  const data::DoorNames names = data::findDoorNames(io);
   // The input is read once, whole: its version is judged from all of it
   // before anything is created, and the records are converted from memory.
   data::RecordFile input(io, 1);
-  input.open(files::kItemFile);
+  input.open(names.itemFile);
   if (io.ioResult() != 0) {
     context.out.write(std::string(files::kItemFile) + " not found!\r\n");
     return 1;
   }
+  data::refuseOversized(io, input);
   std::vector<std::uint8_t> contents(static_cast<std::size_t>(input.size()));
   io.ioCheck();
   contents.resize(input.readRun(contents));
   io.ioCheck();
   if (judgeItemFile(contents) == ItemFileVersion::v11) {
     input.close();
-    context.out.write(std::string(files::kItemFile) +
-                      " is already a version 1.1 item file: nothing converted.\r\n");
+    context.out.write(names.itemFile + " is already a version 1.1 item file: nothing converted.\r\n");
     return 1;
   }
 
+  // Never in place: the old file must stay whole as the backup.
+  data::FileReplacement replacement(io, names.itemFile, data::FileReplacement::InPlace::refused);
   data::RecordFile output(io, ItemRecord::kSize);
-  output.create(files::kItemConverterOutput);
+  output.beginReplacement(replacement);
   io.ioCheck();
 
   ItemRecord item;
@@ -71,27 +95,18 @@ int convert(ProgramContext& context) {
   // A partial last record cannot be read: the conversion stops there.
   if (contents.size() % ItemRecordV10::kSize != 0) io.note(platform::err::kDiskRead);
   io.ioCheck();
-  output.sync();
-  io.ioCheck();
-  output.close();
+  output.finishReplacement(replacement);
   io.ioCheck();
   input.close();
   io.ioCheck();
 
-  // The old file gets its second name first (5 when TLWTRX11.DAT exists),
-  // then the new one takes the first name in one step.
-  input.link(files::kItemBackupV10);
-  int linked = io.ioResult();
-  if (linked == platform::err::kNotSupported) {
-    input.rename(files::kItemBackupV10);
+  // The old file gets its second name first (5 when another TLWTRX11.DAT
+  // exists), then the new one takes the first name in one step.
+  if (!linkBackup(io, names, replacement.realTarget())) {
+    io.note(context.fs.renameNoReplace(replacement.realTarget(), names.itemBackup));
     io.ioCheck();
-    output.rename(files::kItemFile);
-    io.ioCheck();
-    return 0;
   }
-  io.note(linked);
-  io.ioCheck();
-  output.renameOver(files::kItemFile);
+  replacement.replace();
   io.ioCheck();
   return 0;
 }

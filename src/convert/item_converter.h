@@ -1,9 +1,12 @@
 // TLWTRXCV: turns TLWTRX.DAT in the current directory from the version 1.0
 // layout (87-byte records) into the version 1.1 layout (145-byte records),
-// keeping the old file as TLWTRX11.DAT. The converted items go to
-// TLWTRX.NEW; the old file gets its second name by a hard link and
-// TLWTRX.NEW is renamed over TLWTRX.DAT in one atomic step, so the directory
-// always has a TLWTRX.DAT.
+// keeping the old file as TLWTRX11.DAT. The converted items go to a new
+// work file beside TLWTRX.DAT (FileReplacement: the old file's rights, a
+// link at the name kept); the old file gets its second name by a hard link
+// and the work file is renamed over it in one atomic step, so the directory
+// always has a TLWTRX.DAT. A run that finds TLWTRX11.DAT to be the same file
+// as TLWTRX.DAT (an earlier run stopped between the two steps) finishes the
+// conversion.
 #pragma once
 
 #include <string>

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "data/directory_lock.h"
+#include "data/door_files.h"
+#include "data/file_replacement.h"
 #include "data/io_state.h"
 #include "data/program_exit.h"
 #include "data/record_file.h"
+#include "platform/dos_name.h"
 
 namespace tlw::convert {
 
@@ -20,12 +24,26 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kBell = "\a";
 
-int convert(const std::string& name, ProgramContext& context) {
+int convert(const std::string& given, ProgramContext& context) {
   data::IoState io(context.fs);
+  data::DirectoryLock lock(io);
+  lock.take({".", platform::directoryPart(given)}, {given});
+  const std::string name = data::findDoorFile(io, given);
+  data::refuseOwnFileAsSettings(io, name);
   data::RecordFile input(io, SettingsRecordV10::kSize);
   input.open(name);
   if (io.ioResult() != 0) {
-    context.out.write(name + " not found!\r\n");
+    context.out.write(given + " not found!\r\n");
+    return 1;
+  }
+  data::refuseOversized(io, input);
+  // Converted already: converting again would reset the accepted cards.
+  std::uint64_t bytes = input.lengthInBytes();
+  io.ioCheck();
+  if (bytes % SettingsRecord::kSize == 0 && bytes % SettingsRecordV10::kSize != 0) {
+    input.close();
+    io.ioCheck();
+    context.out.write(given + " is already a version 1.1 settings file: nothing converted.\r\n");
     return 1;
   }
   SettingsRecordV10 old;
@@ -38,20 +56,18 @@ int convert(const std::string& name, ProgramContext& context) {
   input.close();
   io.ioCheck();
 
+  data::FileReplacement replacement(io, name, data::FileReplacement::InPlace::allowed);
   data::RecordFile output(io, SettingsRecord::kSize);
-  // Not checked here: when the create failed, the write below fails with
-  // 103, and that is the number reported.
-  output.create(data::files::kSettingsConverterOutput);
+  // Not checked here: when no file could be made, the write below fails
+  // with 103, and that is the number reported.
+  output.beginReplacement(replacement);
   SettingsRecord converted = convertSettings(old);
   output.write(converted.bytes);
   io.ioCheck();
-  output.sync();
+  output.finishReplacement(replacement);
   io.ioCheck();
-  output.close();
-  io.ioCheck();
-  // One atomic step: the input is either untouched or replaced. When it
-  // fails (another file system: 17), TLWCFG.NEW keeps the converted record.
-  output.renameOver(name);
+  // One atomic step: the input is either untouched or replaced.
+  replacement.replace();
   io.ioCheck();
   return 0;
 }

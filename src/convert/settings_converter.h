@@ -1,8 +1,11 @@
 // TLW10-11: turns the settings file named on the command line from the
 // version 1.0 layout (55 bytes) into the version 1.1 layout (62 bytes), in
-// place. The converted record is written to TLWCFG.NEW in the current
-// directory, made durable, and renamed over the input in one atomic step, so
-// the input is never erased before its replacement is in place.
+// place. The converted record is written to a new work file beside the
+// input (FileReplacement), made durable, and renamed over the input in one
+// atomic step, so the input is never erased before its replacement is in
+// place; it keeps the input's rights, and a link at the name stays a link.
+// A file of version 1.1 (a multiple of 62 bytes and not of 55), one of the
+// programs' own files and one too long for the format are refused.
 #pragma once
 
 #include <string>

@@ -18,6 +18,13 @@ int runWithErrorReport(platform::TextOutput& out, const std::function<int()>& bo
     out.write(exit.message);
     out.flush();
     return exit.exitCode;
+  } catch (const std::exception& failure) {
+    // Nothing the programs throw on purpose, but it must still leave by
+    // this one path: the terminal given back, a report, a failing code.
+    if (shutDown) shutDown();
+    out.write(std::string("The program stopped: ") + failure.what() + ".\r\n");
+    out.flush();
+    return 1;
   }
 }
 

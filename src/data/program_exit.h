@@ -22,7 +22,8 @@ struct ProgramExit {
 
 // Runs `body` and returns its exit code. When body ends with a RuntimeError,
 // `shutDown` runs, then the report is written to `out`, and the error number
-// is returned; a ProgramExit likewise, with its own message and code.
+// is returned; a ProgramExit likewise, with its own message and code; any
+// other exception (no memory) likewise, with its text and exit code 1.
 int runWithErrorReport(platform::TextOutput& out, const std::function<int()>& body,
                        const std::function<void()>& shutDown = {});
 

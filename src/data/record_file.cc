@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/file_replacement.h"
+
 namespace tlw::data {
 
 using platform::err::kDiskRead;
@@ -27,6 +29,21 @@ void RecordFile::openWith(const std::string& name, bool create) {
   handle_ = h;
   systemPosition_ = 0;
   knownLength_ = create ? 0 : kUnknownPosition;
+}
+
+void RecordFile::beginReplacement(FileReplacement& replacement) {
+  if (isOpen()) close();
+  handle_ = replacement.begin();
+  name_ = replacement.writtenName();
+  bytePosition_ = 0;
+  systemPosition_ = 0;
+  knownLength_ = replacement.inPlace() ? kUnknownPosition : 0;
+}
+
+void RecordFile::finishReplacement(FileReplacement& replacement) {
+  if (!requireOpen()) return;
+  replacement.flush(handle_, bytePosition_);
+  close();
 }
 
 int RecordFile::fileLength(std::uint64_t& bytes) {

@@ -17,6 +17,8 @@
 
 namespace tlw::data {
 
+class FileReplacement;
+
 class RecordFile {
  public:
   // REQUIRES: recordSize > 0.
@@ -30,6 +32,12 @@ class RecordFile {
   void open(const std::string& name);
   // Creates the file or truncates an existing one; otherwise as open.
   void create(const std::string& name);
+  // Opens, at record 0, where `replacement` puts the new version of its
+  // file (see FileReplacement::begin); otherwise as create.
+  void beginReplacement(FileReplacement& replacement);
+  // Ends the new version at the position, flushes it to the disk and closes
+  // the file; replacement.replace() then puts it in place.
+  void finishReplacement(FileReplacement& replacement);
 
   // Sets the position to record n. Seeking past the end is allowed; a write
   // there extends the file.

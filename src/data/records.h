@@ -117,11 +117,15 @@ inline bool isDeletedItem(const ItemRecord& r) { return r.string(item::itemName)
 
 namespace files {
 inline constexpr const char* kItemFile = "TLWTRX.DAT";
-inline constexpr const char* kItemPackFile = "TLWTRX.TMP";
 inline constexpr const char* kItemExport = "TLWITEMS.DAT";
+inline constexpr const char* kItemBackupV10 = "TLWTRX11.DAT";
+// The fixed work names of earlier versions. Work files now get new names of
+// their own (FileReplacement); these are only kept from being taken for a
+// settings file.
+inline constexpr const char* kItemPackFile = "TLWTRX.TMP";
+inline constexpr const char* kItemExportWorkFile = "TLWITEMS.TMP";
 inline constexpr const char* kSettingsConverterOutput = "TLWCFG.NEW";
 inline constexpr const char* kItemConverterOutput = "TLWTRX.NEW";
-inline constexpr const char* kItemBackupV10 = "TLWTRX11.DAT";
 }  // namespace files
 
 }  // namespace tlw::data

@@ -1,5 +1,7 @@
 #include "data/text_file.h"
 
+#include "data/file_replacement.h"
+
 namespace tlw::data {
 
 TextFile::~TextFile() {
@@ -10,15 +12,32 @@ void TextFile::create(const std::string& name) {
   if (isOpen()) close();
   name_ = name;
   used_ = 0;
+  written_ = 0;
   platform::FileHandle h = -1;
   int r = io_.fileSystem().create(name, h);
   handle_ = r == 0 ? h : -1;
   io_.note(r);
 }
 
+void TextFile::beginReplacement(FileReplacement& replacement) {
+  if (isOpen()) close();
+  used_ = 0;
+  written_ = 0;
+  handle_ = replacement.begin();
+  name_ = replacement.writtenName();
+}
+
+void TextFile::finishReplacement(FileReplacement& replacement) {
+  if (!isOpen()) return io_.note(platform::err::kFileNotOpen);
+  writeOut();
+  replacement.flush(handle_, written_);
+  close();
+}
+
 void TextFile::writeOut() {
   if (used_ == 0) return;
   int r = io_.fileSystem().write(handle_, std::span(buffer_).first(used_));
+  if (r == 0) written_ += used_;
   used_ = 0;
   io_.note(r);
 }

@@ -16,6 +16,8 @@
 
 namespace tlw::data {
 
+class FileReplacement;
+
 class TextFile {
  public:
   static constexpr std::size_t kBufferSize = 128;
@@ -28,6 +30,12 @@ class TextFile {
   // Creates the file, or truncates an existing one. An open file is closed
   // first.
   void create(const std::string& name);
+  // Opens where `replacement` puts the new version of its file (see
+  // FileReplacement::begin); otherwise as create.
+  void beginReplacement(FileReplacement& replacement);
+  // Writes out the buffer, ends the new version there, flushes it to the
+  // disk and closes the file; replacement.replace() then puts it in place.
+  void finishReplacement(FileReplacement& replacement);
   void write(std::string_view text);
   void writeLine(std::string_view text);
   // Writes out the buffer and closes the file.
@@ -46,6 +54,7 @@ class TextFile {
   std::string name_;
   std::array<std::uint8_t, kBufferSize> buffer_{};
   std::size_t used_ = 0;
+  std::uint64_t written_ = 0;  // bytes written out since the file was opened
 };
 
 }  // namespace tlw::data

@@ -1,5 +1,6 @@
 #include "editor/editor.h"
 
+#include "data/directory_lock.h"
 #include "data/program_exit.h"
 #include "data/text_forms.h"
 #include "editor/card_screen.h"
@@ -7,6 +8,7 @@
 #include "editor/item_editor_screen.h"
 #include "editor/item_export.h"
 #include "editor/main_settings_screen.h"
+#include "platform/dos_name.h"
 
 namespace tlw::editor {
 
@@ -56,6 +58,7 @@ int Editor::openSettings(const std::string& name) {
   // but cannot be opened would throw the sysop's settings away.
   io_.note(opened);
   io_.ioCheck();
+  data::refuseOversized(io_, file);
   std::uint64_t bytes = file.lengthInBytes();
   io_.ioCheck();
   if (bytes > 0 && bytes < data::SettingsRecord::kSize) {
@@ -79,11 +82,12 @@ int Editor::openSettings(const std::string& name) {
 
 void Editor::openItemFile() {
   data::RecordFile& file = data_.itemFile;
-  file.open(data::files::kItemFile);
+  const std::string& name = data_.names.itemFile;
+  file.open(name);
   int opened = io_.ioResult();
   if (opened == kFileNotFound) {
     // A new item file holds one blank item, and the file stands behind it.
-    file.create(data::files::kItemFile);
+    file.create(name);
     io_.ioCheck();
     data_.item = data::ItemRecord{};
     file.seek(0);
@@ -92,7 +96,7 @@ void Editor::openItemFile() {
     io_.ioCheck();
     file.close();
     io_.ioCheck();
-    file.open(data::files::kItemFile);
+    file.open(name);
     io_.ioCheck();
     file.read(data_.item.bytes);
     io_.ioCheck();
@@ -100,6 +104,7 @@ void Editor::openItemFile() {
   }
   io_.note(opened);
   io_.ioCheck();
+  data::refuseOversized(io_, file);
   std::int32_t records = file.size();
   io_.ioCheck();
   if (records > 0) {
@@ -129,7 +134,11 @@ void Editor::mainLoop() {
 }
 
 void Editor::shutDown() {
+  data_.settingsFile.sync();
+  io_.ioCheck();
   data_.settingsFile.close();
+  io_.ioCheck();
+  data_.itemFile.sync();
   io_.ioCheck();
   data_.itemFile.close();
   io_.ioCheck();
@@ -152,7 +161,14 @@ int Editor::run(const std::vector<std::string>& words) {
     env_.clock.delay(1900);
     return 1;
   }
-  if (int code = openSettings(words.front()); code >= 0) return code;
+  const std::string& given = words.front();
+  // Held from before the files are opened until the run ends.
+  data::DirectoryLock lock(io_);
+  lock.take({".", platform::directoryPart(given)}, {given, data::files::kItemFile, data::files::kItemExport});
+  const std::string settingsName = data::findDoorFile(io_, given);
+  data_.names = data::findDoorNames(io_);
+  data::refuseOwnFileAsSettings(io_, settingsName);
+  if (int code = openSettings(settingsName); code >= 0) return code;
   openItemFile();
   if (newSettingsFile_) showNewSettingsNotice(*main_, words.front());
   mainLoop();

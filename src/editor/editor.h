@@ -49,10 +49,17 @@ class Editor {
   // bytes (too short for a record: most likely version 1.0 settings, which
   // TLW10-11 converts).
   //
+  // Before any file is opened the run takes the lock on the current
+  // directory and the settings file's, finds the files under their own
+  // spelling, and refuses a settings name that is one of the programs' own
+  // files; a file too long for the formats is refused when opened. Each
+  // refusal ends the run with data::ProgramExit, nothing touched.
+  //
   // Only a missing settings file or TLWTRX.DAT (error 2) is created; any
   // other failure to open one, like every failed file operation after it,
   // ends the run with data::RuntimeError, and a sort that cannot hold the
-  // items with data::ProgramExit (runEditor reports both).
+  // items with data::ProgramExit (runEditor reports both). The settings and
+  // items written are flushed to the disk before the run ends.
   int run(const std::vector<std::string>& words);
 
   // For tests: the state the run works on.

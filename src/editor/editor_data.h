@@ -1,9 +1,11 @@
 // The editor's files and records, which live for the whole run: the open
 // settings file and item file, the one settings record and the one item
-// record in memory (the screens' fields point straight into them), and the
-// end flag that the export sets to end the main loop.
+// record in memory (the screens' fields point straight into them), the
+// names the door's files have on the disk, and the end flag that the export
+// sets to end the main loop.
 #pragma once
 
+#include "data/door_files.h"
 #include "data/io_state.h"
 #include "data/record_file.h"
 #include "data/records.h"
@@ -18,6 +20,7 @@ struct EditorData {
   data::RecordFile itemFile{io, data::ItemRecord::kSize};
   data::SettingsRecord settings;
   data::ItemRecord item;
+  data::DoorNames names;
   bool endFlag = false;
 };
 

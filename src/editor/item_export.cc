@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/file_replacement.h"
 #include "data/text_file.h"
 #include "data/text_forms.h"
 
@@ -17,9 +18,10 @@ using data::formatInteger;
 
 class ExportWriter {
  public:
-  explicit ExportWriter(data::IoState& io) : io_(io), file_(io) {}
+  ExportWriter(data::IoState& io, data::FileReplacement& replacement)
+      : io_(io), replacement_(replacement), file_(io) {}
   void create() {
-    file_.create(kExportWorkFile);
+    file_.beginReplacement(replacement_);
     io_.ioCheck();
   }
   void line(const std::string& text) {
@@ -28,21 +30,20 @@ class ExportWriter {
   }
   void yesNo(bool value) { line(value ? "Y" : "N"); }
   void finish() {
-    file_.sync();
-    io_.ioCheck();
-    file_.close();
+    file_.finishReplacement(replacement_);
     io_.ioCheck();
   }
 
  private:
   data::IoState& io_;
+  data::FileReplacement& replacement_;
   data::TextFile file_;
 };
 
 // DOS refuses to overwrite a read-only file; a rename over it would not, so
 // the refusal is made here, before anything is written.
-void refuseReadOnlyExport(data::IoState& io) {
-  platform::FileAttributes a = io.fileSystem().attributes(data::files::kItemExport);
+void refuseReadOnlyExport(data::IoState& io, const std::string& name) {
+  platform::FileAttributes a = io.fileSystem().attributes(name);
   if (a.exists && (a.readOnly || a.isDirectory)) io.note(platform::err::kAccessDenied);
   io.ioCheck();
 }
@@ -62,10 +63,10 @@ void writeItemBlock(ExportWriter& out, const data::ItemRecord& r) {
   out.yesNo(r.flag(item::promptForQuantity));
 }
 
-// Writes the whole export to the work file and closes it.
-void writeExport(EditorData& editor) {
+// Writes the whole export to the work file, flushes it and closes it.
+void writeExport(EditorData& editor, data::FileReplacement& replacement) {
   data::IoState& io = editor.io;
-  ExportWriter out(io);
+  ExportWriter out(io, replacement);
   out.create();
 
   // The head and tail come from the record as read back from the file.
@@ -122,20 +123,13 @@ void exportItemList(EditorData& editor) {
   editor.settingsFile.write(editor.settings.bytes);
   io.ioCheck();
 
-  refuseReadOnlyExport(io);
-  try {
-    writeExport(editor);
-    io.note(io.fileSystem().renameReplace(kExportWorkFile, data::files::kItemExport));
-    io.ioCheck();
-    io.note(io.fileSystem().syncDirectoryOf(data::files::kItemExport));
-    io.ioCheck();
-  } catch (const data::RuntimeError&) {
-    // The door never reads the work file, but a half-written one must not
-    // stay behind to be taken for an export. Whether this succeeds does not
-    // change the outcome: the editor ends with the first error.
-    (void)io.fileSystem().remove(kExportWorkFile);
-    throw;
-  }
+  refuseReadOnlyExport(io, editor.names.itemExport);
+  // A failure removes the work file again: the door never reads it, but a
+  // half-written one must not stay behind to be taken for an export.
+  data::FileReplacement replacement(io, editor.names.itemExport, data::FileReplacement::InPlace::allowed);
+  writeExport(editor, replacement);
+  replacement.replace();
+  io.ioCheck();
   editor.endFlag = true;
 }
 

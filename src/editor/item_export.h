@@ -3,10 +3,12 @@
 // of seven lines from the settings, eleven lines per item in file order, a
 // tail of seven lines with the accepted cards), then sets the end flag.
 //
-// The export is complete or absent: it is written to TLWITEMS.TMP in the
-// current directory, flushed to the disk and renamed over TLWITEMS.DAT only
-// when whole. A read-only TLWITEMS.DAT is refused with error 5 before
-// anything is written.
+// The export is complete or absent: it is written to a new work file beside
+// TLWITEMS.DAT (data::FileReplacement), flushed to the disk and renamed over
+// TLWITEMS.DAT only when whole, keeping its rights (a 0600 export holds the
+// Varnek code) and a link at its name; where the directory takes no new
+// file, TLWITEMS.DAT is rewritten in place. A read-only TLWITEMS.DAT is
+// refused with error 5 before anything is written.
 //
 // Any failed step ends the editor through ioCheck (RuntimeError). A failure
 // after the work file was created removes it again; TLWITEMS.DAT then holds
@@ -18,8 +20,6 @@
 #include "editor/editor_data.h"
 
 namespace tlw::editor {
-
-inline constexpr const char* kExportWorkFile = "TLWITEMS.TMP";
 
 // REQUIRES: both files open. Leaves the settings record as saved and read
 // back, the item record holding the last item read, the item file at its

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <vector>
 
+#include "data/file_replacement.h"
 #include "data/program_exit.h"
 
 namespace tlw::editor {
@@ -150,20 +151,20 @@ void ItemOperations::addItem() {
 template <typename Writer>
 void ItemOperations::replaceItemFile(Writer writeContents) {
   data::IoState& io = editor_.io;
+  // In place, packing still works: it writes no record before reading it.
+  data::FileReplacement replacement(io, editor_.names.itemFile, data::FileReplacement::InPlace::allowed);
   data::RecordFile work(io, ItemRecord::kSize);
-  work.create(kItemWorkFile);
+  work.beginReplacement(replacement);
   io.ioCheck();
   writeContents(work);
-  work.sync();
-  io.ioCheck();
-  work.close();
+  work.finishReplacement(replacement);
   io.ioCheck();
   editor_.itemFile.close();
   io.ioCheck();
   // One step: TLWTRX.DAT holds all the old items or all the new ones.
-  work.renameOver(data::files::kItemFile);
+  replacement.replace();
   io.ioCheck();
-  editor_.itemFile.open(data::files::kItemFile);
+  editor_.itemFile.open(editor_.names.itemFile);
   io.ioCheck();
 }
 
@@ -226,6 +227,10 @@ void ItemOperations::abortSort() {
   editor_.settingsFile.seek(0);
   io.ioCheck();
   editor_.settingsFile.write(editor_.settings.bytes);
+  io.ioCheck();
+  editor_.settingsFile.sync();
+  io.ioCheck();
+  editor_.itemFile.sync();
   io.ioCheck();
   editor_.itemFile.close();
   io.ioCheck();

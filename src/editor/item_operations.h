@@ -8,8 +8,11 @@
 // save writes it as record 0.
 //
 // Packing and sorting never leave TLWTRX.DAT half-written or missing: the new
-// contents go to TLWTRX.TMP, are flushed to the disk, and are renamed over
-// TLWTRX.DAT in one step. Every file operation is checked (ioCheck).
+// contents go to a new work file beside it (data::FileReplacement), are
+// flushed to the disk, and are renamed over TLWTRX.DAT in one step, which
+// keeps its rights and a link at its name. Where the directory takes no new
+// file, TLWTRX.DAT is rewritten in place. Every file operation is checked
+// (ioCheck).
 #pragma once
 
 #include <cstddef>
@@ -19,7 +22,6 @@
 
 namespace tlw::editor {
 
-inline constexpr const char* kItemWorkFile = "TLWTRX.TMP";
 // The most items a sort takes; a larger file ends the editor.
 inline constexpr std::size_t kMaxSortItems = 65535;
 

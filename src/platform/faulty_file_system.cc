@@ -108,4 +108,31 @@ int FaultyFileSystem::syncDirectoryOf(const std::string& name) {
   return strike("syncDirectoryOf") ? errorNumber_ : inner_.syncDirectoryOf(name);
 }
 
+int FaultyFileSystem::listDirectory(const std::string& directory, std::vector<std::string>& names) {
+  names.clear();
+  return strike("listDirectory") ? errorNumber_ : inner_.listDirectory(directory, names);
+}
+
+int FaultyFileSystem::followLinks(const std::string& name, std::string& target) {
+  return strike("followLinks") ? errorNumber_ : inner_.followLinks(name, target);
+}
+
+int FaultyFileSystem::createWorkFile(const std::string& target, std::string& workName, FileHandle& handle) {
+  if (strike("createWorkFile")) {
+    handle = -1;
+    return errorNumber_;
+  }
+  int r = inner_.createWorkFile(target, workName, handle);
+  if (r == 0) positions_[handle] = 0;
+  return r;
+}
+
+int FaultyFileSystem::lockDirectory(const std::string& directory, FileHandle& handle) {
+  if (strike("lockDirectory")) {
+    handle = -1;
+    return errorNumber_;
+  }
+  return inner_.lockDirectory(directory, handle);
+}
+
 }  // namespace tlw::platform

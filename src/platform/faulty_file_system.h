@@ -3,7 +3,7 @@
 // instead of doing its work. A failing write of 101 that extends the file
 // first writes what fits before the old end plus half of the rest, as a full
 // disk would (it refuses only new room); any other failing call does
-// nothing. `attributes` is not counted: it cannot fail.
+// nothing. `attributes` and `releaseLock` are not counted: they cannot fail.
 //
 // Tests run a program with k = 1, 2, 3, ... until a run completes without
 // reaching the fault, checking after every run what is on the disk.
@@ -47,6 +47,11 @@ class FaultyFileSystem final : public FileSystem {
   int link(const std::string& existing, const std::string& newName) override;
   int syncDirectoryOf(const std::string& name) override;
   FileAttributes attributes(const std::string& name) override { return inner_.attributes(name); }
+  int listDirectory(const std::string& directory, std::vector<std::string>& names) override;
+  int followLinks(const std::string& name, std::string& target) override;
+  int createWorkFile(const std::string& target, std::string& workName, FileHandle& handle) override;
+  int lockDirectory(const std::string& directory, FileHandle& handle) override;
+  void releaseLock(FileHandle handle) override { inner_.releaseLock(handle); }
 
  private:
   // Counts a call; true when this one is to fail.

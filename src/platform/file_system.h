@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tlw::platform {
 
@@ -29,6 +30,9 @@ inline constexpr int kNotSameDevice = 17;
 inline constexpr int kDiskRead = 100;
 inline constexpr int kDiskWrite = 101;
 inline constexpr int kFileNotOpen = 103;
+// Internal: another process holds the lock (lockDirectory); the programs
+// say so in words, never by this number.
+inline constexpr int kInUse = 32;
 }  // namespace err
 
 // Maps an errno value to the error number the programs report.
@@ -39,7 +43,15 @@ struct FileAttributes {
   bool isDirectory = false;
   bool readOnly = false;
   bool hidden = false;  // a name starting with '.'
+  // Which file it is (through links): two names with equal pairs name one
+  // file. Meaningful only when it exists.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
+
+inline bool sameFile(const FileAttributes& a, const FileAttributes& b) {
+  return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
 
 // An open file. Handles are owned by the FileSystem that opened them and are
 // released by close(); -1 is never a valid handle.
@@ -79,6 +91,27 @@ class FileSystem {
   virtual int syncDirectoryOf(const std::string& name) = 0;
   // Never fails: a name that cannot be looked at simply does not exist.
   virtual FileAttributes attributes(const std::string& name) = 0;
+
+  // The names in `directory` ("." and ".." left out), in no set order.
+  virtual int listDirectory(const std::string& directory, std::vector<std::string>& names) = 0;
+  // The file `name` reaches: a symbolic link at the last part is followed,
+  // and so is the link it leads to, to the end (a link's relative target
+  // counts from the link's directory). A name that is no link, or does not
+  // exist, is its own target.
+  virtual int followLinks(const std::string& name, std::string& target) = 0;
+  // Creates a new, empty file in the directory of `target`, under a name
+  // that nothing had there (never following a link, never opening an
+  // existing file), for reading and writing. It gets the rights of `target`
+  // when that exists (permission bits and group, and the owner where this
+  // process may give it), else those of a newly created file. `workName` is
+  // its name, `handle` its handle. REQUIRES: `target` is no symbolic link.
+  virtual int createWorkFile(const std::string& target, std::string& workName, FileHandle& handle) = 0;
+  // Takes an exclusive advisory lock on the directory, held until
+  // releaseLock(handle) or the end of the process; err::kInUse, without
+  // waiting, when another open of it holds the lock.
+  virtual int lockDirectory(const std::string& directory, FileHandle& handle) = 0;
+  // Never fails: the lock goes with the handle whatever the close says.
+  virtual void releaseLock(FileHandle handle) = 0;
 };
 
 // The process's real file system. Lives for the whole run.

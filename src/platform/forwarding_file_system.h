@@ -25,6 +25,13 @@ class ForwardingFileSystem : public FileSystem {
   int link(const std::string& e, const std::string& n) override { return inner_.link(e, n); }
   int syncDirectoryOf(const std::string& n) override { return inner_.syncDirectoryOf(n); }
   FileAttributes attributes(const std::string& n) override { return inner_.attributes(n); }
+  int listDirectory(const std::string& d, std::vector<std::string>& n) override { return inner_.listDirectory(d, n); }
+  int followLinks(const std::string& n, std::string& t) override { return inner_.followLinks(n, t); }
+  int createWorkFile(const std::string& t, std::string& w, FileHandle& h) override {
+    return inner_.createWorkFile(t, w, h);
+  }
+  int lockDirectory(const std::string& d, FileHandle& h) override { return inner_.lockDirectory(d, h); }
+  void releaseLock(FileHandle h) override { inner_.releaseLock(h); }
 
  private:
   FileSystem& inner_;

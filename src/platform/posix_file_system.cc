@@ -2,17 +2,23 @@
 //
 // Uses open/read/write/lseek/fstat/fsync/close, unlink, renameat2 with
 // RENAME_NOREPLACE (falling back to link + unlink where the file system
-// refuses it), link and stat. Files are opened close-on-exec and are never
-// locked. Every errno becomes an error number through dosError(), and only
-// there.
+// refuses it), link and stat; opendir/readdir for listings, lstat/readlink
+// to follow links, open with O_EXCL | O_NOFOLLOW plus fchown/fchmod for work
+// files, and flock on a directory opened read-only for the one lock. Files
+// are opened close-on-exec. Every errno becomes an error number through
+// dosError(), and only there.
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "platform/dos_name.h"
 #include "platform/file_system.h"
 
 namespace tlw::platform {
@@ -40,24 +46,48 @@ int dosError(int errnoValue) {
 
 namespace {
 
-std::string directoryOf(const std::string& name) {
-  std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return name.substr(0, slash);
-}
-
 // The system says "no such file" both for a missing file and for a missing
 // directory on its path; the programs tell the two apart (2 and 3).
 int notFoundError(const std::string& name) {
   struct stat st{};
-  if (::stat(directoryOf(name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err::kPathNotFound;
+  if (::stat(directoryPart(name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err::kPathNotFound;
   return err::kFileNotFound;
 }
 
 int lastError(const std::string& name) {
   int e = errno;
   return e == ENOENT ? notFoundError(name) : dosError(e);
+}
+
+// The rights of a file created now: what open(..., 0666) would give.
+mode_t newFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A name in `directory` for a work file: the target's name, a mark and six
+// random letters and digits, so no other run (nor anyone guessing) has it.
+std::string workFileName(const std::string& target) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[6] = {};
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    static unsigned counter = 0;
+    unsigned seed = static_cast<unsigned>(::getpid()) * 7919u + ++counter;
+    for (unsigned char& r : random) r = static_cast<unsigned char>(seed = seed * 1103515245u + 12345u);
+  }
+  std::string name = target + ".tlwnew-";
+  for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+  return name;
+}
+
+// Gives the work file `fd` the rights of `model`: group and owner first
+// (changing them clears the set-id bits), then the permission bits. A
+// process that may not give the file away keeps it, and the group too
+// where it is no member of the model's.
+void copyRights(int fd, const struct stat& model) {
+  if (::fchown(fd, model.st_uid, model.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+  (void)::fchmod(fd, model.st_mode & 07777);
 }
 
 int openWith(const std::string& name, int flags, FileHandle& handle) {
@@ -155,7 +185,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int syncDirectoryOf(const std::string& name) override {
-    int fd = ::open(directoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(directoryPart(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return dosError(errno);
     int result = ::fsync(fd) == 0 ? 0 : dosError(errno);
     ::close(fd);
@@ -173,8 +203,84 @@ class PosixFileSystem final : public FileSystem {
     std::size_t slash = name.find_last_of('/');
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     a.hidden = !base.empty() && base[0] == '.' && base != "." && base != "..";
+    a.device = static_cast<std::uint64_t>(st.st_dev);
+    a.inode = static_cast<std::uint64_t>(st.st_ino);
     return a;
   }
+
+  int listDirectory(const std::string& directory, std::vector<std::string>& names) override {
+    names.clear();
+    DIR* d = ::opendir(directory.c_str());
+    if (d == nullptr) return lastError(directory + "/.");
+    errno = 0;
+    while (const dirent* entry = ::readdir(d)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(std::move(name));
+      errno = 0;
+    }
+    int result = errno != 0 ? dosError(errno) : 0;
+    ::closedir(d);
+    return result;
+  }
+
+  int followLinks(const std::string& name, std::string& target) override {
+    target = name;
+    // As many links as the system itself follows before it gives up.
+    for (int hops = 0; hops < 40; ++hops) {
+      struct stat st{};
+      if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+      std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+      ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+      if (n < 0) return dosError(errno);
+      to.resize(static_cast<std::size_t>(n));
+      std::string directory = directoryPart(target);
+      if (to.empty() || to[0] == '/' || (directory == "." && target.find('/') == std::string::npos))
+        target = to;
+      else
+        target = (directory == "/" ? "" : directory) + "/" + to;
+    }
+    return dosError(ELOOP);
+  }
+
+  int createWorkFile(const std::string& target, std::string& workName, FileHandle& handle) override {
+    handle = -1;
+    struct stat model{};
+    bool modelled = ::stat(target.c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = workFileName(target);
+      // Only the owner can open it until it has its final rights.
+      int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        return lastError(name);
+      }
+      if (modelled) {
+        copyRights(fd, model);
+      } else {
+        (void)::fchmod(fd, newFileMode());
+      }
+      workName = name;
+      handle = fd;
+      return 0;
+    }
+    return err::kAccessDenied;
+  }
+
+  int lockDirectory(const std::string& directory, FileHandle& handle) override {
+    handle = -1;
+    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return lastError(directory + "/.");
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      ::close(fd);
+      return e == EWOULDBLOCK ? err::kInUse : dosError(e);
+    }
+    handle = fd;
+    return 0;
+  }
+
+  void releaseLock(FileHandle handle) override { (void)::close(handle); }
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "convert/item_converter.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -99,14 +100,73 @@ TEST_F(ItemConverterTest, ConvertsEveryRecordAndKeepsTheOldFile) {
   EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
 }
 
-TEST_F(ItemConverterTest, AnOldWorkFileIsOverwritten) {
-  writeFile("TLWTRX.NEW", Bytes(1000, 0xEE));
+// The work name of earlier versions is neither followed nor written.
+TEST_F(ItemConverterTest, WhatLiesAtTheOldWorkNameIsLeftAlone) {
+  writeFile("VICTIM", Bytes(3, 0xEE));
+  ASSERT_EQ(::symlink("VICTIM", "TLWTRX.NEW"), 0);
   const Bytes input = oldItem("Gold", 50, 25);
   writeFile("TLWTRX.DAT", input);
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(readFile("TLWTRX.DAT").size(), 145u);
   EXPECT_EQ(readFile("TLWTRX11.DAT"), input);
+  EXPECT_EQ(readFile("VICTIM"), Bytes(3, 0xEE));
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX.NEW", "TLWTRX11.DAT", "VICTIM"}));
+}
+
+// Files copied from DOS: found in any letter case, kept under their own
+// spelling; two spellings of one name stop the run.
+TEST_F(ItemConverterTest, FindsTheItemFileInAnyLetterCase) {
+  const Bytes input = oldItem("Gold", 50, 25);
+  writeFile("tlwtrx.dat", input);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX11.DAT", "tlwtrx.dat"}));
+  EXPECT_EQ(readFile("tlwtrx.dat").size(), 145u);
+
+  std::filesystem::remove("TLWTRX11.DAT");
+  writeFile("tlwtrx11.dat", {7});
+  writeFile("tlwtrx.dat", input);
+  EXPECT_EQ(run(), 5);  // the backup name is taken, in its own spelling
+  EXPECT_EQ(readFile("tlwtrx.dat"), input);
+  EXPECT_EQ(directoryEntries(), (Names{"tlwtrx.dat", "tlwtrx11.dat"}));
+
+  writeFile("TLWTRX.DAT", input);
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(out_.text(),
+            "Several files answer to the name TLWTRX.DAT (TLWTRX.DAT and tlwtrx.dat): keep one of them and "
+            "rename or remove the others. Nothing was changed.\r\n");
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "tlwtrx.dat", "tlwtrx11.dat"}));
+}
+
+// A run stopped after the old file got its second name and before the new
+// one took its place leaves them one file; running again finishes the work.
+TEST_F(ItemConverterTest, ARunStoppedBetweenTheTwoNamesIsFinished) {
+  const Bytes input = concat({oldItem("Gold", 50, 25), oldItem("Silver", 40, 10)});
+  writeFile("TLWTRX.DAT", input);
+  ASSERT_EQ(::link("TLWTRX.DAT", "TLWTRX11.DAT"), 0);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(readFile("TLWTRX11.DAT"), input);
+  EXPECT_EQ(readFile("TLWTRX.DAT").size(), 290u);
   EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
+}
+
+// A linked item file stays linked: the file behind the link gets the new
+// version and its backup is the old file, not the link.
+TEST_F(ItemConverterTest, ALinkedItemFileStaysLinked) {
+  ASSERT_EQ(::mkdir("REAL", 0755), 0);
+  const Bytes input = oldItem("Gold", 50, 25);
+  writeFile("REAL/ITEMS", input);
+  ASSERT_EQ(::chmod("REAL/ITEMS", 0640), 0);
+  ASSERT_EQ(::symlink("REAL/ITEMS", "TLWTRX.DAT"), 0);
+  EXPECT_EQ(run(), 0);
+  struct stat st{};
+  ASSERT_EQ(::lstat("TLWTRX.DAT", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(readFile("REAL/ITEMS").size(), 145u);
+  ASSERT_EQ(::stat("REAL/ITEMS", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(readFile("TLWTRX11.DAT"), input);
+  ASSERT_EQ(::lstat("TLWTRX11.DAT", &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 TEST_F(ItemConverterTest, AnEmptyFileConvertsToAnEmptyFile) {
@@ -165,7 +225,7 @@ TEST_F(ItemConverterTest, EveryFailureLeavesAnItemFileWithOldOrNewData) {
     SCOPED_TRACE("error " + std::to_string(error));
     long faults = tlw::testing::forEachFault(
         error, [&] {
-          for (const char* n : {"TLWTRX.NEW", "TLWTRX11.DAT"}) std::filesystem::remove(n);
+          std::filesystem::remove("TLWTRX11.DAT");
           writeFile("TLWTRX.DAT", input);
         },
         [&](platform::FileSystem& fs) { return run(fs); },
@@ -176,7 +236,13 @@ TEST_F(ItemConverterTest, EveryFailureLeavesAnItemFileWithOldOrNewData) {
           if (now == converted) {
             EXPECT_EQ(readFile("TLWTRX11.DAT"), input);
           }
-          if (r.k == 1) {
+          for (const std::string& name : directoryEntries())
+            EXPECT_TRUE(name == "TLWTRX.DAT" || name == "TLWTRX11.DAT") << name << " is left behind";
+          if (tlw::testing::absorbedFault(r, error)) {
+            EXPECT_EQ(now, converted);
+            return;
+          }
+          if (r.call == "open") {
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(out_.text(), "TLWTRX.DAT not found!\r\n");
             return;

@@ -1,6 +1,7 @@
 #include "convert/settings_converter.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -86,13 +87,14 @@ TEST_F(SettingsConverterTest, ConvertsInPlace) {
   };
   Bytes several = versionOneRecord();
   several.resize(55 * 3, 0x55);
-  Bytes v11 = expectedConversion(versionOneRecord());
-  v11[55] = v11[56] = v11[57] = 1;
+  // 3410 bytes are 55 records of 62 bytes and 62 of 55: taken as 1.0.
+  Bytes fitsBoth = versionOneRecord();
+  fitsBoth.resize(55 * 62, 0);
   const Case cases[] = {
       {"a 55-byte file", versionOneRecord(), expectedConversion(versionOneRecord())},
       {"an empty file", Bytes{}, [] { Bytes b(62, 0); b[60] = b[61] = 1; return b; }()},
       {"several records", several, expectedConversion(versionOneRecord())},
-      {"a file of version 1.1", v11, expectedConversion(versionOneRecord())},
+      {"a length that fits both versions", fitsBoth, expectedConversion(versionOneRecord())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,12 +106,44 @@ TEST_F(SettingsConverterTest, ConvertsInPlace) {
   }
 }
 
-TEST_F(SettingsConverterTest, AnExistingWorkFileIsOverwritten) {
+// Converting again would reset the accepted cards.
+TEST_F(SettingsConverterTest, RefusesAFileOfVersionOneOne) {
+  Bytes v11 = expectedConversion(versionOneRecord());
+  v11[55] = v11[56] = v11[57] = 1;
+  for (std::size_t records : {1u, 2u}) {
+    Bytes input;
+    for (std::size_t i = 0; i < records; ++i) input.insert(input.end(), v11.begin(), v11.end());
+    writeFile("s.cfg", input);
+    EXPECT_EQ(run({"s.cfg"}), 1);
+    EXPECT_EQ(out_.text(), "s.cfg is already a version 1.1 settings file: nothing converted.\r\n");
+    EXPECT_EQ(readFile("s.cfg"), input);
+    EXPECT_EQ(directoryEntries(), Names{"s.cfg"});
+  }
+}
+
+// The work names of earlier versions are neither followed nor written.
+TEST_F(SettingsConverterTest, WhatLiesAtTheOldWorkNameIsLeftAlone) {
   writeFile("S.CFG", versionOneRecord());
-  writeFile("TLWCFG.NEW", Bytes(300, 0xEE));
+  writeFile("VICTIM", Bytes(3, 0xEE));
+  ASSERT_EQ(::symlink("VICTIM", "TLWCFG.NEW"), 0);
   EXPECT_EQ(run({"S.CFG"}), 0);
   EXPECT_EQ(readFile("S.CFG"), expectedConversion(versionOneRecord()));
-  EXPECT_FALSE(fileExists("TLWCFG.NEW"));
+  EXPECT_EQ(readFile("VICTIM"), Bytes(3, 0xEE));
+  EXPECT_EQ(directoryEntries(), (Names{"S.CFG", "TLWCFG.NEW", "VICTIM"}));
+}
+
+TEST_F(SettingsConverterTest, FindsTheNameInAnyLetterCase) {
+  ASSERT_EQ(::mkdir("BBS", 0755), 0);
+  writeFile("BBS/s.cfg", versionOneRecord());
+  EXPECT_EQ(run({"BBS/S.CFG"}), 0);
+  EXPECT_EQ(readFile("BBS/s.cfg"), expectedConversion(versionOneRecord()));
+  EXPECT_FALSE(fileExists("BBS/S.CFG"));
+  writeFile("BBS/S.CFG", versionOneRecord());
+  EXPECT_EQ(run({"BBS/S.CFG"}), 1);
+  EXPECT_EQ(out_.text(),
+            "Several files answer to the name S.CFG (BBS/S.CFG and BBS/s.cfg): keep one of them and rename "
+            "or remove the others. Nothing was changed.\r\n");
+  EXPECT_EQ(readFile("BBS/S.CFG"), versionOneRecord());
 }
 
 TEST_F(SettingsConverterTest, InAnotherDirectory) {
@@ -129,28 +163,31 @@ TEST_F(SettingsConverterTest, EveryFailureLeavesOldOrNewData) {
   for (int error : {5, 17, 100, 101}) {
     SCOPED_TRACE("error " + std::to_string(error));
     long faults = tlw::testing::forEachFault(
-        error, [&] {
-          std::filesystem::remove("TLWCFG.NEW");
-          writeFile("S.CFG", input);
-        },
+        error, [&] { writeFile("S.CFG", input); },
         [&](platform::FileSystem& fs) { return run({"S.CFG"}, fs); },
         [&](const tlw::testing::FaultRun& r) {
           Bytes now = readFile("S.CFG");
           EXPECT_TRUE(now == input || now == converted);
-          if (r.k == 1) {  // the first open is handled by the program itself
+          EXPECT_EQ(directoryEntries(), Names{"S.CFG"}) << "a work file is left behind";
+          if (r.call == "open") {  // the first open is handled by the program itself
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(out_.text(), "S.CFG not found!\r\n");
             return;
           }
-          // A failed create shows as 103 at the write that follows it.
-          int expected = r.call == "create" ? 103 : error;
+          if (tlw::testing::absorbedFault(r, error)) {
+            EXPECT_EQ(now, converted);
+            return;
+          }
+          // A failure to make the new file shows as 103 at the write that
+          // follows it (following links is part of making it, and of
+          // checking the name before).
+          int expected = r.call == "createWorkFile" || (r.call == "followLinks" && r.exitCode == 103) ? 103 : error;
           EXPECT_EQ(r.exitCode, expected);
           char head[32];
           std::snprintf(head, sizeof head, "Runtime error %03d at ", expected);
           EXPECT_TRUE(out_.text().starts_with(head)) << out_.text();
           if (r.call == "renameReplace") {
             EXPECT_EQ(now, input);
-            EXPECT_EQ(readFile("TLWCFG.NEW"), converted);
           }
         });
     EXPECT_GE(faults, 8);

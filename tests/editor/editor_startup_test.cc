@@ -451,14 +451,19 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
         return code;
       },
       [&](const tlw::testing::FaultRun& r) {
-        EXPECT_EQ(r.exitCode, number);
-        EXPECT_TRUE(isReport(said, number)) << said;
         // A new settings file is created empty at start-up; it stays so until
         // the save.
         oldOrNew("BBS.CFG", oldSettings, newSettings, fresh);
         oldOrNew("TLWTRX.DAT", oldItems, newItems, fresh);
         oldOrNew("TLWITEMS.DAT", oldExport, newExport, false);
-        EXPECT_FALSE(fileExists("TLWITEMS.TMP")) << "a half-written export is left behind";
+        for (const std::string& name : directoryEntries())
+          EXPECT_TRUE(name == "BBS.CFG" || name == "TLWTRX.DAT" || name == "TLWITEMS.DAT")
+              << name << " is left behind";
+        if (tlw::testing::absorbedFault(r, number)) {
+          return;
+        }
+        EXPECT_EQ(r.exitCode, number);
+        EXPECT_TRUE(isReport(said, number)) << said;
       });
   EXPECT_GT(faults, 10);
 }

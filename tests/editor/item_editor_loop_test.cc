@@ -115,7 +115,7 @@ TEST_F(ItemEditorLoopTest, EveryItemKeyShowsTheRightItemAndHeader) {
       EXPECT_EQ(nameShown(run.screen()), c.shown);
       EXPECT_EQ(run.currentName(), c.shown);
       EXPECT_EQ(headerShown(run.screen()), c.header);
-      EXPECT_FALSE(fileExists("TLWTRX.TMP"));
+      EXPECT_TRUE(tlw::testing::workFilesLeft().empty());
     });
     con.press({keys::kEsc, keys::kEsc});
     EXPECT_EQ(run.run(), 0) << run.output();
@@ -195,7 +195,7 @@ TEST_F(ItemEditorLoopTest, DeletingTheOnlyItemEmptiesTheFileUntilTheNextSave) {
     EXPECT_EQ(headerShown(run.screen()), header(0, 0));
     EXPECT_EQ(run.data().item, data::ItemRecord{});
     EXPECT_EQ(rightTrimmed(textAt(run.screen(), 4, 25, 33)), "0");  // the blank item's price
-    EXPECT_FALSE(fileExists("TLWTRX.TMP"));
+    EXPECT_TRUE(tlw::testing::workFilesLeft().empty());
   });
   con.type("New one");
   con.press(keys::kEsc);  // Esc drops the edit in progress: the blank item is saved
@@ -346,7 +346,6 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
     const auto setUp = [&] {
       writeItems(start);
       writeSettings(oldSettings);
-      std::filesystem::remove("TLWTRX.TMP");
       std::filesystem::remove(data::files::kItemExport);
     };
     std::string output;
@@ -373,16 +372,20 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
     for (int error : {5, 100, 101}) {
       SCOPED_TRACE("error " + std::to_string(error));
       long faults = tlw::testing::forEachFault(error, setUp, runOver, [&](const tlw::testing::FaultRun& r) {
-        EXPECT_EQ(r.exitCode, error) << r.call;
-        char report[32];
-        std::snprintf(report, sizeof report, "Runtime error %03d at ", error);
-        EXPECT_EQ(output.rfind(report, 0), 0u) << r.call << ": " << output;
         ASSERT_TRUE(fileExists(data::files::kItemFile));
         const Bytes items = readFile(data::files::kItemFile);
         EXPECT_TRUE(items == oldItems || items == newItems) << r.call << ": " << items.size() << " bytes";
         const Bytes settings = readFile(kSettingsName);
         EXPECT_TRUE(settings == oldSettingsBytes || settings == newSettingsBytes)
             << r.call << ": " << settings.size() << " bytes";
+        for (const std::string& name : tlw::testing::directoryEntries())
+          EXPECT_TRUE(name == kSettingsName || name == data::files::kItemFile || name == data::files::kItemExport)
+              << name << " is left behind";
+        if (tlw::testing::absorbedFault(r, error)) return;
+        EXPECT_EQ(r.exitCode, error) << r.call;
+        char report[32];
+        std::snprintf(report, sizeof report, "Runtime error %03d at ", error);
+        EXPECT_EQ(output.rfind(report, 0), 0u) << r.call << ": " << output;
       });
       EXPECT_GE(faults, 10);
     }

@@ -18,6 +18,7 @@ using tlw::testing::readFile;
 using tlw::testing::TempDir;
 using tlw::testing::writeFile;
 using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
 namespace settings = data::settings;
 namespace item = data::item;
 
@@ -99,7 +100,7 @@ TEST_F(ItemExportTest, WritesTheDoorsFileLineForLine) {
   Bytes saved = readFile("BBS.CFG");
   const data::SettingsRecord expected = boardOp();
   EXPECT_EQ(saved, Bytes(expected.bytes.begin(), expected.bytes.end()));
-  EXPECT_FALSE(fileExists("TLWITEMS.TMP"));
+  EXPECT_TRUE(tlw::testing::workFilesLeft().empty());
 }
 
 TEST_F(ItemExportTest, TextFormsOfOddValues) {
@@ -138,7 +139,7 @@ TEST_F(ItemExportTest, AReadOnlyExportIsRefusedBeforeAnythingIsWritten) {
   ASSERT_EQ(::chmod("TLWITEMS.DAT", 0444), 0);
   EXPECT_EQ(exportWith(boardOp(), {goldAccess()}), 5);
   EXPECT_EQ(fileText("TLWITEMS.DAT"), "old");
-  EXPECT_FALSE(fileExists("TLWITEMS.TMP"));
+  EXPECT_TRUE(tlw::testing::workFilesLeft().empty());
   // The settings were saved before the export was refused.
   EXPECT_EQ(readFile("BBS.CFG").size(), 62u);
 }
@@ -164,10 +165,12 @@ TEST_F(ItemExportTest, EveryFailureLeavesTheOldExportOrTheNewOne) {
         error, [&] { writeFile("TLWITEMS.DAT", {'o', 'l', 'd'}); },
         [&](platform::FileSystem& fs) { return exportWith(boardOp(), items, fs); },
         [&](const tlw::testing::FaultRun& r) {
-          EXPECT_EQ(r.exitCode, error) << r.call;
           std::string now = fileText("TLWITEMS.DAT");
           EXPECT_TRUE(now == "old" || now == whole) << now.size() << " bytes";
-          EXPECT_FALSE(fileExists("TLWITEMS.TMP")) << "the work file is left behind";
+          EXPECT_EQ(tlw::testing::directoryEntries(), (Names{"BBS.CFG", "TLWITEMS.DAT", "TLWTRX.DAT"}))
+              << "the work file is left behind";
+          if (tlw::testing::absorbedFault(r, error)) return;
+          EXPECT_EQ(r.exitCode, error) << r.call;
         });
   }
 }

@@ -146,7 +146,7 @@ TEST_F(ItemOperationsTest, EveryCommandLeavesTheRightItemCurrent) {
     EXPECT_EQ(f.currentName(), c.name);
     EXPECT_EQ(f.header(), c.header);
     EXPECT_EQ(namesInFile(), c.file);
-    EXPECT_FALSE(fileExists("TLWTRX.TMP"));
+    EXPECT_TRUE(tlw::testing::workFilesLeft().empty());
   }
 }
 
@@ -239,7 +239,6 @@ TEST_F(ItemOperationsTest, APartialRecordAtTheEndFailsSortAndPack) {
       EXPECT_EQ(e.number(), 100);
     }
     EXPECT_EQ(readFile("TLWTRX.DAT"), bytes);
-    std::filesystem::remove("TLWTRX.TMP");
   }
 }
 
@@ -290,7 +289,7 @@ TEST_F(ItemOperationsTest, EveryFailureLeavesOldOrNewItems) {
     for (int error : {5, 100, 101}) {
       SCOPED_TRACE("error " + std::to_string(error));
       long faults = tlw::testing::forEachFault(
-          error, [&] { writeItems(start); std::filesystem::remove("TLWTRX.TMP"); },
+          error, [&] { writeItems(start); },
           [&](platform::FileSystem& fs) {
             try {
               ItemFixture f(fs, 3);
@@ -306,6 +305,9 @@ TEST_F(ItemOperationsTest, EveryFailureLeavesOldOrNewItems) {
             Names now = namesInFile();
             EXPECT_TRUE(now == start || now == c.after) << now.size() << " items";
             EXPECT_EQ(readFile("TLWTRX.DAT").size() % 145, 0u);
+            for (const std::string& name : tlw::testing::directoryEntries())
+              EXPECT_TRUE(name == "TLWTRX.DAT" || name == "BBS.CFG") << name << " is left behind";
+            if (tlw::testing::absorbedFault(r, error)) return;
             EXPECT_EQ(r.exitCode, error) << r.call;
           });
       EXPECT_GE(faults, 4);

@@ -50,6 +50,17 @@ std::vector<std::string> directoryEntries() {
   return names;
 }
 
+bool absorbedFault(const FaultRun& run, int errorNumber) {
+  return run.exitCode == 0 && errorNumber == platform::err::kAccessDenied &&
+         (run.call == "listDirectory" || run.call == "createWorkFile");
+}
+
+std::vector<std::string> workFilesLeft() {
+  std::vector<std::string> names = directoryEntries();
+  std::erase_if(names, [](const std::string& n) { return n.find(".tlwnew-") == std::string::npos; });
+  return names;
+}
+
 long forEachFault(int errorNumber, const std::function<void()>& setUp,
                   const std::function<int(platform::FileSystem&)>& run,
                   const std::function<void(const FaultRun&)>& check, long limit) {

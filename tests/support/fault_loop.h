@@ -33,12 +33,21 @@ void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 bool fileExists(const std::string& name);
 // Every entry of the current directory, sorted.
 std::vector<std::string> directoryEntries();
+// The work files (of a replacement not put in place) in the current
+// directory.
+std::vector<std::string> workFilesLeft();
 
 struct FaultRun {
   long k;             // the failed call
   std::string call;   // its name
   int exitCode;       // what the program returned
 };
+
+// True when the run completed (exit code 0) over a fault that the programs
+// absorb by design: a directory that may not be listed (5) is looked at by
+// the exact names only, and one that takes no new file (5) has an existing
+// file rewritten in place.
+bool absorbedFault(const FaultRun& run, int errorNumber);
 
 // For k = 1, 2, ...: `setUp` prepares the files, `run` runs the program over
 // a file system whose k-th call fails with `errorNumber`, and `check` looks

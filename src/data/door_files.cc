@@ -1,0 +1,106 @@
+#include "data/door_files.h"
+
+#include "data/program_exit.h"
+#include "platform/dos_name.h"
+
+namespace tlw::data {
+
+using platform::lastPart;
+using platform::sameDosName;
+
+std::string nameList(const std::vector<std::string>& names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+namespace {
+
+// False when the listing failed because the directory is missing or may not
+// be listed: then only the exact names can be looked at (and opening them
+// tells the rest). Any other failure ends the run.
+bool listed(IoState& io, int listingError) {
+  namespace err = platform::err;
+  if (listingError == err::kAccessDenied || listingError == err::kFileNotFound ||
+      listingError == err::kPathNotFound)
+    return false;
+  io.note(listingError);
+  io.ioCheck();
+  return true;
+}
+
+}  // namespace
+
+std::string findDoorFile(IoState& io, const std::string& name) {
+  platform::DosNameMatches found = platform::findDosName(io.fileSystem(), name);
+  if (!listed(io, found.error)) return name;
+  if (found.names.empty()) return name;
+  if (found.names.size() > 1)
+    throw ProgramExit{1, "Several files answer to the name " + lastPart(name) + " (" + nameList(found.names) +
+                             "): keep one of them and rename or remove the others. Nothing was changed.\r\n"};
+  return found.names.front();
+}
+
+DoorNames findDoorNames(IoState& io) {
+  DoorNames names;
+  names.itemFile = findDoorFile(io, names.itemFile);
+  names.itemExport = findDoorFile(io, names.itemExport);
+  names.itemBackup = findDoorFile(io, names.itemBackup);
+  return names;
+}
+
+const std::vector<std::string>& ownFileNames() {
+  static const std::vector<std::string> kNames = {
+      files::kItemFile,      files::kItemBackupV10,          files::kItemConverterOutput, files::kItemPackFile,
+      files::kItemExport,    files::kItemExportWorkFile,     files::kSettingsConverterOutput,
+  };
+  return kNames;
+}
+
+namespace {
+
+// The own file name that `name`'s last part is, or "".
+std::string ownNameOf(const std::string& name) {
+  for (const std::string& own : ownFileNames())
+    if (sameDosName(lastPart(name), own)) return own;
+  return "";
+}
+
+[[noreturn]] void refuse(const std::string& settingsName, const std::string& own) {
+  throw ProgramExit{1, settingsName + " is " + own +
+                           ", a file of the Tillwright programs themselves: name another settings file. "
+                           "Nothing was changed.\r\n"};
+}
+
+}  // namespace
+
+void refuseOwnFileAsSettings(IoState& io, const std::string& settingsName) {
+  platform::FileSystem& fs = io.fileSystem();
+  if (std::string own = ownNameOf(settingsName); !own.empty()) refuse(settingsName, own);
+  std::string target;
+  io.note(fs.followLinks(settingsName, target));
+  io.ioCheck();
+  if (std::string own = ownNameOf(target); !own.empty()) refuse(settingsName, own);
+  platform::FileAttributes settings = fs.attributes(settingsName);
+  if (!settings.exists) return;
+  std::vector<std::string> entries;
+  if (!listed(io, fs.listDirectory(".", entries))) entries = ownFileNames();
+  for (const std::string& entry : entries)
+    if (std::string own = ownNameOf(entry); !own.empty() && platform::sameFile(settings, fs.attributes(entry)))
+      refuse(settingsName, entry);
+}
+
+void refuseOversized(IoState& io, RecordFile& file) {
+  std::uint64_t bytes = file.lengthInBytes();
+  io.ioCheck();
+  if (bytes <= kMaxFileBytes) return;
+  file.close();
+  io.ioCheck();
+  throw ProgramExit{1, file.name() + " holds " + std::to_string(bytes) +
+                           " bytes, more than the 2 GiB a Tillwright file can hold. Nothing was changed.\r\n"};
+}
+
+}  // namespace tlw::data
