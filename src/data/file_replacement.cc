@@ -41,7 +41,9 @@ void FileReplacement::flush(platform::FileHandle handle, std::uint64_t length) {
 }
 
 void FileReplacement::replace() {
-  if (inPlace_) return;
+  // In place there is nothing to rename; without a work file, begin()
+  // failed and its error is the one to report.
+  if (inPlace_ || workName_.empty()) return;
   platform::FileSystem& fs = io_.fileSystem();
   if (int r = fs.renameReplace(workName_, realTarget_); r != 0) return io_.note(r);
   workName_.clear();

@@ -47,7 +47,8 @@ class FileReplacement {
   // flushes the file to the disk. REQUIRES: `handle` from begin(), open.
   void flush(platform::FileHandle handle, std::uint64_t length);
   // Renames the work file over the file the target reaches and flushes the
-  // directory; nothing to do in place. REQUIRES: flush() succeeded.
+  // directory; nothing to do in place or when begin() failed. REQUIRES:
+  // flush() succeeded.
   void replace();
 
   // The name written to: the work file's, or the target's own in place.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,86 @@ TEST_F(PosixFileSystemTest, Attributes) {
     EXPECT_EQ(a.readOnly, c.readOnly) << c.name;
     EXPECT_EQ(a.hidden, c.hidden) << c.name;
   }
+}
+
+TEST_F(PosixFileSystemTest, ListDirectory) {
+  writeFile("A", {1});
+  writeFile(".b", {1});
+  ASSERT_EQ(::mkdir("SUB", 0755), 0);
+  std::vector<std::string> names;
+  ASSERT_EQ(fs_.listDirectory(".", names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".b", "A", "SUB"}));
+  EXPECT_EQ(fs_.listDirectory("NODIR", names), err::kPathNotFound);
+}
+
+TEST_F(PosixFileSystemTest, FollowLinksToTheEnd) {
+  ASSERT_EQ(::mkdir("REAL", 0755), 0);
+  ASSERT_EQ(::mkdir("LINKS", 0755), 0);
+  writeFile("REAL/F", {1});
+  ASSERT_EQ(::symlink("../REAL/F", "LINKS/ONE"), 0);   // relative to its own directory
+  ASSERT_EQ(::symlink("LINKS/ONE", "TWO"), 0);
+  ASSERT_EQ(::symlink("MISSING", "DANGLING"), 0);
+  ASSERT_EQ(::symlink("LOOP", "LOOP"), 0);
+  struct Case {
+    const char* name;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"REAL/F", "REAL/F"}, {"LINKS/ONE", "LINKS/../REAL/F"}, {"TWO", "LINKS/../REAL/F"},
+      {"DANGLING", "MISSING"}, {"NONE", "NONE"},
+  };
+  for (const Case& c : cases) {
+    std::string target;
+    EXPECT_EQ(fs_.followLinks(c.name, target), 0) << c.name;
+    EXPECT_EQ(target, c.target) << c.name;
+  }
+  std::string target;
+  EXPECT_EQ(fs_.followLinks("LOOP", target), ELOOP);
+}
+
+TEST_F(PosixFileSystemTest, AWorkFileIsNewAndHasTheTargetsRights) {
+  writeFile("EXPORT", {1, 2, 3});
+  ASSERT_EQ(::chmod("EXPORT", 0640), 0);
+  std::string first, second;
+  FileHandle a = -1, b = -1;
+  ASSERT_EQ(fs_.createWorkFile("EXPORT", first, a), 0);
+  ASSERT_EQ(fs_.createWorkFile("EXPORT", second, b), 0);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first.starts_with("EXPORT.")) << first;
+  struct stat st{};
+  ASSERT_EQ(::fstat(a, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_size, 0);
+  EXPECT_EQ(fs_.close(a), 0);
+  EXPECT_EQ(fs_.close(b), 0);
+  EXPECT_EQ(readFile("EXPORT"), (std::vector<std::uint8_t>{1, 2, 3}));
+
+  // Without a target to copy, the rights of any new file.
+  mode_t mask = ::umask(022);
+  std::string fresh;
+  ASSERT_EQ(fs_.createWorkFile("NEW", fresh, a), 0);
+  ::umask(mask);
+  ASSERT_EQ(::fstat(a, &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(fs_.close(a), 0);
+  EXPECT_EQ(fs_.createWorkFile("NODIR/NEW", fresh, a), err::kPathNotFound);
+}
+
+TEST_F(PosixFileSystemTest, TheDirectoryLockIsExclusiveAndGoesWithItsHandle) {
+  FileHandle first = -1, second = -1;
+  ASSERT_EQ(fs_.lockDirectory(".", first), 0);
+  EXPECT_EQ(fs_.lockDirectory(".", second), err::kInUse);
+  EXPECT_EQ(second, -1);
+  // Nothing stops a reader that takes no lock: the door.
+  writeFile("TLWITEMS.DAT", {1});
+  FileHandle reader = -1;
+  ASSERT_EQ(fs_.open("TLWITEMS.DAT", reader), 0);
+  EXPECT_EQ(fs_.close(reader), 0);
+  fs_.releaseLock(first);
+  ASSERT_EQ(fs_.lockDirectory(".", second), 0);
+  fs_.releaseLock(second);
+  EXPECT_EQ(fs_.lockDirectory("NODIR", second), err::kPathNotFound);
 }
 
 TEST_F(PosixFileSystemTest, FaultyFileSystemFailsTheChosenCallOnly) {
