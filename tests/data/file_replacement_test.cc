@@ -11,11 +11,13 @@
 #include "data/text_file.h"
 #include "platform/dos_name.h"
 #include "platform/forwarding_file_system.h"
+#include "support/no_new_files.h"
 #include "support/fault_loop.h"
 
 namespace tlw::data {
 namespace {
 
+using tlw::testing::NoNewFiles;
 using platform::realFileSystem;
 using tlw::testing::directoryEntries;
 using tlw::testing::readFile;
@@ -114,17 +116,6 @@ TEST_F(FileReplacementTest, AWorkFileNotPutInPlaceIsRemoved) {
   EXPECT_EQ(directoryEntries(), Names{"TLWTRX.DAT"});
   EXPECT_EQ(readFile("TLWTRX.DAT"), Bytes{9});
 }
-
-// A directory that takes no new file, through the seam (root bypasses the
-// rights that would refuse it).
-class NoNewFiles final : public platform::ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-  int createWorkFile(const std::string&, std::string&, platform::FileHandle& h) override {
-    h = -1;
-    return platform::err::kAccessDenied;
-  }
-};
 
 TEST_F(FileReplacementTest, ADirectoryThatTakesNoNewFileHasTheFileRewrittenInPlace) {
   NoNewFiles fs(realFileSystem());
