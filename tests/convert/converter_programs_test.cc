@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "data/directory_lock.h"
 #include "support/fault_loop.h"
 #include "support/run_program.h"
 
@@ -119,26 +121,139 @@ TEST_F(ConverterProgramsTest, AFullDiskIsReportedAndLosesNothing) {
   EXPECT_EQ(readFile("BBS.CFG"), settingsV10());
 }
 
+// A directory the sysop may not write to, with the files in it his: run as
+// "nobody" when the tests run as root.
+class ReadOnlyDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir("RO", 0755), 0);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown("RO", kNobody, kNobody), 0);
+    }
+  }
+  // Makes `name` in RO, owned by the user the programs run as.
+  void put(const std::string& name, const Bytes& bytes, mode_t mode) {
+    writeFile("RO/" + name, bytes);
+    ASSERT_EQ(::chmod(("RO/" + name).c_str(), mode), 0);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(("RO/" + name).c_str(), kNobody, kNobody), 0);
+    }
+  }
+  ProgramResult runIn(const std::string& program, const std::vector<std::string>& args) {
+    EXPECT_EQ(::chmod("RO", 0555), 0);
+    EXPECT_EQ(::chdir("RO"), 0);
+    ProgramResult r = runProgram(builtProgram(program), args, RunOptions{.asNobody = true});
+    EXPECT_EQ(::chdir(".."), 0);
+    EXPECT_EQ(::chmod("RO", 0755), 0);
+    return r;
+  }
+  TempDir dir_;
+};
+
+TEST_F(ReadOnlyDirectory, TheSettingsFileIsConvertedInPlace) {
+  put("BBS.CFG", settingsV10(), 0640);
+  ProgramResult r = runIn("tlw10-11", {"BBS.CFG"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  Bytes expected = settingsV10();
+  expected.insert(expected.end(), {0, 0, 0, 0, 0, 1, 1});
+  EXPECT_EQ(readFile("RO/BBS.CFG"), expected);
+  struct stat st{};
+  ASSERT_EQ(::stat("RO/BBS.CFG", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(ReadOnlyDirectory, TheItemFileNeedsANewFileForItsBackup) {
+  put("TLWTRX.DAT", itemsV10(1), 0644);
+  ProgramResult r = runIn("tlwtrxcv", {});
+  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_TRUE(r.output.starts_with("Runtime error 005 at ")) << r.output;
+  EXPECT_EQ(readFile("RO/TLWTRX.DAT"), itemsV10(1));
+}
+
+// Files copied from DOS in lower case; a settings name that is one of the
+// programs' own files; files too long for the formats; a version 1.1
+// settings file; another program at work.
+TEST_F(ConverterProgramsTest, LowerCaseFilesAreConvertedUnderTheirOwnNames) {
+  writeFile("tlwtrx.dat", itemsV10(2));
+  writeFile("bbs.cfg", settingsV10());
+  EXPECT_EQ(runProgram(builtProgram("tlwtrxcv"), {}).exitCode, 0);
+  EXPECT_EQ(runProgram(builtProgram("tlw10-11"), {"BBS.CFG"}).exitCode, 0);
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX11.DAT", "bbs.cfg", "tlwtrx.dat"}));
+  EXPECT_EQ(readFile("tlwtrx.dat").size(), 290u);
+  EXPECT_EQ(readFile("TLWTRX11.DAT"), itemsV10(2));
+  EXPECT_EQ(readFile("bbs.cfg").size(), 62u);
+}
+
+TEST_F(ConverterProgramsTest, RefusalsTouchNothing) {
+  Bytes v11 = settingsV10();
+  v11.insert(v11.end(), {0, 0, 0, 0, 0, 1, 1});
+  struct Case {
+    const char* what;
+    const char* program;
+    std::vector<std::string> args;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"settings of version 1.1", "tlw10-11", {"BBS.CFG"},
+       "BBS.CFG is already a version 1.1 settings file: nothing converted.\r\n"},
+      {"an own file as settings", "tlw10-11", {"tlwtrx.tmp"},
+       "tlwtrx.tmp is TLWTRX.TMP, a file of the Tillwright programs themselves: name another settings file. "
+       "Nothing was changed.\r\n"},
+      {"a 4 GiB settings file", "tlw10-11", {"BIG.CFG"},
+       "BIG.CFG holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. Nothing was changed.\r\n"},
+      {"a 4 GiB item file", "tlwtrxcv", {},
+       "TLWTRX.DAT holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. Nothing was "
+       "changed.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("BBS.CFG", v11);
+    writeFile("tlwtrx.tmp", {1});
+    writeFile("BIG.CFG", {});
+    std::filesystem::resize_file("BIG.CFG", 0x100000000ull);  // sparse
+    writeFile("TLWTRX.DAT", {});
+    std::filesystem::resize_file("TLWTRX.DAT", 0x100000000ull);
+    ProgramResult r = runProgram(builtProgram(c.program), c.args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(readFile("BBS.CFG"), v11);
+    EXPECT_EQ(std::filesystem::file_size("TLWTRX.DAT"), 0x100000000ull);
+    EXPECT_EQ(std::filesystem::file_size("BIG.CFG"), 0x100000000ull);
+    EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "BIG.CFG", "TLWTRX.DAT", "tlwtrx.tmp"}));
+  }
+}
+
+TEST_F(ConverterProgramsTest, ASecondProgramWaitsForNothingAndTouchesNothing) {
+  writeFile("TLWTRX.DAT", itemsV10(2));
+  writeFile("BBS.CFG", settingsV10());
+  data::IoState io(platform::realFileSystem());
+  data::DirectoryLock running(io);
+  running.take({"."}, {"BBS.CFG"});  // as a tlwcfg at work here would
+  ProgramResult items = runProgram(builtProgram("tlwtrxcv"), {});
+  EXPECT_EQ(items.exitCode, 1);
+  EXPECT_EQ(items.output,
+            "TLWTRX.DAT and TLWTRX11.DAT are in use by another Tillwright program: try again when it has ended. "
+            "Nothing was changed.\r\n");
+  ProgramResult settings = runProgram(builtProgram("tlw10-11"), {"BBS.CFG"});
+  EXPECT_EQ(settings.exitCode, 1);
+  EXPECT_EQ(settings.output,
+            "BBS.CFG is in use by another Tillwright program: try again when it has ended. Nothing was "
+            "changed.\r\n");
+  EXPECT_EQ(readFile("TLWTRX.DAT"), itemsV10(2));
+  EXPECT_EQ(readFile("BBS.CFG"), settingsV10());
+  EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWTRX.DAT"}));
+}
+
 TEST_F(ConverterProgramsTest, AReadOnlyInputCannotBeOpened) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root opens read-only files for writing";
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
   writeFile("BBS.CFG", settingsV10());
   ASSERT_EQ(::chmod("BBS.CFG", 0444), 0);
-  ProgramResult r = runProgram(builtProgram("tlw10-11"), {"BBS.CFG"});
+  ProgramResult r = runProgram(builtProgram("tlw10-11"), {"BBS.CFG"}, RunOptions{.asNobody = true});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.output, "BBS.CFG not found!\r\n");
 }
 
-TEST_F(ConverterProgramsTest, AReadOnlyDirectoryStopsTheWorkFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-  ASSERT_EQ(::mkdir("RO", 0755), 0);
-  writeFile("RO/TLWTRX.DAT", itemsV10(1));
-  ASSERT_EQ(::chmod("RO", 0555), 0);
-  ASSERT_EQ(::chdir("RO"), 0);
-  ProgramResult r = runProgram(builtProgram("tlwtrxcv"), {});
-  EXPECT_EQ(r.exitCode, 5);
-  EXPECT_EQ(readFile("TLWTRX.DAT"), itemsV10(1));
-  ASSERT_EQ(::chdir(".."), 0);
-}
 
 }  // namespace
 }  // namespace tlw::testing
