@@ -190,7 +190,7 @@ expect_line "$E" 68 "Y"
 expect_line "$E" 69 "Y"
 [ "$(stat -c %s "$DIR/TLWCFG.CFG")" = 62 ] || fail "the settings file is not one record"
 [ "$(head -c 13 "$DIR/TLWCFG.CFG" | tail -c 12)" = "John Q Sysop" ] || fail "the new name is not in the settings file"
-[ ! -e "$DIR/TLWITEMS.TMP" ] || fail "the export's work file is left behind"
+! ls "$DIR" | grep -q tlwnew- || fail "the export's work file is left behind"
 first_export=$(md5sum <"$E")
 
 # Run again and leave with Ctrl-K D at once: nothing changes.
