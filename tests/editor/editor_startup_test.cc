@@ -459,7 +459,7 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
         for (const std::string& name : directoryEntries())
           EXPECT_TRUE(name == "BBS.CFG" || name == "TLWTRX.DAT" || name == "TLWITEMS.DAT")
               << name << " is left behind";
-        if (tlw::testing::absorbedFault(r, number)) {
+        if (tlw::testing::absorbedFault(r, number, scenario.ending ? scenario.ending->exitCode() : 0)) {
           return;
         }
         EXPECT_EQ(r.exitCode, number);

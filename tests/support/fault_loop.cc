@@ -50,8 +50,8 @@ std::vector<std::string> directoryEntries() {
   return names;
 }
 
-bool absorbedFault(const FaultRun& run, int errorNumber) {
-  return run.exitCode == 0 && errorNumber == platform::err::kAccessDenied &&
+bool absorbedFault(const FaultRun& run, int errorNumber, int completedExitCode) {
+  return run.exitCode == completedExitCode && errorNumber == platform::err::kAccessDenied &&
          (run.call == "listDirectory" || run.call == "createWorkFile");
 }
 

@@ -43,11 +43,11 @@ struct FaultRun {
   int exitCode;       // what the program returned
 };
 
-// True when the run completed (exit code 0) over a fault that the programs
-// absorb by design: a directory that may not be listed (5) is looked at by
-// the exact names only, and one that takes no new file (5) has an existing
-// file rewritten in place.
-bool absorbedFault(const FaultRun& run, int errorNumber);
+// True when the run completed (with `completedExitCode`, as without a
+// fault) over a fault that the programs absorb by design: a directory that
+// may not be listed (5) is looked at by the exact names only, and one that
+// takes no new file (5) has an existing file rewritten in place.
+bool absorbedFault(const FaultRun& run, int errorNumber, int completedExitCode = 0);
 
 // For k = 1, 2, ...: `setUp` prepares the files, `run` runs the program over
 // a file system whose k-th call fails with `errorNumber`, and `check` looks
