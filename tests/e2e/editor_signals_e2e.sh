@@ -70,7 +70,7 @@ expect_export() {  # line, text
   [ "$(export_line "$1")" = "$2" ] || fail "line $1 of TLWITEMS.DAT is '$(export_line "$1")', expected '$2'"
 }
 record_name() { dd if="$DIR/TLWTRX.DAT" bs=1 skip=$(($1 * 145 + 1)) count="$2" status=none; }
-expect_no_work_files() { [ ! -e "$DIR/TLWITEMS.TMP" ] || fail "TLWITEMS.TMP is left behind"; }
+expect_no_work_files() { ! ls -a "$DIR" | grep -q tlwnew- || fail "a work file is left behind: $(ls -a "$DIR" | tr "\n" " ")"; }
 
 # On the main screen: a new name (left), a Varnek code being typed (not).
 edit_main() {

@@ -75,7 +75,7 @@ struct EndingRun {
     EXPECT_EQ(run.console().nowMs(), atEndMs) << "the editor waited after the end";
     EXPECT_EQ(run.console().flushes(), flushesAtEnd) << "the editor drew after the end";
     EXPECT_EQ(run.console().beeps(), beepsAtEnd) << "the editor beeped after the end";
-    EXPECT_FALSE(fileExists("TLWITEMS.TMP"));
+    EXPECT_TRUE(tlw::testing::workFilesLeft().empty());
   }
 
   tlw::testing::TempDir dir;
