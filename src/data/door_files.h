@@ -27,7 +27,8 @@ struct DoorNames {
 // The file `name` means: the one file in its directory whose name equals its
 // last part ignoring the case of ASCII letters, under that file's own
 // spelling; `name` itself when there is none, or when the directory is
-// missing or may not be listed (errors 2, 3, 5). Two or more such files end the run, naming them.
+// missing or may not be listed (errors 2, 3, 5). Two or more such files end
+// the run, naming them.
 std::string findDoorFile(IoState& io, const std::string& name);
 DoorNames findDoorNames(IoState& io);
 
