@@ -84,10 +84,14 @@ std::string workFileName(const std::string& target) {
 // Gives the work file `fd` the rights of `model`: group and owner first
 // (changing them clears the set-id bits), then the permission bits. A
 // process that may not give the file away keeps it, and the group too
-// where it is no member of the model's.
+// where it is no member of the model's; then the group's bits are dropped,
+// so the new file is never open to a group the old one was not.
 void copyRights(int fd, const struct stat& model) {
   if (::fchown(fd, model.st_uid, model.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
-  (void)::fchmod(fd, model.st_mode & 07777);
+  mode_t mode = model.st_mode & 07777;
+  struct stat now{};
+  if (::fstat(fd, &now) != 0 || now.st_gid != model.st_gid) mode &= ~static_cast<mode_t>(02070);
+  (void)::fchmod(fd, mode);
 }
 
 int openWith(const std::string& name, int flags, FileHandle& handle) {

@@ -121,9 +121,9 @@ TEST_F(ConverterProgramsTest, AFullDiskIsReportedAndLosesNothing) {
   EXPECT_EQ(readFile("BBS.CFG"), settingsV10());
 }
 
-// A directory the sysop may not write to, with the files in it his: run as
-// "nobody" when the tests run as root.
-class ReadOnlyDirectory : public ::testing::Test {
+// A directory of the sysop's, RO, with files in it of his: the programs run
+// as "nobody" when the tests run as root, so rights count as for a sysop.
+class SysopDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
@@ -140,35 +140,57 @@ class ReadOnlyDirectory : public ::testing::Test {
       ASSERT_EQ(::chown(("RO/" + name).c_str(), kNobody, kNobody), 0);
     }
   }
-  ProgramResult runIn(const std::string& program, const std::vector<std::string>& args) {
-    EXPECT_EQ(::chmod("RO", 0555), 0);
+  // Runs `program` in RO, made read-only for the run when `readOnly`.
+  ProgramResult runIn(const std::string& program, const std::vector<std::string>& args, bool readOnly) {
+    if (readOnly) {
+      EXPECT_EQ(::chmod("RO", 0555), 0);
+    }
     EXPECT_EQ(::chdir("RO"), 0);
     ProgramResult r = runProgram(builtProgram(program), args, RunOptions{.asNobody = true});
     EXPECT_EQ(::chdir(".."), 0);
     EXPECT_EQ(::chmod("RO", 0755), 0);
     return r;
   }
+  static Bytes converted() {
+    Bytes expected = settingsV10();
+    expected.insert(expected.end(), {0, 0, 0, 0, 0, 1, 1});
+    return expected;
+  }
   TempDir dir_;
 };
 
-TEST_F(ReadOnlyDirectory, TheSettingsFileIsConvertedInPlace) {
+TEST_F(SysopDirectory, InAReadOnlyDirectoryTheSettingsFileIsConvertedInPlace) {
   put("BBS.CFG", settingsV10(), 0640);
-  ProgramResult r = runIn("tlw10-11", {"BBS.CFG"});
+  ProgramResult r = runIn("tlw10-11", {"BBS.CFG"}, true);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  Bytes expected = settingsV10();
-  expected.insert(expected.end(), {0, 0, 0, 0, 0, 1, 1});
-  EXPECT_EQ(readFile("RO/BBS.CFG"), expected);
+  EXPECT_EQ(readFile("RO/BBS.CFG"), converted());
   struct stat st{};
   ASSERT_EQ(::stat("RO/BBS.CFG", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
-TEST_F(ReadOnlyDirectory, TheItemFileNeedsANewFileForItsBackup) {
+TEST_F(SysopDirectory, InAReadOnlyDirectoryTheItemFileNeedsANewFileForItsBackup) {
   put("TLWTRX.DAT", itemsV10(1), 0644);
-  ProgramResult r = runIn("tlwtrxcv", {});
+  ProgramResult r = runIn("tlwtrxcv", {}, true);
   EXPECT_EQ(r.exitCode, 5);
   EXPECT_TRUE(r.output.starts_with("Runtime error 005 at ")) << r.output;
   EXPECT_EQ(readFile("RO/TLWTRX.DAT"), itemsV10(1));
+}
+
+// The sysop may write a file of a group he is not in; its new version is
+// his own and open to no group.
+TEST_F(SysopDirectory, AGroupTheSysopIsNotInIsNotHandedTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file a group its user is not in";
+  put("BBS.CFG", settingsV10(), 0660);
+  ASSERT_EQ(::chown("RO/BBS.CFG", kNobody, 0), 0);
+  ProgramResult r = runIn("tlw10-11", {"BBS.CFG"}, false);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(readFile("RO/BBS.CFG"), converted());
+  struct stat st{};
+  ASSERT_EQ(::stat("RO/BBS.CFG", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNobody);
 }
 
 // Files copied from DOS in lower case; a settings name that is one of the
