@@ -1,5 +1,7 @@
 #include "data/text_file.h"
 
+#include <algorithm>
+
 #include "data/file_replacement.h"
 
 namespace tlw::data {
@@ -44,9 +46,12 @@ void TextFile::writeOut() {
 
 void TextFile::write(std::string_view text) {
   if (!isOpen()) return io_.note(platform::err::kFileNotOpen);
-  for (char c : text) {
-    buffer_[used_++] = static_cast<std::uint8_t>(c);
-    if (used_ == kBufferSize) writeOut();
+  while (!text.empty()) {
+    const std::size_t n = std::min(text.size(), buffer_.size() - used_);
+    std::copy_n(text.begin(), n, buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
+    used_ += n;
+    text.remove_prefix(n);
+    if (used_ == buffer_.size()) writeOut();
   }
 }
 

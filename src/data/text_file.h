@@ -1,16 +1,17 @@
 // A file written as lines of text, each ended by CR LF. Output collects in a
-// 128-byte buffer that is written out whenever it is full and when the file
-// is closed. Closing writes the remaining text and nothing else: there is no
-// end-of-file mark.
+// buffer (128 bytes unless the owner asks for more) that is written out in
+// one call whenever it is full, and when the file is synced or closed.
+// Closing writes the remaining text and nothing else: there is no end-of-file
+// mark.
 //
 // Failures go to the pending I/O error number, as for RecordFile; writing to
 // a file that is not open fails with 103.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/io_state.h"
 
@@ -22,7 +23,9 @@ class TextFile {
  public:
   static constexpr std::size_t kBufferSize = 128;
 
-  explicit TextFile(IoState& io) : io_(io) {}
+  // REQUIRES: bufferSize > 0. A larger buffer changes only how many write
+  // calls the text takes, never the bytes in the file.
+  explicit TextFile(IoState& io, std::size_t bufferSize = kBufferSize) : io_(io), buffer_(bufferSize) {}
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -52,7 +55,7 @@ class TextFile {
   IoState& io_;
   platform::FileHandle handle_ = -1;
   std::string name_;
-  std::array<std::uint8_t, kBufferSize> buffer_{};
+  std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;  // bytes written out since the file was opened
 };

@@ -11,6 +11,8 @@ namespace tlw::editor {
 namespace {
 
 constexpr std::size_t kRunRecords = 512;
+// The export goes out in large blocks: the bytes are the same, the calls few.
+constexpr std::size_t kWriteBlock = 64 * 1024;
 namespace settings = data::settings;
 namespace item = data::item;
 using data::formatFixed;
@@ -19,12 +21,12 @@ using data::formatInteger;
 class ExportWriter {
  public:
   ExportWriter(data::IoState& io, data::FileReplacement& replacement)
-      : io_(io), replacement_(replacement), file_(io) {}
+      : io_(io), replacement_(replacement), file_(io, kWriteBlock) {}
   void create() {
     file_.beginReplacement(replacement_);
     io_.ioCheck();
   }
-  void line(const std::string& text) {
+  void line(std::string_view text) {
     file_.writeLine(text);
     io_.ioCheck();
   }
@@ -48,8 +50,14 @@ void refuseReadOnlyExport(data::IoState& io, const std::string& name) {
   io.ioCheck();
 }
 
+// The stored characters of a counted string, without a copy.
+std::string_view charactersOf(data::CountedStringView s) {
+  std::span<const std::uint8_t> c = s.characters();
+  return {reinterpret_cast<const char*>(c.data()), c.size()};
+}
+
 void writeItemBlock(ExportWriter& out, const data::ItemRecord& r) {
-  out.line(r.string(item::itemName).text());
+  out.line(charactersOf(r.string(item::itemName)));
   out.line(formatInteger(r.int16(item::newSecurityLevel)));
   out.line(formatFixed(r.real(item::price), 2));
   out.line(formatFixed(r.real(item::markupPercent), 3));
@@ -58,7 +66,7 @@ void writeItemBlock(ExportWriter& out, const data::ItemRecord& r) {
   out.line(formatInteger(r.int16(item::expirationDays)));
   out.line(formatInteger(r.int16(item::expiredSecurityLevel)));
   out.line(formatInteger(r.int16(item::conferenceNumber)));
-  std::string program = r.string(item::externalProgram).text();
+  std::string_view program = charactersOf(r.string(item::externalProgram));
   out.line(program.empty() ? "NONE" : program);
   out.yesNo(r.flag(item::promptForQuantity));
 }

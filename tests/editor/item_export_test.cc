@@ -134,6 +134,35 @@ TEST_F(ItemExportTest, TwoRunsThatChangeNothingGiveIdenticalFiles) {
   EXPECT_GT(first.size(), 128u * 3);
 }
 
+// FNV-1a, 64 bits: a compact fingerprint of a whole export.
+std::uint64_t fingerprint(const Bytes& bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+// Records of random bytes reach every corner of the text forms at once:
+// length bytes above the capacity, reals of every size and sign, odd flag
+// bytes, negative integers. The figures are those of the export as first
+// built, one 128-byte write at a time; however the writing is done, the
+// door must get these bytes.
+TEST_F(ItemExportTest, ManyRandomRecordsGiveTheSameBytesAsEver) {
+  std::uint64_t state = 0x5DEECE66Dull;
+  auto nextByte = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint8_t>(state >> 56);
+  };
+  data::SettingsRecord s;
+  for (auto& b : s.bytes) b = nextByte();
+  std::vector<data::ItemRecord> items(1500);
+  for (auto& r : items)
+    for (auto& b : r.bytes) b = nextByte();
+  ASSERT_EQ(exportWith(s, items), 0);
+  const Bytes written = readFile("TLWITEMS.DAT");
+  EXPECT_EQ(written.size(), 294950u);
+  EXPECT_EQ(fingerprint(written), 17117414346386264669ull);
+}
+
 TEST_F(ItemExportTest, AReadOnlyExportIsRefusedBeforeAnythingIsWritten) {
   writeFile("TLWITEMS.DAT", {'o', 'l', 'd'});
   ASSERT_EQ(::chmod("TLWITEMS.DAT", 0444), 0);
