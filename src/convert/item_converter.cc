@@ -25,6 +25,8 @@ constexpr std::string_view kUsage =
 
 // Records moved per read and write call: large calls, same bytes on disk.
 constexpr std::size_t kRunRecords = 512;
+// Bytes the version check reads per call: whole records of both layouts.
+constexpr std::size_t kJudgedPiece = 150 * ItemFileJudge::kAlignment;
 
 void copyField(const ItemRecordV10& from, data::FieldAt f10, ItemRecord& to, data::FieldAt f11) {
   std::copy_n(from.field(f10).begin(), f10.size, to.field(f11).begin());
@@ -46,13 +48,31 @@ bool linkBackup(data::IoState& io, const data::DoorNames& names, const std::stri
   return true;
 }
 
+// Reads the file in pieces until the judge knows its version; leaves the
+// file at its start.
+ItemFileVersion judgeFile(data::IoState& io, data::RecordFile& input) {
+  ItemFileJudge judge(input.lengthInBytes());
+  io.ioCheck();
+  std::vector<std::uint8_t> piece(kJudgedPiece);
+  while (judge.wantsMore()) {
+    std::size_t got = input.readRun(piece);
+    io.ioCheck();
+    if (got == 0) break;  // the file is shorter than it was
+    judge.take(std::span(piece).first(got));
+  }
+  input.seek(0);
+  io.ioCheck();
+  return judge.verdict();
+}
+
 int convert(ProgramContext& context) {
   data::IoState io(context.fs);
   data::DirectoryLock lock(io);
   lock.take({"."}, {files::kItemFile, files::kItemBackupV10});
   const data::DoorNames names = data::findDoorNames(io);
-  // The input is read once, whole: its version is judged from all of it
-  // before anything is created, and the records are converted from memory.
+  // The input is read in runs of records, twice where its bytes must be
+  // judged: its version is known before anything is created, and no more
+  // than a run is ever held.
   data::RecordFile input(io, 1);
   input.open(names.itemFile);
   if (io.ioResult() != 0) {
@@ -60,11 +80,7 @@ int convert(ProgramContext& context) {
     return 1;
   }
   data::refuseOversized(io, input);
-  std::vector<std::uint8_t> contents(static_cast<std::size_t>(input.size()));
-  io.ioCheck();
-  contents.resize(input.readRun(contents));
-  io.ioCheck();
-  if (judgeItemFile(contents) == ItemFileVersion::v11) {
+  if (judgeFile(io, input) == ItemFileVersion::v11) {
     input.close();
     context.out.write(names.itemFile + " is already a version 1.1 item file: nothing converted.\r\n");
     return 1;
@@ -77,23 +93,27 @@ int convert(ProgramContext& context) {
   io.ioCheck();
 
   ItemRecord item;
+  std::vector<std::uint8_t> in(kRunRecords * ItemRecordV10::kSize);
   std::vector<std::uint8_t> out;
   out.reserve(kRunRecords * ItemRecord::kSize);
-  const std::size_t records = contents.size() / ItemRecordV10::kSize;
-  for (std::size_t i = 0; i < records; ++i) {
-    ItemRecordV10 old;
-    std::copy_n(contents.begin() + static_cast<std::ptrdiff_t>(i * ItemRecordV10::kSize), ItemRecordV10::kSize,
-                old.bytes.begin());
-    convertItem(old, item);
-    out.insert(out.end(), item.bytes.begin(), item.bytes.end());
-    if (out.size() == kRunRecords * ItemRecord::kSize || i + 1 == records) {
+  for (;;) {
+    const std::size_t got = input.readRun(in) / ItemRecordV10::kSize * ItemRecordV10::kSize;
+    io.ioCheck();
+    for (std::size_t at = 0; at < got; at += ItemRecordV10::kSize) {
+      ItemRecordV10 old;
+      std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(at), ItemRecordV10::kSize, old.bytes.begin());
+      convertItem(old, item);
+      out.insert(out.end(), item.bytes.begin(), item.bytes.end());
+    }
+    if (!out.empty()) {
       output.writeRun(out);
       io.ioCheck();
       out.clear();
     }
+    if (got < in.size()) break;
   }
   // A partial last record cannot be read: the conversion stops there.
-  if (contents.size() % ItemRecordV10::kSize != 0) io.note(platform::err::kDiskRead);
+  if (input.lengthInBytes() % ItemRecordV10::kSize != 0) io.note(platform::err::kDiskRead);
   io.ioCheck();
   output.finishReplacement(replacement);
   io.ioCheck();

@@ -1,5 +1,6 @@
 #include "convert/item_file_version.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -29,9 +30,6 @@ bool plausibleString(std::span<const std::uint8_t> record, FieldAt f) {
   return record[f.offset] <= f.size - 1;
 }
 
-// How well the contents read in one layout: -1 when some record makes no
-// sense in it, otherwise the number of non-zero amounts found where that
-// layout keeps them (the evidence that the amounts really are there).
 struct Layout {
   std::size_t recordSize;
   std::initializer_list<FieldAt> strings;
@@ -39,19 +37,21 @@ struct Layout {
   std::size_t flagOffset;  // 0: none
 };
 
-long score(std::span<const std::uint8_t> contents, const Layout& layout) {
-  long evidence = 0;
-  for (std::size_t at = 0; at + layout.recordSize <= contents.size(); at += layout.recordSize) {
-    auto record = contents.subspan(at, layout.recordSize);
+// Adds what `records` (whole records of the layout) say to `sensible` and
+// `amounts`: false once some record makes no sense in the layout, otherwise
+// the count of non-zero amounts where the layout keeps them (the evidence
+// that the amounts really are there).
+void weigh(std::span<const std::uint8_t> records, const Layout& layout, bool& sensible, long& amounts) {
+  for (std::size_t at = 0; sensible && at + layout.recordSize <= records.size(); at += layout.recordSize) {
+    auto record = records.subspan(at, layout.recordSize);
     for (FieldAt f : layout.strings)
-      if (!plausibleString(record, f)) return -1;
-    if (layout.flagOffset != 0 && record[layout.flagOffset] > 1) return -1;
+      if (!plausibleString(record, f)) sensible = false;
+    if (layout.flagOffset != 0 && record[layout.flagOffset] > 1) sensible = false;
     for (FieldAt f : layout.amounts) {
-      if (!plausibleReal(record, f)) return -1;
-      if (record[f.offset] != 0) ++evidence;
+      if (!plausibleReal(record, f)) sensible = false;
+      if (record[f.offset] != 0) ++amounts;
     }
   }
-  return evidence;
 }
 
 const Layout kV10{data::ItemRecordV10::kSize,
@@ -67,16 +67,32 @@ const Layout kV11{data::ItemRecord::kSize,
 
 }  // namespace
 
+ItemFileJudge::ItemFileJudge(std::uint64_t length)
+    : fitsV10_(length % data::ItemRecordV10::kSize == 0),
+      fitsV11_(length % data::ItemRecord::kSize == 0 && length > 0),
+      left_(fitsV11_ ? length : 0) {
+  asV10_.sensible = fitsV10_;
+}
+
+bool ItemFileJudge::wantsMore() const { return left_ > 0 && asV11_.sensible; }
+
+void ItemFileJudge::take(std::span<const std::uint8_t> piece) {
+  left_ -= std::min<std::uint64_t>(left_, piece.size());
+  if (!fitsV11_) return;
+  weigh(piece, kV11, asV11_.sensible, asV11_.amounts);
+  if (asV10_.sensible) weigh(piece, kV10, asV10_.sensible, asV10_.amounts);
+}
+
+ItemFileVersion ItemFileJudge::verdict() const {
+  if (fitsV11_ && asV11_.sensible && (!asV10_.sensible || asV11_.amounts > asV10_.amounts))
+    return ItemFileVersion::v11;
+  return fitsV10_ ? ItemFileVersion::v10 : ItemFileVersion::unknown;
+}
+
 ItemFileVersion judgeItemFile(std::span<const std::uint8_t> contents) {
-  const std::size_t n = contents.size();
-  const bool fitsV10 = n % data::ItemRecordV10::kSize == 0;
-  const bool fitsV11 = n % data::ItemRecord::kSize == 0;
-  if (fitsV11 && n > 0) {
-    long asV11 = score(contents, kV11);
-    long asV10 = fitsV10 ? score(contents, kV10) : -1;
-    if (asV11 >= 0 && asV11 > asV10) return ItemFileVersion::v11;
-  }
-  return fitsV10 ? ItemFileVersion::v10 : ItemFileVersion::unknown;
+  ItemFileJudge judge(contents.size());
+  judge.take(contents);
+  return judge.verdict();
 }
 
 }  // namespace tlw::convert

@@ -100,6 +100,48 @@ TEST_F(ItemConverterTest, ConvertsEveryRecordAndKeepsTheOldFile) {
   EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
 }
 
+// What the converter must make of `input` (whole 1.0 records), record by
+// record, with the name bytes each record leaves to the next.
+Bytes convertedRecords(const Bytes& input) {
+  data::ItemRecord converted;
+  Bytes all;
+  for (std::size_t at = 0; at + 87 <= input.size(); at += 87) {
+    data::ItemRecordV10 old;
+    std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(at), 87, old.bytes.begin());
+    convertItem(old, converted);
+    all.insert(all.end(), converted.bytes.begin(), converted.bytes.end());
+  }
+  return all;
+}
+
+// Files of many runs of records: the version check and the conversion read
+// them in pieces, and neither may lose a record, a leftover name byte or the
+// evidence in a later piece.
+TEST_F(ItemConverterTest, LargeFilesAreJudgedAndConvertedInRuns) {
+  Bytes input;
+  for (int i = 0; i < 1300; ++i) {  // 113,100 bytes: fits both layouts
+    Bytes r = oldItem(std::string(static_cast<std::size_t>(1 + i * 7 % 60), static_cast<char>('A' + i % 26)),
+                      static_cast<std::uint8_t>(i), i % 50 + 0.5);
+    input.insert(input.end(), r.begin(), r.end());
+  }
+  writeFile("TLWTRX.DAT", input);
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(readFile("TLWTRX.DAT"), convertedRecords(input));
+  EXPECT_EQ(readFile("TLWTRX11.DAT"), input);
+
+  // 600 records of 1.1 (87,000 bytes, fits both): refused when all of them
+  // make sense as 1.1, converted as 1.0 when only the last does not.
+  Bytes v11 = convertedRecords(Bytes(input.begin(), input.begin() + 600 * 87));
+  for (bool spoilLast : {false, true}) {
+    SCOPED_TRACE(spoilLast ? "the last record is no 1.1 record" : "every record is 1.1");
+    std::filesystem::remove("TLWTRX11.DAT");
+    if (spoilLast) v11[599 * 145 + data::item::promptForQuantity.offset] = 2;
+    writeFile("TLWTRX.DAT", v11);
+    EXPECT_EQ(run(), spoilLast ? 0 : 1);
+    EXPECT_EQ(readFile("TLWTRX.DAT") == v11, !spoilLast);
+  }
+}
+
 // The work name of earlier versions is neither followed nor written.
 TEST_F(ItemConverterTest, WhatLiesAtTheOldWorkNameIsLeftAlone) {
   writeFile("VICTIM", Bytes(3, 0xEE));
@@ -296,7 +338,14 @@ TEST(ItemFileVersionTest, TellsTheLayoutsApart) {
       {"blank items fit both", Bytes(435, 0), ItemFileVersion::v10},
       {"neither", Bytes(100, 0), ItemFileVersion::unknown},
   };
-  for (const Case& c : cases) EXPECT_EQ(judgeItemFile(c.contents), c.expected) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(judgeItemFile(c.contents), c.expected) << c.what;
+    // In pieces of 435 bytes, as a file is read, the verdict is the same.
+    ItemFileJudge judge(c.contents.size());
+    for (std::size_t at = 0; judge.wantsMore() && at < c.contents.size(); at += 435)
+      judge.take(std::span(c.contents).subspan(at, std::min<std::size_t>(435, c.contents.size() - at)));
+    EXPECT_EQ(judge.verdict(), c.expected) << c.what << ", in pieces";
+  }
 }
 
 }  // namespace
