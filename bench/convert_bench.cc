@@ -1,40 +1,35 @@
-// The item converter on 65,535 records against the floor of moving the same
-// bytes with dd (reading with bs=87, writing with bs=145) and with cat, all
-// measured in the same run, each as a whole process.
+// tlwtrxcv on 65,535 version 1.0 records, timed as a whole process and with
+// its fsyncs, against the floor of moving the same bytes with dd (reading
+// with bs=87, writing with bs=145 conv=fsync) and against cat, in the same
+// runs. Its memory: the peak resident size of the conversion less that of
+// the same program printing --version, at 65,535 records and at four times
+// as many (it must not grow with the file).
 //
 //   build/bench/convert_bench
 //
-// Counters: ratio_to_dd (target: at most 1.0) and ratio_to_cat.
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
+// Figures: ratio_to_floor (target at most 1.0), peak_over_version_mb at both
+// sizes (target under 2 each).
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "data/real48.h"
 #include "data/records.h"
+#include "support/figures.h"
+#include "support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace tlw::bench;
 constexpr int kRecords = 65535;
+constexpr int kRuns = 11;
 
-std::string programDir() {
-  char path[4096];
-  ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  path[n > 0 ? n : 0] = '\0';
-  return fs::path(path).parent_path().parent_path() / "bin";
-}
-
-void writeVersionOneFile(const std::string& name) {
+void writeVersionOneFile(const std::string& name, int records) {
   std::vector<std::uint8_t> all;
-  all.reserve(kRecords * tlw::data::ItemRecordV10::kSize);
-  for (int i = 0; i < kRecords; ++i) {
+  all.reserve(static_cast<std::size_t>(records) * tlw::data::ItemRecordV10::kSize);
+  for (int i = 0; i < records; ++i) {
     tlw::data::ItemRecordV10 r;
     r.string(tlw::data::item_v10::itemName).assign("Item number " + std::to_string(i));
     r.setInt16(tlw::data::item_v10::newSecurityLevel, static_cast<std::int16_t>(i % 100));
@@ -45,36 +40,52 @@ void writeVersionOneFile(const std::string& name) {
                                               static_cast<std::streamsize>(all.size()));
 }
 
-double secondsOf(const std::string& command) {
-  auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) std::abort();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Makes TLWTRX.DAT in `dir` a fresh copy of ORIGINAL.DAT.
+void freshInput(const ScratchDirectory& dir) {
+  fs::remove(dir / "TLWTRX11.DAT");
+  fs::copy_file(dir / "ORIGINAL.DAT", dir / "TLWTRX.DAT", fs::copy_options::overwrite_existing);
 }
 
-void BM_ItemConverterAgainstDd(benchmark::State& state) {
-  const std::string bin = programDir();
-  fs::path dir = fs::temp_directory_path() / ("tlw-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string d = dir.string();
-  writeVersionOneFile(d + "/ORIGINAL.DAT");
-  double converter = 0, dd = 0, cat = 0;
+void BM_ItemConverter(benchmark::State& state) {
+  ScratchDirectory dir("convert-bench");
+  writeVersionOneFile(dir / "ORIGINAL.DAT", kRecords);
+  PairedRuns againstDd, againstCat;
   for (auto _ : state) {
-    fs::remove(d + "/TLWTRX11.DAT");
-    fs::copy_file(d + "/ORIGINAL.DAT", d + "/TLWTRX.DAT", fs::copy_options::overwrite_existing);
-    converter += secondsOf("cd " + d + " && " + bin + "/tlwtrxcv >/dev/null");
-    dd += secondsOf("dd if=" + d + "/TLWTRX11.DAT of=/dev/null bs=87 status=none && dd if=" + d +
-                    "/TLWTRX.DAT of=" + d + "/DD.OUT bs=145 conv=fsync status=none");
-    cat += secondsOf("cat " + d + "/TLWTRX11.DAT > " + d + "/CAT.OUT");
+    for (int i = 0; i < kRuns; ++i) {
+      freshInput(dir);
+      ProcessRun converted = runProcess({programDirectory() + "/tlwtrxcv"}, dir.path());
+      if (converted.exitCode != 0) return state.SkipWithError("tlwtrxcv failed");
+      double ours = converted.seconds;
+      double dd = secondsOf("cd " + dir.path() +
+                            " && dd if=TLWTRX11.DAT of=/dev/null bs=87 status=none"
+                            " && dd if=TLWTRX.DAT of=DD.OUT bs=145 conv=fsync status=none");
+      double cat = secondsOf("cat " + (dir / "TLWTRX11.DAT") + " > " + (dir / "CAT.OUT"));
+      againstDd.add(ours, dd);
+      againstCat.add(ours, cat);
+    }
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["converter_ms"] = converter / n * 1000;
-  state.counters["dd_ms"] = dd / n * 1000;
-  state.counters["cat_ms"] = cat / n * 1000;
-  state.counters["ratio_to_dd"] = converter / dd;
-  state.counters["ratio_to_cat"] = converter / cat;
-  fs::remove_all(dir);
+  pairedFigures(state, againstDd, 1.0);
+  figure(state, "cat_ms", againstCat.floorMedian() * 1000);
+  figure(state, "ratio_to_cat", againstCat.ratioMedian());
 }
-BENCHMARK(BM_ItemConverterAgainstDd)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ItemConverter)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ItemConverterMemory(benchmark::State& state) {
+  const int records = static_cast<int>(state.range(0));
+  ScratchDirectory dir("convert-memory-bench");
+  writeVersionOneFile(dir / "ORIGINAL.DAT", records);
+  std::vector<double> over;
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) {
+      long version = peakKilobytesOf({programDirectory() + "/tlwtrxcv", "--version"}, dir.path());
+      freshInput(dir);
+      long converting = peakKilobytesOf({programDirectory() + "/tlwtrxcv"}, dir.path());
+      over.push_back(static_cast<double>(converting - version) / 1024);
+    }
+  }
+  figure(state, "peak_over_version_mb", median(over), 2);
+}
+BENCHMARK(BM_ItemConverterMemory)->Arg(kRecords)->Arg(4 * kRecords)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

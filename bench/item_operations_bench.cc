@@ -1,157 +1,113 @@
-// The item operations on a file of 65,535 items, each against dd moving the
-// same records with the same block size in the same run:
-//   sort and delete (pack): dd if=TLWTRX.DAT of=COPY bs=145 (read and write
-//   every record), and 1,000 PgDn steps (save one record, read the next):
-//   dd bs=145 count=1000.
-// Also the sort's peak memory above the baseline, against the file's size.
+// The item operations on a file of 65,535 items as the sysop waits for them,
+// on the real tlwcfg through a pseudo-terminal, in the item editor screen:
+// sort (Alt-S) and delete with packing (Alt-D) from the key until the new
+// TLWTRX.DAT is renamed into place and the screen is updated, and 1,000 PgDn
+// typed at once until the screen shows the last of them. Each run starts
+// the program afresh on the same file. Floors, in the same run: dd moving
+// the same records with the same block size (the whole file with
+// conv=fsync for sort and pack; 1,000 records for PgDn).
+//
+// The sort's memory: the program's resident peak after the sort less the
+// one before it, against the file's size.
 //
 //   build/bench/item_operations_bench
 //
-// Counters: ratio_to_dd (target: at most 1.0); for the sort also
-// peak_over_file (target: at most 2.0).
-#include <unistd.h>
-
-#include <chrono>
-#include <cstddef>
-#include <new>
-#include <cstdlib>
+// Figures: ratio_to_floor (target at most 1.0 each); for the sort also
+// peak_over_file (target at most 2.0).
 #include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
-#include "editor/item_operations.h"
-#include "platform/headless_console.h"
+#include "support/door_files.h"
+#include "support/editor_keys.h"
+#include "support/figures.h"
+#include "support/pty_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace tlw::bench;
 constexpr int kItems = 65535;
-constexpr std::size_t kFileBytes = std::size_t{kItems} * 145;
+constexpr double kFileBytes = 145.0 * kItems;
+constexpr int kRuns = 5;
 
-struct BenchDir {
-  BenchDir() {
-    path = fs::temp_directory_path() / ("tlw-items-bench-" + std::to_string(::getpid()));
-    fs::create_directories(path);
-    previous = fs::current_path();
-    fs::current_path(path);
-    std::vector<std::uint8_t> all;
-    all.reserve(kFileBytes);
-    for (int i = 0; i < kItems; ++i) {
-      tlw::data::ItemRecord r;
-      // Names in no particular order, a few of them deleted.
-      unsigned key = static_cast<unsigned>(i) * 2654435761u;
-      r.string(tlw::data::item::itemName).assign(i % 97 == 0 ? "DELETED" : "Item " + std::to_string(key));
-      all.insert(all.end(), r.bytes.begin(), r.bytes.end());
-    }
-    std::ofstream("ORIGINAL.DAT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
+struct ItemDoor {
+  ItemDoor() : door("items-bench") {
+    writeSettings(door / "BBS.CFG");
+    writeItems(door / "ORIGINAL.DAT", kItems);
   }
-  ~BenchDir() {
-    fs::current_path(previous);
-    fs::remove_all(path);
+  // The editor on a fresh copy of the items, on the item editor screen.
+  std::unique_ptr<PtyProgram> editorOnItems() {
+    fs::copy_file(door / "ORIGINAL.DAT", door / "TLWTRX.DAT", fs::copy_options::overwrite_existing);
+    auto editor = std::make_unique<PtyProgram>(editorCommand(), PtyProgram::Options{door.path(), true});
+    editor->waitUntilQuiet();
+    editor->type(keys::kToItemEditor);
+    editor->waitUntilQuiet();
+    return editor;
   }
-  void fresh() { fs::copy_file("ORIGINAL.DAT", "TLWTRX.DAT", fs::copy_options::overwrite_existing); }
-  fs::path path, previous;
+  double floor(const std::string& ddArguments) {
+    return secondsOf("cd " + door.path() + " && dd if=TLWTRX.DAT of=DD.OUT bs=145 " + ddArguments + " status=none");
+  }
+  ScratchDirectory door;
 };
 
-double secondsOf(const std::string& command) {
-  auto start = std::chrono::steady_clock::now();
-  if (std::system(command.c_str()) != 0) std::abort();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double seconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
 }
 
-// The editor's files and one item operations object, as after start-up.
-struct Session {
-  Session() : io(tlw::platform::realFileSystem()), editor(io), desktop(console), ops(editor, desktop) {
-    editor.settingsFile.create("BBS.CFG");
-    editor.itemFile.open("TLWTRX.DAT");
-    editor.itemFile.read(editor.item.bytes);
-    io.ioCheck();
-  }
-  tlw::data::IoState io;
-  tlw::editor::EditorData editor;
-  tlw::platform::HeadlessConsole console;
-  tlw::screen::Desktop desktop;
-  tlw::editor::ItemOperations ops;
-};
+// Times `key` from its typing until TLWTRX.DAT was replaced and the screen
+// is quiet; `peakGrowth` gets what the resident peak grew by, in bytes.
+double replaceTheFileWith(PtyProgram& editor, std::string_view key, double& peakGrowth) {
+  const long peakBefore = editor.peakKilobytes();
+  const Clock::time_point typed = editor.type(key);
+  const Clock::time_point renamed = editor.waitForRename("TLWTRX.DAT");
+  const Clock::time_point drawn = editor.waitUntilQuiet();
+  peakGrowth = static_cast<double>(editor.peakKilobytes() - peakBefore) * 1024;
+  if (renamed == Clock::time_point{}) return -1;
+  return seconds(typed, std::max(renamed, drawn));
+}
 
-// Heap bytes in use and their peak, counted by the allocation functions
-// below: exact, unlike the resident size, which keeps freed pages.
-std::size_t gLiveBytes = 0;
-std::size_t gPeakBytes = 0;
-
-template <typename Operation>
-void againstDd(benchmark::State& state, const std::string& ddCommand, Operation operation) {
-  BenchDir dir;
-  double ours = 0, dd = 0;
+void fileOperation(benchmark::State& state, std::string_view key, bool reportPeak) {
+  ItemDoor items;
+  PairedRuns runs;
+  std::vector<double> growth;
   for (auto _ : state) {
-    state.PauseTiming();
-    dir.fresh();
-    Session session;
-    state.ResumeTiming();
-    auto start = std::chrono::steady_clock::now();
-    operation(session);
-    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    dd += secondsOf(ddCommand);
-    state.ResumeTiming();
+    for (int i = 0; i < kRuns; ++i) {
+      auto editor = items.editorOnItems();
+      double grew = 0;
+      double ours = replaceTheFileWith(*editor, key, grew);
+      if (ours < 0) return state.SkipWithError("TLWTRX.DAT was never replaced");
+      growth.push_back(grew / kFileBytes);
+      runs.add(ours, items.floor("conv=fsync"));
+    }
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_ms"] = ours / n * 1000;
-  state.counters["dd_ms"] = dd / n * 1000;
-  state.counters["ratio_to_dd"] = ours / dd;
+  pairedFigures(state, runs, 1.0);
+  if (reportPeak) figure(state, "peak_over_file", median(growth), 2.0);
 }
 
-const std::string kDdWholeFile = "dd if=TLWTRX.DAT of=DD.OUT bs=145 conv=fsync status=none";
+void BM_Sort(benchmark::State& state) { fileOperation(state, keys::kAltS, true); }
+BENCHMARK(BM_Sort)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_Sort(benchmark::State& state) {
-  againstDd(state, kDdWholeFile, [](Session& s) { s.ops.sortItems(); });
-  // Peak memory of one more sort, above what the program held before it.
-  BenchDir dir;
-  dir.fresh();
-  Session session;
-  const std::size_t before = gLiveBytes;
-  gPeakBytes = gLiveBytes;
-  session.ops.sortItems();
-  state.counters["peak_over_file"] = static_cast<double>(gPeakBytes - before) / static_cast<double>(kFileBytes);
-}
-BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_DeleteAndPack(benchmark::State& state) {
-  againstDd(state, kDdWholeFile, [](Session& s) { s.ops.deleteItem(); });
-}
-BENCHMARK(BM_DeleteAndPack)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_DeleteAndPack(benchmark::State& state) { fileOperation(state, keys::kAltD, false); }
+BENCHMARK(BM_DeleteAndPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ThousandPgDn(benchmark::State& state) {
-  againstDd(state, "dd if=TLWTRX.DAT of=DD.OUT bs=145 count=1000 status=none", [](Session& s) {
-    for (int i = 0; i < 1000; ++i) {
-      s.ops.saveItem();
-      s.ops.showNextItem();
+  ItemDoor items;
+  PairedRuns runs;
+  std::string thousand;
+  for (int i = 0; i < 1000; ++i) thousand += keys::kPgDn;
+  for (auto _ : state) {
+    for (int i = 0; i < kRuns; ++i) {
+      auto editor = items.editorOnItems();
+      const Clock::time_point typed = editor->type(thousand);
+      runs.add(seconds(typed, editor->waitUntilQuiet()), items.floor("count=1000"));
     }
-  });
+  }
+  pairedFigures(state, runs, 1.0);
 }
-BENCHMARK(BM_ThousandPgDn)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ThousandPgDn)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-// Every allocation carries its size in front, so that delete can count it.
-void* operator new(std::size_t size) {
-  auto* block = static_cast<std::size_t*>(std::malloc(size + sizeof(std::max_align_t)));
-  if (block == nullptr) throw std::bad_alloc();
-  *block = size;
-  gLiveBytes += size;
-  if (gLiveBytes > gPeakBytes) gPeakBytes = gLiveBytes;
-  return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
-}
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  auto* block = reinterpret_cast<std::size_t*>(static_cast<char*>(p) - sizeof(std::max_align_t));
-  gLiveBytes -= *block;
-  std::free(block);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 BENCHMARK_MAIN();

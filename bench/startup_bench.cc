@@ -1,173 +1,68 @@
-// The editor's start-up, and what it costs on the terminal.
+// The editor's start-up as the sysop waits for it: from the exec of the real
+// tlwcfg on a pseudo-terminal (80 x 25, 16 colours) until the last byte of
+// the first complete main settings screen, in a door directory with a
+// settings file and five items. The growing effect draws every step, but
+// its pauses are left out (the program's sleeps return at once, through a
+// library loaded only here). Floor, in the same run: cat sending the same
+// bytes to the same kind of terminal.
+//
+// The bytes sent until then, growing effect included, are counted with the
+// pauses kept, as a sysop's terminal gets them.
 //
 //   build/bench/startup_bench
 //
-// BM_StartUpToFirstFrame: building the screens, opening the settings file
-// and TLWTRX.DAT (five items) and drawing the main settings screen, until
-// the first key is asked for. The growing effect's delays take no time here
-// (its drawing does). Target: under 20 ms.
-//
-// BM_TerminalBytes: the bytes the terminal renderer sends for the first
-// complete frame (from an unknown terminal), for the growing effect before
-// it (and from its last step to the complete frame, as a terminal gets it),
-// and for one typical field move (Tab from "Sysop Name" to "Varnek
-// Code": the prompt line window closed and opened again, two fields and two
-// prompts recoloured, the cursor moved). Counters, in bytes.
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
+// Figures: first_screen_ms (target at most 5), bytes_to_first_screen
+// (target at most 4,000).
+#include <fstream>
 
 #include <benchmark/benchmark.h>
 
-#include "data/real48.h"
-#include "data/record_file.h"
-#include "editor/editor.h"
-#include "platform/terminal_renderer.h"
-#include "platform/text_output.h"
+#include "support/door_files.h"
+#include "support/editor_keys.h"
+#include "support/figures.h"
+#include "support/pty_program.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace tlw;
+using namespace tlw::bench;
+constexpr int kRuns = 21;
 
-// The first key ends the run: the screen is complete by then.
-struct FirstKeyReached {};
-
-// A console whose delays take no time, which notes when the first key is
-// asked for and then ends the run; optionally it keeps the screen at every
-// step of the growing effect and at every key.
-class BenchConsole final : public platform::Console {
- public:
-  explicit BenchConsole(std::vector<platform::KeyCode> script = {}, bool keepFrames = false)
-      : script_(std::move(script)), keep_(keepFrames) {}
-  platform::KeyCode readKey() override {
-    if (keep_) frames.push_back(screen());
-    if (firstKey == std::chrono::steady_clock::time_point{}) firstKey = std::chrono::steady_clock::now();
-    if (next_ >= script_.size()) throw FirstKeyReached{};
-    return script_[next_++];
-  }
-  bool keyPressed() override { return next_ < script_.size(); }
-  void delay(int) override {
-    // Only the growing effect before the first key; not the shrinking at the end.
-    if (keep_ && firstKey == std::chrono::steady_clock::time_point{}) growing.push_back(screen());
-  }
-  void beep() override {}
-
-  std::chrono::steady_clock::time_point firstKey{};
-  std::vector<platform::ScreenBuffer> frames;   // at every key read
-  std::vector<platform::ScreenBuffer> growing;  // at every delay
-
- private:
-  std::vector<platform::KeyCode> script_;
-  std::size_t next_ = 0;
-  bool keep_;
-};
-
-// A door directory with a settings file and five items, made the project's
-// way; the current directory while it lives.
-class DoorDirectory {
- public:
-  DoorDirectory() {
-    dir_ = fs::temp_directory_path() / ("tlw-startup-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-    data::IoState io(platform::realFileSystem());
-    data::SettingsRecord s;
-    s.string(data::settings::sysopName).assign("Marta Kowalczyk");
-    s.string(data::settings::varnekCode).assign("VK4821");
-    s.setInt32(data::settings::checkSavingsNumber, 104233);
-    s.string(data::settings::taxState).assign("OH");
-    s.setReal(data::settings::taxRate, data::fromDouble(5.75));
-    data::RecordFile settings(io, data::SettingsRecord::kSize);
-    settings.create("BBS.CFG");
-    settings.write(s.bytes);
-    settings.close();
-    data::RecordFile items(io, data::ItemRecord::kSize);
-    items.create(data::files::kItemFile);
-    for (int i = 0; i < 5; ++i) {
-      data::ItemRecord r;
-      r.string(data::item::itemName).assign("Subscription plan " + std::to_string(i));
-      r.setReal(data::item::price, data::fromDouble(9.95 + i));
-      items.write(r.bytes);
-    }
-    items.close();
-    io.ioCheck();
-  }
-  ~DoorDirectory() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
- private:
-  fs::path dir_;
-  fs::path previous_;
-};
-
-// Runs the editor on `console` until the script is used up.
-void runUntilTheKeysRunOut(BenchConsole& console) {
-  platform::StringOutput out;
-  platform::VirtualClock clock;
-  try {
-    editor::Editor e({platform::realFileSystem(), out, clock, console});
-    (void)e.run({"BBS.CFG"});
-  } catch (const FirstKeyReached&) {
-  }
+double secondsUntilQuiet(PtyProgram& program) {
+  return std::chrono::duration<double>(program.waitUntilQuiet() - program.started()).count();
 }
 
-void BM_StartUpToFirstFrame(benchmark::State& state) {
-  DoorDirectory door;
+void BM_StartUpOnATerminal(benchmark::State& state) {
+  ScratchDirectory door("startup-bench");
+  writeSettings(door / "BBS.CFG");
+  writeItems(door / "TLWTRX.DAT", 5);
+  std::size_t bytes = 0;
+  {
+    PtyProgram editor(editorCommand(), {door.path(), false});
+    editor.waitUntilQuiet();
+    bytes = editor.bytesSent();
+    std::ofstream(door / "SCREEN.OUT", std::ios::binary) << editor.output();
+  }
+  PairedRuns runs;
+  std::size_t fewest = bytes, most = bytes;
   for (auto _ : state) {
-    BenchConsole console;
-    platform::StringOutput out;
-    platform::VirtualClock clock;
-    auto start = std::chrono::steady_clock::now();
-    try {
-      editor::Editor e({platform::realFileSystem(), out, clock, console});
-      (void)e.run({"BBS.CFG"});
-    } catch (const FirstKeyReached&) {
+    for (int i = 0; i < kRuns; ++i) {
+      PtyProgram editor(editorCommand(), {door.path(), true});
+      double ours = secondsUntilQuiet(editor);
+      fewest = std::min(fewest, editor.bytesSent());
+      most = std::max(most, editor.bytesSent());
+      PtyProgram cat({"/bin/cat", "SCREEN.OUT"}, {door.path(), true});
+      runs.add(ours, secondsUntilQuiet(cat));
     }
-    if (console.firstKey == std::chrono::steady_clock::time_point{}) {
-      state.SkipWithError("the editor never asked for a key");
-      break;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(console.firstKey - start).count());
   }
+  figure(state, "first_screen_ms", runs.oursMedian() * 1000, 5);
+  figure(state, "cat_same_bytes_ms", runs.floorMedian() * 1000);
+  figure(state, "ratio_to_cat", runs.ratioMedian());
+  figure(state, "bytes_to_first_screen", static_cast<double>(bytes), 4000);
+  // The same in every run, unless the program left steps out.
+  figure(state, "bytes_fewest_without_pauses", static_cast<double>(fewest));
+  figure(state, "bytes_most_without_pauses", static_cast<double>(most));
 }
-BENCHMARK(BM_StartUpToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_TerminalBytes(benchmark::State& state) {
-  DoorDirectory door;
-  BenchConsole console({platform::keys::kTab}, true);
-  runUntilTheKeysRunOut(console);
-  if (console.frames.size() != 2) {
-    state.SkipWithError("expected two frames: the first screen and the one after Tab");
-    return;
-  }
-  std::size_t growingBytes = 0, afterGrowing = 0, firstFrame = 0, fieldMove = 0;
-  for (auto _ : state) {
-    platform::TerminalRenderer renderer;
-    renderer.invalidate();
-    growingBytes = 0;
-    for (const platform::ScreenBuffer& step : console.growing) growingBytes += renderer.render(step).size();
-    afterGrowing = renderer.render(console.frames[0]).size();
-    renderer.invalidate();
-    firstFrame = renderer.render(console.frames[0]).size();
-    fieldMove = renderer.render(console.frames[1]).size();
-    benchmark::DoNotOptimize(fieldMove);
-  }
-  state.counters["first_frame_bytes"] = static_cast<double>(firstFrame);
-  state.counters["growing_effect_bytes"] = static_cast<double>(growingBytes);
-  state.counters["last_step_to_first_frame_bytes"] = static_cast<double>(afterGrowing);
-  state.counters["growing_steps"] = static_cast<double>(console.growing.size());
-  state.counters["field_move_bytes"] = static_cast<double>(fieldMove);
-}
-BENCHMARK(BM_TerminalBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartUpOnATerminal)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
