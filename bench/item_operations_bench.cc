@@ -14,8 +14,9 @@
 //
 // Figures: ratio_to_floor (target at most 1.0 each); for the sort also
 // peak_over_file (target at most 2.0).
+#include <algorithm>
 #include <filesystem>
-#include <functional>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 

@@ -13,6 +13,7 @@
 //
 // Figures: first_screen_ms (target at most 5), bytes_to_first_screen
 // (target at most 4,000).
+#include <algorithm>
 #include <fstream>
 
 #include <benchmark/benchmark.h>
