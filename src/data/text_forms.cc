@@ -102,14 +102,16 @@ bool quickLeadingDigits(const Real48& value, std::string& digits, int& exponent)
   const std::string_view all(text, static_cast<std::size_t>(result.ptr - text));
   const std::size_t e = all.find('e');
   if (e != 18) return false;
-  std::string seventeen;
-  seventeen += all[0];
-  seventeen.append(all.substr(2, 16));
-  const std::string_view tail = std::string_view(seventeen).substr(12);
+  // The seventeen digits without the point; held here, not on the heap, as
+  // this runs for every amount of the export.
+  std::array<char, 17> seventeen{};
+  seventeen[0] = all[0];
+  std::copy_n(all.begin() + 2, 16, seventeen.begin() + 1);
+  const std::string_view tail = std::string_view(seventeen.data(), seventeen.size()).substr(12);
   if (tail.find_first_not_of('9') == std::string_view::npos ||
       tail.find_first_not_of('0') == std::string_view::npos)
     return false;
-  digits = seventeen.substr(0, 12);
+  digits.assign(seventeen.data(), 12);
   int parsed = 0;
   const std::string_view power = all.substr(e + 1);
   std::from_chars(power.data() + (power[0] == '+' ? 1 : 0), power.data() + power.size(), parsed);
