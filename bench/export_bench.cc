@@ -2,9 +2,10 @@
 // pseudo-terminal with 65,535 items (a 4.79 MB TLWITEMS.DAT), from the key
 // that leaves the main settings screen (Esc) until TLWITEMS.DAT is renamed
 // into place. The shrinking effect draws every step, but its pauses are
-// left out (the program's sleeps return at once, through a library loaded
-// only here). Floor, in the same run: dd reading the item file with bs=145
-// plus dd writing the export's bytes with bs=128 conv=fsync.
+// left out (through a library loaded only here, under which the program's
+// pauses return at once; see support/no_delays.cc). Floor, in the same run:
+// dd reading the item file with bs=145 plus dd writing the export's bytes
+// with bs=128 conv=fsync.
 //
 //   build/bench/export_bench
 //

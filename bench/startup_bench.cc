@@ -2,9 +2,9 @@
 // tlwcfg on a pseudo-terminal (80 x 25, 16 colours) until the last byte of
 // the first complete main settings screen, in a door directory with a
 // settings file and five items. The growing effect draws every step, but
-// its pauses are left out (the program's sleeps return at once, through a
-// library loaded only here). Floor, in the same run: cat sending the same
-// bytes to the same kind of terminal.
+// its pauses are left out (through a library loaded only here, under which
+// the program's pauses return at once; see support/no_delays.cc). Floor, in
+// the same run: cat sending the same bytes to the same kind of terminal.
 //
 // The bytes sent until then, growing effect included, are counted with the
 // pauses kept, as a sysop's terminal gets them.

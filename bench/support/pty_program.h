@@ -23,7 +23,7 @@ class PtyProgram {
  public:
   struct Options {
     std::string directory;     // the current directory, watched for renames
-    bool withoutDelays = true;  // the program's sleeps return at once
+    bool withoutDelays = true;  // the program's pauses take no time
   };
   // Starts argv[0] with the arguments; the clock starts just before the
   // process is made. Aborts when the pseudo-terminal cannot be had.
