@@ -26,7 +26,7 @@
 namespace {
 
 using namespace tlw::bench;
-constexpr int kRuns = 21;
+constexpr int kRuns = 31;
 
 double secondsUntilQuiet(PtyProgram& program) {
   return std::chrono::duration<double>(program.waitUntilQuiet() - program.started()).count();
@@ -56,8 +56,7 @@ void BM_StartUpOnATerminal(benchmark::State& state) {
     }
   }
   figure(state, "first_screen_ms", runs.oursMedian() * 1000, 5);
-  figure(state, "cat_same_bytes_ms", runs.floorMedian() * 1000);
-  figure(state, "ratio_to_cat", runs.ratioMedian());
+  pairedFigures(state, runs);
   figure(state, "bytes_to_first_screen", static_cast<double>(bytes), 4000);
   // The same in every run, unless the program left steps out.
   figure(state, "bytes_fewest_without_pauses", static_cast<double>(fewest));

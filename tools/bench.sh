@@ -37,7 +37,7 @@ awk '
       if ((f "_max") in value) {
         ok = value[f] <= value[f "_max"]
         detail = ""
-        if (f == "ratio_to_floor" && "ours_ms" in value)
+        if ((f == "ratio_to_floor" || f ~ /_ms$/) && "floor_ms" in value)
           detail = sprintf("  (%s ms against %s ms)", shown(value["ours_ms"]), shown(value["floor_ms"]))
         printf "%-44s %-30s %12s %12s  %s%s\n", bench, f, shown(value[f]), "<= " shown(value[f "_max"]),
                ok ? "met" : "MISSED", detail

@@ -35,7 +35,7 @@ class PairedRuns {
 void figure(benchmark::State& state, const std::string& name, double value, double target = -1);
 
 // The medians of `runs` in milliseconds as "ours_ms" and "floor_ms", and
-// their ratio as "ratio_to_floor" with `target` as its most.
-void pairedFigures(benchmark::State& state, const PairedRuns& runs, double target);
+// their ratio as "ratio_to_floor", with `target` as its most when given.
+void pairedFigures(benchmark::State& state, const PairedRuns& runs, double target = -1);
 
 }  // namespace tlw::bench
