@@ -106,22 +106,26 @@ void PtyProgram::answerQueries(std::size_t from) {
   }
 }
 
-void PtyProgram::pump(int timeoutMs) {
-  if (exited_) return;
-  pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (pendingInput_.empty() ? 0 : POLLOUT)), 0},
-                   {watch_, POLLIN, 0}};
-  int ready = ::poll(fds, 2, timeoutMs);
-  if (ready <= 0) return;
-  const Clock::time_point now = Clock::now();
-  if (fds[1].revents & POLLIN) {
-    alignas(inotify_event) char events[4096];
-    ssize_t n = ::read(watch_, events, sizeof events);
+void PtyProgram::readRenames(Clock::time_point now) {
+  alignas(inotify_event) char events[4096];
+  ssize_t n;
+  while ((n = ::read(watch_, events, sizeof events)) > 0) {
     for (ssize_t at = 0; at < n;) {
       const auto* e = reinterpret_cast<const inotify_event*>(events + at);
       if (e->len > 0) renames_.push_back({std::string(e->name), now});
       at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
     }
   }
+}
+
+void PtyProgram::pump(int timeoutMs) {
+  if (exited_) return readRenames(Clock::now());  // what came before the end
+  pollfd fds[2] = {{master_, static_cast<short>(POLLIN | (pendingInput_.empty() ? 0 : POLLOUT)), 0},
+                   {watch_, POLLIN, 0}};
+  int ready = ::poll(fds, 2, timeoutMs);
+  if (ready <= 0) return;
+  const Clock::time_point now = Clock::now();
+  if (fds[1].revents & POLLIN) readRenames(now);
   if (fds[0].revents & POLLOUT) {
     ssize_t n = ::write(master_, pendingInput_.data(), pendingInput_.size());
     if (n > 0) pendingInput_.erase(0, static_cast<std::size_t>(n));
@@ -167,7 +171,13 @@ Clock::time_point PtyProgram::waitForRename(const std::string& name, millisecond
         renames_.erase(renames_.begin(), renames_.begin() + static_cast<std::ptrdiff_t>(seen) + 1);
         return at;
       }
-    if (exited_ || Clock::now() >= deadline) return {};
+    if (Clock::now() >= deadline) return {};
+    if (exited_) {
+      const std::size_t before = renames_.size();
+      pump(0);  // the events that came before the end
+      if (renames_.size() == before) return {};
+      continue;
+    }
     pump(msLeft(deadline));
   }
 }

@@ -63,6 +63,8 @@ class PtyProgram {
   // `timeoutMs` for something to happen.
   void pump(int timeoutMs);
   void answerQueries(std::size_t from);
+  // Notes the renames the directory's watch has seen, as seen at `now`.
+  void readRenames(Clock::time_point now);
   // Notes the program's end when it has ended (or waits for it).
   void reap(bool wait);
 
