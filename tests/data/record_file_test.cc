@@ -162,6 +162,23 @@ TEST_F(RecordFileTest, TextFileWritesOutItsBufferWhenFull) {
   EXPECT_EQ(io.ioResult(), 103);
 }
 
+TEST_F(RecordFileTest, ATextLongerThanItsBufferGoesOutInWholeBuffers) {
+  platform::FaultyFileSystem faulty(realFileSystem());
+  IoState io(faulty);
+  TextFile t(io, 16);
+  t.create("T.TXT");
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += static_cast<char>('a' + i % 26);
+  t.write(text);
+  EXPECT_EQ(faulty.calls(), 3);  // the create and two full buffers
+  EXPECT_EQ(readFile("T.TXT").size(), 32u);
+  t.writeLine("!");
+  t.close();
+  EXPECT_EQ(io.ioResult(), 0);
+  Bytes b = readFile("T.TXT");
+  EXPECT_EQ(std::string(b.begin(), b.end()), text + "!\r\n");
+}
+
 TEST(IoStateTest, IoCheckReportsThePendingNumberWithAStablePlace) {
   IoState io(realFileSystem());
   io.note(2);
