@@ -16,7 +16,13 @@ cmake --build "$BUILD" -j "$(nproc)" >/dev/null
 RESULTS=$(mktemp -d)
 trap 'rm -rf "$RESULTS"' EXIT
 failed=0
-for bench in "$BUILD"/bench/*_bench; do
+shopt -s nullglob
+benches=("$BUILD"/bench/*_bench)
+if [ ${#benches[@]} -eq 0 ]; then
+  echo "no benchmarks in $BUILD/bench: they need Google Benchmark (libbenchmark-dev)" >&2
+  exit 1
+fi
+for bench in "${benches[@]}"; do
   name=$(basename "$bench")
   echo "running $name" >&2
   if ! "$bench" --benchmark_filter="$FILTER" --benchmark_format=json >"$RESULTS/$name.json" 2>"$RESULTS/$name.err"; then
