@@ -17,19 +17,19 @@ std::string runtimeErrorReport(const RuntimeError& error) {
   return line;
 }
 
-std::string placeOf(const std::source_location& where) {
+std::string placeOf(const SourcePlace& where) {
   // The base name keeps the place the same whatever directory the build ran in.
-  std::string_view file = where.file_name();
+  std::string_view file = where.file;
   if (std::size_t slash = file.find_last_of('/'); slash != std::string_view::npos)
     file.remove_prefix(slash + 1);
   unsigned hash = 0x811C;
   for (char c : file) hash = ((hash ^ static_cast<unsigned char>(c)) * 0x0101u) & 0xFFFFu;
   char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", hash & 0xFFFFu, where.line() & 0xFFFFu);
+  std::snprintf(text, sizeof text, "%04X:%04X", hash & 0xFFFFu, where.line & 0xFFFFu);
   return text;
 }
 
-void IoState::ioCheck(const std::source_location& where) {
+void IoState::ioCheck(const SourcePlace& where) {
   if (pending_ == 0) return;
   int n = pending_;
   pending_ = 0;

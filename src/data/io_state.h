@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -34,9 +33,22 @@ class RuntimeError : public std::runtime_error {
 // "Runtime error 002 at 1A2B:3C4D." followed by CR LF.
 std::string runtimeErrorReport(const RuntimeError& error);
 
+// A place in the source: the file and line of a call. `SourcePlace::here()`
+// as a default argument takes the caller's place, as
+// std::source_location::current() would; it is built on __builtin_FILE and
+// __builtin_LINE, which g++ and clang both have (clang 14 with the standard
+// library of g++ 12 cannot build std::source_location).
+struct SourcePlace {
+  const char* file;
+  unsigned line;
+  static constexpr SourcePlace here(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    return SourcePlace{file, static_cast<unsigned>(line)};
+  }
+};
+
 // A stable name for a place in the source: four hex digits from the file's
 // base name, a colon, and the line number as four hex digits.
-std::string placeOf(const std::source_location& where);
+std::string placeOf(const SourcePlace& where);
 
 class IoState {
  public:
@@ -57,7 +69,7 @@ class IoState {
     return n;
   }
   // Throws RuntimeError when an error is pending.
-  void ioCheck(const std::source_location& where = std::source_location::current());
+  void ioCheck(const SourcePlace& where = SourcePlace::here());
 
  private:
   platform::FileSystem& fs_;

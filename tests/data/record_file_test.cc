@@ -1,5 +1,7 @@
 #include "data/record_file.h"
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include "data/text_file.h"
@@ -198,6 +200,29 @@ TEST(IoStateTest, IoCheckReportsThePendingNumberWithAStablePlace) {
   EXPECT_EQ(io.pending(), 0);
   EXPECT_NO_THROW(io.ioCheck());
   EXPECT_EQ(runtimeErrorReport(RuntimeError(100, "0000:0001")), "Runtime error 100 at 0000:0001.\r\n");
+}
+
+// The place is the line that called ioCheck, not the line that declares it,
+// with either compiler.
+TEST(IoStateTest, ThePlaceNamesTheCallingLine) {
+  IoState io(realFileSystem());
+  auto placeOfCheckAt = [&](auto check) {
+    io.note(5);
+    try {
+      check();
+    } catch (const RuntimeError& e) {
+      return e.place();
+    }
+    return std::string("no error");
+  };
+  const unsigned first = __LINE__; const std::string a = placeOfCheckAt([&] { io.ioCheck(); });
+  const unsigned second = __LINE__; const std::string b = placeOfCheckAt([&] { io.ioCheck(); });
+  char line[8];
+  std::snprintf(line, sizeof line, ":%04X", first);
+  EXPECT_TRUE(a.ends_with(line)) << a << " for line " << first;
+  std::snprintf(line, sizeof line, ":%04X", second);
+  EXPECT_TRUE(b.ends_with(line)) << b << " for line " << second;
+  EXPECT_EQ(a.substr(0, 4), b.substr(0, 4)) << "one file, one first half";
 }
 
 }  // namespace

@@ -6,15 +6,16 @@
 # screen on settings fresh from the settings converter. After each key the
 # screen is read back, and the files are checked while the editor runs and
 # after it ends.
-# Usage: editor_items_e2e.sh <bin dir>
+# Usage: editor_items_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
-BIN=${1:?usage: editor_items_e2e.sh <bin dir>}
-for p in tlwcfg make_demo_files tlw10-11; do
-  [ -x "$BIN/$p" ] || { echo "FAIL: $BIN/$p not built"; exit 1; }
-done
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+BIN=${1:?usage: editor_items_e2e.sh <bin dir> <helper dir>}
+HELPERS=${2:?usage: editor_items_e2e.sh <bin dir> <helper dir>}
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
+require_programs "$BIN/tlwcfg" "$HELPERS/make_demo_files" "$BIN/tlw10-11"
+require_tools tmux
 
 SOCKET=tlw-items-e2e-$$
 WORK=$(mktemp -d)
@@ -23,8 +24,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-# shellcheck source=tmux_helpers.sh
-source "$(dirname "$0")/tmux_helpers.sh"
 
 # The characters of ROW from column FROM to TO (1-based).
 cells() { local r; r=$(row_text "$1"); echo "${r:$(($2 - 1)):$(($3 - $2 + 1))}"; }
@@ -96,7 +95,7 @@ t new-session -d -s main -x 80 -y 25 "sleep 600"
 start() {
   DIR=$WORK/$1
   mkdir -p "$DIR"
-  "$BIN/make_demo_files" "$DIR" ${2:-} >/dev/null
+  "$HELPERS/make_demo_files" "$DIR" ${2:-} >/dev/null
   if [ "${2:-}" = --v10 ]; then
     (cd "$DIR" && "$BIN/tlw10-11" TLWCFG.CFG >/dev/null) || fail "$1: tlw10-11 failed"
     rm "$DIR/TLWTRX.DAT"  # the editor makes a new one

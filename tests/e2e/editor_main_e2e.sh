@@ -7,15 +7,17 @@
 # out (Esc, Ctrl-J, Ctrl-K D), a new settings file, the refused version 1.0
 # settings, the missing argument, the run-time error report on the shell's
 # screen, and the monochrome display.
-# Usage: editor_main_e2e.sh <bin dir>
+# Usage: editor_main_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
-BIN=${1:?usage: editor_main_e2e.sh <bin dir>}
+BIN=${1:?usage: editor_main_e2e.sh <bin dir> <helper dir>}
 TLWCFG=$BIN/tlwcfg
-DEMO=$BIN/make_demo_files
-for p in "$TLWCFG" "$DEMO"; do [ -x "$p" ] || { echo "FAIL: $p not built"; exit 1; }; done
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+DEMO=${2:?usage: editor_main_e2e.sh <bin dir> <helper dir>}/make_demo_files
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
+require_programs "$TLWCFG" "$DEMO"
+require_tools tmux
 
 SOCKET=tlw-editor-e2e-$$
 WORK=$(mktemp -d)
@@ -28,8 +30,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-# shellcheck source=tmux_helpers.sh
-source "$(dirname "$0")/tmux_helpers.sh"
 
 cells() {  # row, column, length: the characters there
   local line
@@ -272,7 +272,7 @@ before=$(cd "$WORK/v10" && ls -l --time-style=full-iso && md5sum *)
 start v10 -- TLWCFG.CFG
 wait_ended
 expect_rc 1
-pane_shows "TLW10-11" || fail "the refusal does not name TLW10-11"
+pane_shows "convert it with tlw10-11 TLWCFG.CFG" || fail "the refusal does not name tlw10-11"
 after=$(cd "$WORK/v10" && rm -f .rc .pid && ls -l --time-style=full-iso && md5sum *)
 [ "$before" = "$after" ] || fail "the version 1.0 directory was changed"
 

@@ -6,14 +6,16 @@
 # exception, a crash, the run-time error report, a lost terminal. Also the request to
 # enlarge a small terminal, and a larger one. The mouse is reported while
 # it runs (in tmux and in xterm) and never after, unless TLW_MOUSE=off.
-# Usage: terminal_e2e.sh <bin dir>
+# (xterm itself: terminal_xterm_e2e.sh.)
+# Usage: terminal_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
-BIN=${1:?usage: terminal_e2e.sh <bin dir>}
-DEMO=$BIN/terminal_demo
-[ -x "$DEMO" ] || { echo "FAIL: $DEMO not built"; exit 1; }
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+DEMO=${2:?usage: terminal_e2e.sh <bin dir> <helper dir>}/terminal_demo
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
+require_programs "$DEMO"
+require_tools tmux
 
 SOCKET=tlw-terminal-e2e-$$
 WORK=$(mktemp -d)
@@ -27,8 +29,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-# shellcheck source=tmux_helpers.sh
-source "$(dirname "$0")/tmux_helpers.sh"
 
 expect_row() {  # row, text at the row's start
   local got
@@ -242,70 +242,5 @@ t send-keys -t "$PANE" Escape
 wait_ended
 expect_rc 0
 expect_restored "Esc after resizing"
-
-# --- xterm itself, where an X server can be had. ---------------------------
-# By default xterm sends Alt with a letter as the letter with its eighth bit
-# set, which arrives as an accented character ("a" gives U+00E1): it must be
-# asked to send ESC and the letter, and have its own setting back after.
-if command -v Xvfb >/dev/null && command -v xterm >/dev/null && command -v xdotool >/dev/null; then
-  mkdir -p "$WORK/xvfb" "$WORK/xterm"
-  DIR=$WORK/xterm
-  PANE=""
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$WORK/xvfb/display" 2>/dev/null &
-  echo $! >"$WORK/xvfb/pid"
-  wait_for "[ -s '$WORK/xvfb/display' ]" || fail "Xvfb did not start"
-  export DISPLAY=:$(cat "$WORK/xvfb/display")
-  # What xterm sends for Alt-A before and after the demo shows its own
-  # setting; in between the demo logs the keys it reads.
-  cat >"$DIR/run.sh" <<XRUN
-#!/bin/sh
-alt() { stty raw -echo; dd bs=1 count=2 2>/dev/null | od -An -tx1 | tr -d ' ' >\$1; stty "\$saved"; }
-saved=\$(stty -g)
-alt $DIR/before
-TLW_DEMO_KEY_LOG=$DIR/keys $DEMO
-echo \$? >$DIR/rc
-alt $DIR/after
-XRUN
-  xterm -geometry 80x25 -e sh "$DIR/run.sh" 2>/dev/null &
-  echo $! >"$DIR/pid"
-  window=$(timeout 15 xdotool search --sync --pid "$(cat "$DIR/pid")" | tail -1) || true
-  [ -n "$window" ] || fail "xterm showed no window within 15 s"
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key alt+a
-  wait_for "[ -s '$DIR/before' ]" || fail "xterm sent nothing for Alt-A before the demo"
-  wait_for "grep -q ready '$DIR/keys' 2>/dev/null" || fail "the demo did not start in xterm"
-  xkey_is() {  # key, code, what
-    xdotool key "$1"
-    wait_for "tail -1 '$DIR/keys' | grep -qx '$2'" || fail "in xterm $3 gave '$(tail -1 "$DIR/keys")', expected $2"
-  }
-  xkey_is alt+a 1E00 "Alt-A"
-  xkey_is F1 3B00 "F1"
-  xkey_is alt+d 2000 "Alt-D"
-  xkey_is KP_Enter 000D "the keypad's Enter"
-  xkey_is Home 4700 "Home"
-  # The mouse in xterm itself: the middle of a cell (6 x 13 pixels with the
-  # default font, inside a border of 2) is clicked, the wheel turned; with
-  # Shift the click is xterm's own (it selects) and never reaches the demo,
-  # nor does the right button.
-  cell_x() { echo $((2 + ($1 - 1) * 6 + 3)); }
-  cell_y() { echo $((2 + ($1 - 1) * 13 + 6)); }
-  xdotool mousemove --window "$window" "$(cell_x 10)" "$(cell_y 5)" click 1
-  wait_for "tail -1 '$DIR/keys' | grep -q 'Click: 10,5'" || fail "in xterm a click gave '$(tail -1 "$DIR/keys")'"
-  xdotool keydown shift mousemove --window "$window" "$(cell_x 20)" "$(cell_y 7)" click 1 keyup shift
-  xdotool mousemove --window "$window" "$(cell_x 30)" "$(cell_y 9)" click 3
-  xdotool click 5
-  wait_for "tail -1 '$DIR/keys' | grep -q 'Wheel: down'" || fail "in xterm the wheel gave '$(tail -1 "$DIR/keys")'"
-  [ "$(grep -c . "$DIR/keys")" = 8 ] || fail "in xterm Shift with a click or the right button reached the demo: $(tail -3 "$DIR/keys")"
-  xdotool key Escape
-  wait_for "[ -s '$DIR/rc' ]" || fail "the demo did not end in xterm"
-  [ "$(cat "$DIR/rc")" = 0 ] || fail "in xterm the demo ended with $(cat "$DIR/rc")"
-  sleep 0.3
-  xdotool key alt+a
-  wait_for "[ -s '$DIR/after' ]" || fail "xterm sent nothing for Alt-A after the demo"
-  [ "$(cat "$DIR/after")" = "$(cat "$DIR/before")" ] ||
-    fail "xterm sends '$(cat "$DIR/after")' for Alt-A after the demo, '$(cat "$DIR/before")' before it"
-else
-  echo "SKIP: the xterm part (it needs Xvfb, xterm and xdotool)"
-fi
 
 echo "PASS: terminal end-to-end"

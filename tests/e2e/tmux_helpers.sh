@@ -1,6 +1,20 @@
-# Helpers for the end-to-end tests, sourced after SOCKET (the private tmux
-# server's name) is set; PANE names the pane the helpers look at.
+# Helpers for the end-to-end tests. SOCKET names the private tmux server
+# (set before the first tmux call); PANE names the pane the helpers look at.
 PANE=${PANE:-}
+# What ctest reports as skipped rather than failed (SKIP_RETURN_CODE).
+SKIP_CODE=77
+# require_programs PATH...: each built, or the test fails.
+require_programs() {
+  local p
+  for p in "$@"; do [ -x "$p" ] || { echo "FAIL: $p not built"; exit 1; }; done
+}
+# require_tools NAME...: each on PATH, or the test is skipped.
+require_tools() {
+  local p
+  for p in "$@"; do
+    command -v "$p" >/dev/null || { echo "SKIPPED: $p is not installed"; exit "$SKIP_CODE"; }
+  done
+}
 t() { tmux -L "$SOCKET" "$@"; }
 fail() {
   echo "FAIL: $*"
