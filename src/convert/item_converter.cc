@@ -20,8 +20,26 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tlwtrxcv\n"
-    "Converts TLWTRX.DAT in the current directory from version 1.0 to 1.1,\n"
-    "keeping the old file as TLWTRX11.DAT.\n";
+    "  or:  tlwtrxcv --help | --version\n"
+    "Convert the Tillwright item file TLWTRX.DAT in the current directory from\n"
+    "version 1.0 to 1.1, keeping the old file as TLWTRX11.DAT. A file that is\n"
+    "already of version 1.1 is left alone.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "      --version  print the version and exit\n"
+    "\n"
+    "Files (in the current directory):\n"
+    "  TLWTRX.DAT     the item file converted\n"
+    "  TLWTRX.NEW     the converted items, renamed over TLWTRX.DAT when complete\n"
+    "  TLWTRX11.DAT   the old TLWTRX.DAT; the conversion stops if it exists\n"
+    "\n"
+    "Exit status:\n"
+    "  0  converted\n"
+    "  1  TLWTRX.DAT cannot be opened, or is already of version 1.1\n"
+    "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
+    "\n"
+    "Full documentation: man tlwtrxcv\n";
 
 // Records moved per read and write call: large calls, same bytes on disk.
 constexpr std::size_t kRunRecords = 512;
@@ -82,7 +100,7 @@ int convert(ProgramContext& context) {
   data::refuseOversized(io, input);
   if (judgeFile(io, input) == ItemFileVersion::v11) {
     input.close();
-    context.out.write(names.itemFile + " is already a version 1.1 item file: nothing converted.\r\n");
+    context.errors.write("tlwtrxcv: " + names.itemFile + " is already a version 1.1 item file: nothing converted.\n");
     return 1;
   }
 

@@ -12,12 +12,13 @@ using platform::commandWords;
 using platform::informationRequest;
 using platform::unknownOption;
 
-// Everything a converter touches outside itself.
+// Everything a converter touches outside itself: `out` takes the console
+// lines, `errors` every other message, a refused command line among them
+// (standard error unless a test gives its own).
 struct ProgramContext {
   platform::FileSystem& fs;
   platform::TextOutput& out;
   platform::Clock& clock;
-  // Where a refused command line is explained.
   platform::TextOutput& errors = platform::standardError();
 };
 

@@ -20,7 +20,25 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tlw10-11 SETTINGS-FILE\n"
-    "Converts a version 1.0 settings file to version 1.1 in place.\n";
+    "  or:  tlw10-11 --help | --version\n"
+    "Convert the Tillwright version 1.0 settings file SETTINGS-FILE to version 1.1\n"
+    "in place. Visa and MasterCard are accepted afterwards; set the other cards\n"
+    "with tlwcfg.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "      --version  print the version and exit\n"
+    "\n"
+    "Files:\n"
+    "  SETTINGS-FILE  replaced, when the converted record is on the disk, by\n"
+    "  TLWCFG.NEW     (in the current directory), renamed over it in one step\n"
+    "\n"
+    "Exit status:\n"
+    "  0  converted\n"
+    "  1  no SETTINGS-FILE named, or it cannot be opened\n"
+    "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
+    "\n"
+    "Full documentation: man tlw10-11\n";
 
 constexpr std::string_view kBell = "\a";
 

@@ -66,9 +66,9 @@ int Editor::openSettings(const std::string& name) {
     // which an empty record written over them would destroy.
     file.close();
     io_.ioCheck();
-    env_.out.write(name + " holds " + data::formatInteger(static_cast<std::int32_t>(bytes)) +
-                   " bytes: too few for version 1.1 settings. Nothing was changed.\r\n");
-    env_.out.write("Convert it with TLW10-11 " + name + " first.\r\n");
+    env_.errors.write("tlwcfg: " + name + " holds " + data::formatInteger(static_cast<std::int32_t>(bytes)) +
+                   " bytes, too few for version 1.1 settings.\n");
+    env_.errors.write("tlwcfg: nothing was changed; convert it with tlw10-11 " + name + " first.\n");
     return 1;
   }
   std::int32_t records = file.size();

@@ -22,13 +22,16 @@
 namespace tlw::editor {
 
 // What the editor touches outside itself. The console is shown from the
-// first processing of the main settings screen on; messages before that go
-// to `out`, and the pause after the usage message is taken on `clock`.
+// first processing of the main settings screen on; the console lines before
+// that go to `out`, other messages to `errors` (standard error unless a test
+// gives its own), and the pause after the usage message is taken on
+// `clock`.
 struct EditorEnvironment {
   platform::FileSystem& fs;
   platform::TextOutput& out;
   platform::Clock& clock;
   platform::Console& console;
+  platform::TextOutput& errors = platform::standardError();
 };
 
 class Editor {
@@ -44,10 +47,10 @@ class Editor {
   // written); the end request's exit code (128 + signal) after the console
   // asked to end (a lost line, a signal to stop), which leaves every open
   // screen as Esc would and so saves and writes the same; 1, with a message
-  // on `out` and no file touched, when the screens cannot be built, no name
-  // was given (after a pause of 1900 ms), or the settings file holds 1 to 61
-  // bytes (too short for a record: most likely version 1.0 settings, which
-  // TLW10-11 converts).
+  // and no file touched, when the screens cannot be built, no name was given
+  // (after a pause of 1900 ms), or the settings file holds 1 to 61 bytes (too
+  // short for a record: most likely version 1.0 settings, which tlw10-11
+  // converts).
   //
   // Before any file is opened the run takes the lock on the current
   // directory and the settings file's, finds the files under their own

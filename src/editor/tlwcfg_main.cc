@@ -13,8 +13,27 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tlwcfg SETTINGS-FILE\n"
-    "Edits the settings file and TLWTRX.DAT in the current directory; on leaving,\n"
-    "saves the settings and writes TLWITEMS.DAT for the door.\n";
+    "  or:  tlwcfg --help | --version\n"
+    "Edit the Tillwright payment door's settings file SETTINGS-FILE and its item\n"
+    "file TLWTRX.DAT on a full screen (a terminal of at least 80 x 25). Leaving\n"
+    "saves the settings and writes TLWITEMS.DAT, the list the door reads.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     print this help and exit\n"
+    "      --version  print the version and exit\n"
+    "\n"
+    "Files (all but SETTINGS-FILE in the current directory):\n"
+    "  SETTINGS-FILE  the settings; created when missing\n"
+    "  TLWTRX.DAT     the items; created with one blank item when missing\n"
+    "  TLWITEMS.DAT   the list for the door, replaced in one step on leaving\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the settings were saved and TLWITEMS.DAT written\n"
+    "  1  no SETTINGS-FILE named, it is too short (convert it with tlw10-11),\n"
+    "     no terminal, or too many items to sort\n"
+    "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
+    "\n"
+    "Full documentation: man tlwcfg\n";
 
 // True when the process has a terminal to show the editor on. Asked before
 // any file is opened, so that a run that could never show its screen

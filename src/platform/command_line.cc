@@ -1,7 +1,11 @@
 #include "platform/command_line.h"
 
+// The build gives both (one version for the whole package).
 #ifndef TLW_VERSION
-#define TLW_VERSION "1.1.0"
+#define TLW_VERSION "1.2"
+#endif
+#ifndef TLW_PACKAGE_TITLE
+#define TLW_PACKAGE_TITLE "Tillwright configuration tools"
 #endif
 
 namespace tlw::platform {
@@ -31,7 +35,7 @@ std::string informationRequest(const std::vector<std::string>& words, std::strin
   if (words.empty()) return {};
   const std::string& first = words.front();
   if (first == "--help" || first == "-h") return std::string(usage);
-  if (first == "--version") return std::string(program) + " " + TLW_VERSION + "\n";
+  if (first == "--version") return versionText(program);
   return {};
 }
 
@@ -40,7 +44,14 @@ std::string unknownOption(const std::vector<std::string>& words, std::string_vie
   if (words.empty()) return {};
   const std::string& first = words.front();
   if (first.size() < 2 || first.front() != '-' || !informationRequest(words, program, usage).empty()) return {};
-  return std::string(program) + ": unknown option " + first + "\n" + std::string(usage);
+  // As GNU programs answer a slip: the usage line and where to read more.
+  const std::string_view usageLine = usage.substr(0, usage.find('\n') + 1);
+  return std::string(program) + ": unknown option " + first + "\n" + std::string(usageLine) + "Try '" +
+         std::string(program) + " --help' for more information.\n";
+}
+
+std::string versionText(std::string_view program) {
+  return std::string(program) + " (" TLW_PACKAGE_TITLE ") " TLW_VERSION "\n";
 }
 
 }  // namespace tlw::platform

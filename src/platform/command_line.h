@@ -22,8 +22,13 @@ inline constexpr int kUsageExitCode = 2;
 
 // A first word that begins with '-' and is none of the options above (a
 // lone "-" is a name, not an option): the message for standard error (the
-// word, then `usage`), so a slip never becomes a file name; else empty.
+// word, the first line of `usage`, and a pointer to --help), so a slip never
+// becomes a file name; else empty.
 std::string unknownOption(const std::vector<std::string>& words, std::string_view program,
                           std::string_view usage);
+
+// What --version prints: "PROGRAM (Tillwright configuration tools) 1.2" and
+// a newline, the package's one version.
+std::string versionText(std::string_view program);
 
 }  // namespace tlw::platform

@@ -1,6 +1,7 @@
-// Standard output for the programs' messages, and a twin that collects them
-// for tests. The messages are bytes of the console's code page, each line
-// ended by CR LF by the caller.
+// Standard output and standard error for the programs' messages, and a twin
+// that collects them for tests. The messages are bytes of the console's code
+// page; the console lines on standard output are ended by CR LF by the
+// caller, the diagnostics on standard error by a line feed, as on Linux.
 #pragma once
 
 #include <string>
@@ -21,7 +22,8 @@ class TextOutput {
 // The process's standard output, unbuffered by the C library: each write
 // goes out at once, so a message printed before a pause is seen during it.
 TextOutput& standardOutput();
-// Standard error, likewise.
+// The same for standard error, where the messages that are not the
+// programs' own console lines go, each prefixed with the program's name.
 TextOutput& standardError();
 
 class StringOutput final : public TextOutput {

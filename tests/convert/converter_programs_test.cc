@@ -100,7 +100,8 @@ TEST_F(ConverterProgramsTest, ItemConverterConvertsAndRefusesASecondRun) {
   EXPECT_EQ(readFile("TLWTRX11.DAT"), itemsV10(3));
   ProgramResult second = runProgram(builtProgram("tlwtrxcv"), {});
   EXPECT_EQ(second.exitCode, 1);
-  EXPECT_EQ(second.output, "TLWTRX.DAT is already a version 1.1 item file: nothing converted.\r\n");
+  EXPECT_EQ(second.output, "");
+  EXPECT_EQ(second.errors, "tlwtrxcv: TLWTRX.DAT is already a version 1.1 item file: nothing converted.\n");
   EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "TLWTRX11.DAT"}));
 }
 

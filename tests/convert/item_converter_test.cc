@@ -63,11 +63,13 @@ class ItemConverterTest : public ::testing::Test {
  protected:
   int run(platform::FileSystem& fs = realFileSystem()) {
     out_ = platform::StringOutput();
-    ProgramContext context{fs, out_, clock_};
+    errors_ = platform::StringOutput();
+    ProgramContext context{fs, out_, clock_, errors_};
     return runItemConverter({}, context);
   }
   TempDir dir_;
   platform::StringOutput out_;
+  platform::StringOutput errors_;
   platform::VirtualClock clock_;
 };
 
@@ -225,7 +227,8 @@ TEST_F(ItemConverterTest, RefusesAFileThatIsAlreadyConverted) {
   std::filesystem::remove("TLWTRX11.DAT");
   const Bytes v11 = readFile("TLWTRX.DAT");
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(out_.text(), "TLWTRX.DAT is already a version 1.1 item file: nothing converted.\r\n");
+  EXPECT_EQ(out_.text(), "");
+  EXPECT_EQ(errors_.text(), "tlwtrxcv: TLWTRX.DAT is already a version 1.1 item file: nothing converted.\n");
   EXPECT_EQ(readFile("TLWTRX.DAT"), v11);
   EXPECT_EQ(directoryEntries(), Names{"TLWTRX.DAT"});
 }

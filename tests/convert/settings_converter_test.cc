@@ -52,11 +52,13 @@ class SettingsConverterTest : public ::testing::Test {
  protected:
   int run(const std::vector<std::string>& words, platform::FileSystem& fs = realFileSystem()) {
     out_ = platform::StringOutput();
-    ProgramContext context{fs, out_, clock_};
+    errors_ = platform::StringOutput();
+    ProgramContext context{fs, out_, clock_, errors_};
     return runSettingsConverter(words, context);
   }
   TempDir dir_;
   platform::StringOutput out_;
+  platform::StringOutput errors_;
   platform::VirtualClock clock_;
 };
 

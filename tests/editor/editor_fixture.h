@@ -107,7 +107,7 @@ class EditorSession {
   // run-time error report on `out`) and returns the exit code.
   int run(const std::vector<std::string>& words = {kSettings},
           platform::FileSystem& fs = platform::realFileSystem()) {
-    exitCode = runEditor(words, {fs, out, clock, console});
+    exitCode = runEditor(words, {fs, out, clock, console, errors});
     return exitCode;
   }
 
@@ -134,6 +134,7 @@ class EditorSession {
 
   WatchingConsole console;
   platform::StringOutput out;
+  platform::StringOutput errors;
   platform::VirtualClock clock;
   int exitCode = -1;
 };

@@ -10,6 +10,8 @@
 #include <optional>
 #include <regex>
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "data/real48.h"
@@ -201,12 +203,14 @@ TEST(EditorStartUp, ASettingsFileShorterThanARecordIsRefusedAndNothingIsTouched)
     struct stat before{};
     ASSERT_EQ(::stat("BBS.CFG", &before), 0);
     EXPECT_EQ(run.run(), 1);
-    const std::string& said = run.out.text();
-    EXPECT_EQ(said, "BBS.CFG holds " + std::to_string(size) +
-                        " bytes: too few for version 1.1 settings. Nothing was changed.\r\n"
-                        "Convert it with TLW10-11 BBS.CFG first.\r\n");
+    EXPECT_EQ(run.out.text(), "");
+    const std::string& said = run.errors.text();
+    EXPECT_EQ(said, "tlwcfg: BBS.CFG holds " + std::to_string(size) +
+                        " bytes, too few for version 1.1 settings.\n"
+                        "tlwcfg: nothing was changed; convert it with tlw10-11 BBS.CFG first.\n");
     // Each line fits on the 80 columns of the screen the sysop reads it on.
-    for (const std::string& line : splitLines(said)) EXPECT_LT(line.size(), 80u) << line;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
     EXPECT_EQ(readFile("BBS.CFG"), old);
     struct stat after{};
     ASSERT_EQ(::stat("BBS.CFG", &after), 0);
@@ -372,7 +376,7 @@ TEST(EditorWaysOut, TheDisplayIsShutDownBeforeTheReportIsWritten) {
   writeFile("TLWTRX.DAT", Bytes(145 + 10, 0));  // a partial record: 100 in the export
   run.console.press(keys::kEsc);
   std::string saidBeforeShutDown = "not called";
-  int code = runEditor({"BBS.CFG"}, {platform::realFileSystem(), run.out, run.clock, run.console},
+  int code = runEditor({"BBS.CFG"}, {platform::realFileSystem(), run.out, run.clock, run.console, run.errors},
                        [&] { saidBeforeShutDown = run.out.text(); });
   EXPECT_EQ(code, 100);
   EXPECT_EQ(saidBeforeShutDown, "");

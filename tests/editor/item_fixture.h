@@ -184,7 +184,7 @@ inline std::string header(int position, int size) {
 class EditorRun {
  public:
   explicit EditorRun(platform::FileSystem& fs = platform::realFileSystem())
-      : editor_(EditorEnvironment{fs, out_, clock_, console_}) {}
+      : editor_(EditorEnvironment{fs, out_, clock_, console_, errors_}) {}
 
   // The exit code; the run-time error report and other messages are in
   // output(). A key script that ends too early fails the test.
@@ -209,6 +209,7 @@ class EditorRun {
  private:
   ProbeConsole console_;
   platform::StringOutput out_;
+  platform::StringOutput errors_;
   platform::VirtualClock clock_;
   Editor editor_;
 };

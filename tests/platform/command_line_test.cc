@@ -32,7 +32,7 @@ TEST(CommandLineTest, WordsAreSeparatedByBlanksAndControlCharacters) {
 TEST(CommandLineTest, HelpAndVersionOnlyAsTheFirstWord) {
   EXPECT_EQ(informationRequest({"--help"}, "tlwcfg", "usage\n"), "usage\n");
   EXPECT_EQ(informationRequest({"-h", "X"}, "tlwcfg", "usage\n"), "usage\n");
-  EXPECT_TRUE(informationRequest({"--version"}, "tlwcfg", "usage\n").starts_with("tlwcfg "));
+  EXPECT_EQ(informationRequest({"--version"}, "tlwcfg", "usage\n"), "tlwcfg (Tillwright configuration tools) 1.2\n");
   EXPECT_EQ(informationRequest({"BBS.CFG", "--help"}, "tlwcfg", "usage\n"), "");
   EXPECT_EQ(informationRequest({}, "tlwcfg", "usage\n"), "");
 }
@@ -50,13 +50,14 @@ TEST(CommandLineTest, AnUnknownOptionIsRefusedWithTheUsage) {
       {{"BBS.CFG"}, false}, {{"BBS.CFG", "-V"}, false},     {{"a-b.cfg"}, false}, {{}, false},
   };
   for (const Case& c : cases) {
-    const std::string message = unknownOption(c.words, "tlwcfg", "Usage: tlwcfg NAME\n");
+    const std::string message = unknownOption(c.words, "tlwcfg", "Usage: tlwcfg NAME\nEdits NAME.\n");
     SCOPED_TRACE(c.words.empty() ? "(none)" : c.words.front());
     if (!c.refused) {
       EXPECT_EQ(message, "");
       continue;
     }
-    EXPECT_EQ(message, "tlwcfg: unknown option " + c.words.front() + "\nUsage: tlwcfg NAME\n");
+    EXPECT_EQ(message, "tlwcfg: unknown option " + c.words.front() +
+                           "\nUsage: tlwcfg NAME\nTry 'tlwcfg --help' for more information.\n");
   }
 }
 

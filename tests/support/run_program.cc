@@ -19,19 +19,19 @@ std::string builtProgram(const std::string& name) {
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          const RunOptions& options) {
-  int pipeFds[2];
-  int errorFds[2];
-  if (::pipe(pipeFds) != 0) return {};
-  if (::pipe(errorFds) != 0) {
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
+  int outFds[2];
+  int errFds[2];
+  if (::pipe(outFds) != 0) return {};
+  if (::pipe(errFds) != 0) {
+    ::close(outFds[0]);
+    ::close(outFds[1]);
     return {};
   }
   pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(pipeFds[1], STDOUT_FILENO);
-    ::dup2(errorFds[1], STDERR_FILENO);
-    for (int fd : {pipeFds[0], pipeFds[1], errorFds[0], errorFds[1]}) ::close(fd);
+    ::dup2(outFds[1], STDOUT_FILENO);
+    ::dup2(errFds[1], STDERR_FILENO);
+    for (int fd : {outFds[0], outFds[1], errFds[0], errFds[1]}) ::close(fd);
     if (options.fileSizeLimit > 0) {
       ::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
@@ -47,12 +47,12 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
     ::execv(path.c_str(), argv.data());
     ::_exit(127);
   }
-  ::close(pipeFds[1]);
-  ::close(errorFds[1]);
+  ::close(outFds[1]);
+  ::close(errFds[1]);
   ProgramResult result;
-  // Both are read as they come, so a child that fills one pipe never waits
-  // for the other to be read.
-  pollfd fds[2] = {{pipeFds[0], POLLIN, 0}, {errorFds[0], POLLIN, 0}};
+  // Both pipes at once, so that a child filling one is never stuck while
+  // the other is read.
+  pollfd fds[2] = {{outFds[0], POLLIN, 0}, {errFds[0], POLLIN, 0}};
   std::string* into[2] = {&result.output, &result.errors};
   for (int open = 2; open > 0;) {
     if (::poll(fds, 2, -1) < 0) {
@@ -72,8 +72,8 @@ ProgramResult runProgram(const std::string& path, const std::vector<std::string>
       }
     }
   }
-  for (const pollfd& f : fds)
-    if (f.fd >= 0) ::close(f.fd);
+  for (const pollfd& p : fds)
+    if (p.fd >= 0) ::close(p.fd);
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -9,8 +9,8 @@ namespace tlw::testing {
 
 struct ProgramResult {
   int exitCode = -1;
-  std::string output;
-  std::string errors;
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
 struct RunOptions {
