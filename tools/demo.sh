@@ -7,14 +7,15 @@
 #   tools/demo.sh --convert   version 1.0 files, converted by tlw10-11 and tlwtrxcv
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh build
 BUILD=${BUILD:-build}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target tlwcfg tlw10-11 tlwtrxcv make_demo_files >/dev/null
 BIN="$PWD/$BUILD/bin"
+MAKE_DEMO_FILES="$PWD/$BUILD/helpers/make_demo_files"
 if [ "${1:-}" = "--convert" ]; then
   rm -rf demo-v10 && mkdir demo-v10 && cd demo-v10
-  "$BIN/make_demo_files" . --v10
+  "$MAKE_DEMO_FILES" . --v10
   echo "Version 1.0 files:"; ls -l
   "$BIN/tlw10-11" TLWCFG.CFG
   "$BIN/tlwtrxcv"
@@ -23,7 +24,7 @@ if [ "${1:-}" = "--convert" ]; then
 fi
 if [ ! -d demo ]; then
   mkdir demo
-  "$BIN/make_demo_files" demo
+  "$MAKE_DEMO_FILES" demo
 fi
 cd demo
 "$BIN/tlwcfg" TLWCFG.CFG
