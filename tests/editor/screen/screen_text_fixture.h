@@ -13,6 +13,7 @@
 
 #include "editor/screen/screen_text.h"
 #include "editor/screen/window.h"
+#include "platform/cp437.h"
 #include "platform/headless_console.h"
 #include "platform/screen_buffer.h"
 
@@ -44,15 +45,28 @@ inline std::string textAt(const ScreenBuffer& screen, int row, int from, int to)
   return text;
 }
 
+// A cell as a failure message names it: the character as it shows, its
+// code page 437 byte, and the attribute.
+inline std::string describeCell(Cell cell) {
+  char text[48];
+  std::snprintf(text, sizeof text, "'%s' (0x%02X) attribute 0x%02X", platform::cp437ToUtf8(std::string(1, static_cast<char>(cell.ch))).c_str(),
+                cell.ch, cell.attr);
+  return text;
+}
+
+inline std::string cellPlace(int column, int row) {
+  return "row " + std::to_string(row) + ", column " + std::to_string(column);
+}
+
 // True when every cell of `area` has attribute `attr`.
 inline ::testing::AssertionResult allAttrs(const ScreenBuffer& screen, const Rect& area, std::uint8_t attr) {
   for (int row = area.y1; row <= area.y2; ++row)
     for (int column = area.x1; column <= area.x2; ++column)
       if (screen.at(column, row).attr != attr) {
-        char text[80];
-        std::snprintf(text, sizeof text, "cell (%d,%d) has attribute 0x%02X, not 0x%02X", column, row,
-                      screen.at(column, row).attr, attr);
-        return ::testing::AssertionFailure() << text;
+        char expected[24];
+        std::snprintf(expected, sizeof expected, "attribute 0x%02X", attr);
+        return ::testing::AssertionFailure() << cellPlace(column, row) << ": expected " << expected << ", found "
+                                             << describeCell(screen.at(column, row));
       }
   return ::testing::AssertionSuccess();
 }
@@ -70,7 +84,8 @@ inline const char* shapeName(platform::CursorShape shape) {
 }
 
 // Cells, cursor and display mode all equal; otherwise names up to eight
-// differing cells.
+// differing cells by row and column, with the characters and attributes
+// expected and found.
 inline ::testing::AssertionResult sameScreen(const ScreenBuffer& expected, const ScreenBuffer& actual) {
   std::string diff;
   int differing = 0;
@@ -79,20 +94,15 @@ inline ::testing::AssertionResult sameScreen(const ScreenBuffer& expected, const
       const Cell e = expected.at(column, row);
       const Cell a = actual.at(column, row);
       if (e == a) continue;
-      if (++differing <= 8) {
-        char text[96];
-        std::snprintf(text, sizeof text, "\n  (%d,%d): expected 0x%02X/0x%02X, got 0x%02X/0x%02X", column, row, e.ch,
-                      e.attr, a.ch, a.attr);
-        diff += text;
-      }
+      if (++differing <= 8)
+        diff += "\n  " + cellPlace(column, row) + ": expected " + describeCell(e) + ", found " + describeCell(a);
     }
   if (differing > 8) diff += "\n  ... " + std::to_string(differing) + " cells differ";
   if (expected.cursorColumn() != actual.cursorColumn() || expected.cursorRow() != actual.cursorRow())
-    diff += "\n  cursor: expected (" + std::to_string(expected.cursorColumn()) + "," +
-            std::to_string(expected.cursorRow()) + "), got (" + std::to_string(actual.cursorColumn()) + "," +
-            std::to_string(actual.cursorRow()) + ")";
+    diff += "\n  cursor: expected at " + cellPlace(expected.cursorColumn(), expected.cursorRow()) + ", found at " +
+            cellPlace(actual.cursorColumn(), actual.cursorRow());
   if (expected.cursorShape() != actual.cursorShape())
-    diff += std::string("\n  cursor shape: expected ") + shapeName(expected.cursorShape()) + ", got " +
+    diff += std::string("\n  cursor shape: expected ") + shapeName(expected.cursorShape()) + ", found " +
             shapeName(actual.cursorShape());
   if (expected.monochrome() != actual.monochrome()) diff += "\n  monochrome differs";
   if (diff.empty()) return ::testing::AssertionSuccess();

@@ -4,6 +4,8 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <ostream>
 #include <array>
 #include <memory>
 #include <random>
@@ -124,24 +126,66 @@ class Emulator {
   return ::testing::AssertionFailure() << "index " << int{got.indexed.idx} << " for PC colour " << pc;
 }
 
+std::string describe(char32_t ch) {
+  std::string text = "'";
+  appendUtf8(text, ch);
+  char code[16];
+  std::snprintf(code, sizeof code, "' (U+%04X)", static_cast<unsigned>(ch));
+  return text + code;
+}
+
+std::string describe(const Expected& e) {
+  std::string text = describe(e.ch) + " fg " + (e.fg < 0 ? "default" : std::to_string(e.fg)) + " bg " +
+                     (e.bg < 0 ? "default" : std::to_string(e.bg));
+  if (e.bold) text += " bold";
+  if (e.underline) text += " underline";
+  if (e.blink) text += " blink";
+  if (e.reverse) text += " reverse";
+  return text;
+}
+
+std::string describe(const VTermColor& c) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return "default";
+  if (VTERM_COLOR_IS_INDEXED(&c)) return "index " + std::to_string(int{c.indexed.idx});
+  char rgb[16];
+  std::snprintf(rgb, sizeof rgb, "#%02X%02X%02X", c.rgb.red, c.rgb.green, c.rgb.blue);
+  return rgb;
+}
+
+std::string describe(const VTermScreenCell& got, char32_t ch) {
+  std::string text = describe(ch) + " fg " + describe(got.fg) + " bg " + describe(got.bg);
+  if (got.attrs.bold) text += " bold";
+  if (got.attrs.underline) text += " underline";
+  if (got.attrs.blink) text += " blink";
+  if (got.attrs.reverse) text += " reverse";
+  if (got.width != 1) text += " width " + std::to_string(got.width);
+  return text;
+}
+
+// The emulator's cell against the expected one; a mismatch names the row,
+// the column, and the character and attributes expected and found.
+::testing::AssertionResult cellShows(const VTermScreenCell& got, const Expected& e, bool inside, ColourDepth depth,
+                                     int column, int row) {
+  char32_t ch = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
+  bool same = ch == e.ch && got.width == 1;
+  // Blanks beyond the screen are only required to be blank.
+  if (inside) {
+    same = same && colourIs(got.fg, e.fg, true, depth) && colourIs(got.bg, e.bg, false, depth) &&
+           (got.attrs.bold != 0) == e.bold && (got.attrs.underline != 0) == e.underline &&
+           (got.attrs.blink != 0) == e.blink && (got.attrs.reverse != 0) == e.reverse;
+  }
+  if (same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "row " << row << ", column " << column << ": expected " << describe(e)
+                                       << ", found " << describe(got, ch);
+}
+
 void expectShows(const Emulator& emu, const ScreenBuffer& screen, ColourDepth depth, int frame) {
   bool mono = screen.monochrome() || depth == ColourDepth::none;
   for (int r = 1; r <= emu.rows(); ++r) {
     for (int c = 1; c <= emu.columns(); ++c) {
       bool inside = r <= ScreenBuffer::kRows && c <= ScreenBuffer::kColumns;
       Expected e = inside ? expect(screen.at(c, r), mono) : Expected{};
-      VTermScreenCell got = emu.cell(c, r);
-      char32_t ch = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
-      ASSERT_EQ(ch, e.ch) << "frame " << frame << " at " << c << "," << r;
-      ASSERT_EQ(got.width, 1) << "frame " << frame << " at " << c << "," << r;
-      // Blanks beyond the screen are only required to be blank.
-      if (!inside) continue;
-      ASSERT_TRUE(colourIs(got.fg, e.fg, true, depth)) << "fg, frame " << frame << " at " << c << "," << r;
-      ASSERT_TRUE(colourIs(got.bg, e.bg, false, depth)) << "bg, frame " << frame << " at " << c << "," << r;
-      ASSERT_EQ(got.attrs.bold != 0, e.bold) << "frame " << frame << " at " << c << "," << r;
-      ASSERT_EQ(got.attrs.underline != 0, e.underline) << "frame " << frame << " at " << c << "," << r;
-      ASSERT_EQ(got.attrs.blink != 0, e.blink) << "frame " << frame << " at " << c << "," << r;
-      ASSERT_EQ(got.attrs.reverse != 0, e.reverse) << "frame " << frame << " at " << c << "," << r;
+      ASSERT_TRUE(cellShows(emu.cell(c, r), e, inside, depth, c, r)) << "frame " << frame;
     }
   }
   ASSERT_EQ(emu.scrolledLines, 0) << "frame " << frame;
@@ -197,6 +241,9 @@ struct TerminalSetup {
   int rows, columns;
   bool autowrap;  // left on: a terminal that ignores the request to turn it off
 };
+
+// gtest prints a parameter this way, instead of dumping its bytes.
+void PrintTo(const TerminalSetup& setup, std::ostream* os) { *os << setup.name; }
 
 class VtermProperty : public ::testing::TestWithParam<TerminalSetup> {};
 
