@@ -18,11 +18,11 @@ set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${TLW_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration editor and converters for the Tillwright payment door")
+# The long description under the summary; CPack indents each line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- tlwcfg is a full-screen editor for the door's settings file and item file
- TLWTRX.DAT; on leaving it writes TLWITEMS.DAT, the list the door reads.
- tlw10-11 and tlwtrxcv convert version 1.0 settings and item files to 1.1.")
+    "tlwcfg is a full-screen editor for the door's settings file and item file
+TLWTRX.DAT; on leaving it writes TLWITEMS.DAT, the list the door reads.
+tlw10-11 and tlwtrxcv convert version 1.0 settings and item files to 1.1.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)

@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh test
 BUILD=${BUILD:-build}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
-cmake --build "$BUILD" -j "$(nproc)"
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)"
+cmake --build "$BUILD" -j "${JOBS:-$(nproc)}"
+ctest --test-dir "$BUILD" --output-on-failure -j "${JOBS:-$(nproc)}"

@@ -171,7 +171,10 @@ expect_rc 134
 expect_restored "an uncaught exception"
 pane_shows "the demo's uncaught exception" || fail "the exception's report is not on the main screen"
 
-start crash
+# Under AddressSanitizer the crash would end in the sanitizer's own handler
+# (the demo hands the signal on to the handler that was there before it),
+# with its report and exit code 1; the test wants the plain crash.
+start crash "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
 t send-keys -t "$PANE" K
 wait_ended
 expect_rc 139
