@@ -37,6 +37,7 @@ constexpr std::string_view kUsage =
     "Exit status:\n"
     "  0  converted\n"
     "  1  TLWTRX.DAT cannot be opened, or is already of version 1.1\n"
+    "  2  an unknown option\n"
     "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
     "\n"
     "Full documentation: man tlwtrxcv\n";

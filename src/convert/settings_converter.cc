@@ -36,6 +36,7 @@ constexpr std::string_view kUsage =
     "Exit status:\n"
     "  0  converted\n"
     "  1  no SETTINGS-FILE named, or it cannot be opened\n"
+    "  2  an unknown option\n"
     "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
     "\n"
     "Full documentation: man tlw10-11\n";

@@ -31,7 +31,10 @@ constexpr const char* kUsage =
     "  0  the settings were saved and TLWITEMS.DAT written\n"
     "  1  no SETTINGS-FILE named, it is too short (convert it with tlw10-11),\n"
     "     no terminal, or too many items to sort\n"
+    "  2  an unknown option\n"
     "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
+    "  129  the terminal was lost or SIGHUP came, after saving as on leaving\n"
+    "  143  SIGTERM came, after saving as on leaving\n"
     "\n"
     "Full documentation: man tlwcfg\n";
 

@@ -6,15 +6,16 @@
 # the fields left are saved, the field being edited is given up, the export
 # is written, nothing waits, and the exit status is the signal's. Also the
 # slips on the command line that must touch nothing.
-# Usage: editor_signals_e2e.sh <bin dir>
+# Usage: editor_signals_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
-BIN=${1:?usage: editor_signals_e2e.sh <bin dir>}
-for p in tlwcfg tlw10-11 tlwtrxcv make_demo_files; do
-  [ -x "$BIN/$p" ] || { echo "FAIL: $BIN/$p not built"; exit 1; }
-done
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+BIN=${1:?usage: editor_signals_e2e.sh <bin dir> <helper dir>}
+HELPERS=${2:?usage: editor_signals_e2e.sh <bin dir> <helper dir>}
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
+require_programs "$BIN/tlwcfg" "$BIN/tlw10-11" "$BIN/tlwtrxcv" "$HELPERS/make_demo_files"
+require_tools tmux
 
 SOCKET=tlw-signals-e2e-$$
 WORK=$(mktemp -d)
@@ -27,8 +28,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-# shellcheck source=tmux_helpers.sh
-source "$(dirname "$0")/tmux_helpers.sh"
 
 t new-session -d -s main -x 80 -y 25 "sleep 600"
 
@@ -39,7 +38,7 @@ t new-session -d -s main -x 80 -y 25 "sleep 600"
 start() {
   DIR=$WORK/$1
   mkdir -p "$DIR"
-  "$BIN/make_demo_files" "$DIR" >/dev/null
+  "$HELPERS/make_demo_files" "$DIR" >/dev/null
   local hup=""
   [ "${2:-}" = ignore-hup ] && hup="trap '' HUP;"
   PANE=$(t new-window -d -P -F '#{pane_id}' -t main: -c "$DIR" \
@@ -180,7 +179,7 @@ for slip in "tlwcfg -V" "tlw10-11 -x" "tlwtrxcv --bogus" "tlwcfg --bogus"; do
   DIR=$WORK/slip
   rm -rf "$DIR"
   mkdir "$DIR"
-  "$BIN/make_demo_files" "$DIR" >/dev/null
+  "$HELPERS/make_demo_files" "$DIR" >/dev/null
   before=$(cd "$DIR" && ls -l --time-style=full-iso && md5sum ./*)
   set -- $slip
   rc=0
