@@ -30,5 +30,6 @@ done
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
+# CI has updated the package lists already.
+[ -n "${TLW_APT_UPDATED:-}" ] || $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
