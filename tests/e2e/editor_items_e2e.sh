@@ -85,7 +85,7 @@ export_line() { sed -n "$1p" "$DIR/TLWITEMS.DAT" | tr -d '\r'; }
 expect_style() {  # row, column, expected "fg bg", what
   local got
   got=$(colours_at "$1" "$2")
-  [ "$got" = "$3" ] || fail "$4 at $2,$1 is styled '$got', expected '$3'"
+  [ "$got" = "$3" ] || fail "$4: row $1, column $2 has the colours '$got' (fg bg), expected '$3'"
 }
 
 t new-session -d -s main -x 80 -y 25 "sleep 600"

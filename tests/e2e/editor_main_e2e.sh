@@ -40,10 +40,10 @@ cells() {  # row, column, length: the characters there
 expect_cells() {  # row, column, text, what
   local got
   got=$(cells "$1" "$2" "${#3}")
-  [ "$got" = "$3" ] || fail "$4: at $2,$1 the screen shows '$got', expected '$3'"
+  [ "$got" = "$3" ] || fail "$4: row $1, column $2: the screen shows '$got', expected '$3'"
 }
 wait_cells() {  # row, column, text, what
-  wait_for "[ \"\$(cells $1 $2 ${#3})\" = \"$3\" ]" || fail "$4: at $2,$1 the screen shows '$(cells "$1" "$2" "${#3}")', expected '$3'"
+  wait_for "[ \"\$(cells $1 $2 ${#3})\" = \"$3\" ]" || fail "$4: row $1, column $2: the screen shows '$(cells "$1" "$2" "${#3}")', expected '$3'"
 }
 
 keys() { t send-keys -t "$PANE" "$@"; }

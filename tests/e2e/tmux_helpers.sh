@@ -78,7 +78,7 @@ style_at() {
 expect_style() {  # row, column, expected style, what
   local got
   got=$(style_at "$1" "$2")
-  [ "$got" = "$3" ] || fail "$4 at $2,$1 is styled '$got', expected '$3'"
+  [ "$got" = "$3" ] || fail "$4: row $1, column $2 is styled '$got' (fg bg flags), expected '$3'"
 }
 # colours_at ROW COLUMN: just "fg bg" of one cell.
 colours_at() { local s; s=$(style_at "$1" "$2"); echo "${s% *}"; }
