@@ -178,7 +178,7 @@ int runItemConverter(const std::vector<std::string>& words, ProgramContext& cont
     return platform::kUsageExitCode;
   }
   context.out.clearScreen();
-  return data::runWithErrorReport(context.out, [&] { return convert(context); });
+  return data::runWithErrorReport(context.out, {context.errors, "tlwtrxcv"}, [&] { return convert(context); });
 }
 
 }  // namespace tlw::convert

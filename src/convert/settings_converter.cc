@@ -62,7 +62,7 @@ int convert(const std::string& given, ProgramContext& context) {
   if (bytes % SettingsRecord::kSize == 0 && bytes % SettingsRecordV10::kSize != 0) {
     input.close();
     io.ioCheck();
-    context.out.write(given + " is already a version 1.1 settings file: nothing converted.\r\n");
+    context.errors.write("tlw10-11: " + given + " is already a version 1.1 settings file: nothing converted.\n");
     return 1;
   }
   SettingsRecordV10 old;
@@ -121,7 +121,8 @@ int runSettingsConverter(const std::vector<std::string>& words, ProgramContext& 
     context.clock.delay(1900);
     return 1;
   }
-  return data::runWithErrorReport(context.out, [&] { return convert(words.front(), context); });
+  return data::runWithErrorReport(context.out, {context.errors, "tlw10-11"},
+                                  [&] { return convert(words.front(), context); });
 }
 
 }  // namespace tlw::convert

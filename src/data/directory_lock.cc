@@ -27,7 +27,7 @@ void DirectoryLock::take(const std::vector<std::string>& directories, const std:
     if (r == platform::err::kInUse)
       throw ProgramExit{1, nameList(files) + (files.size() == 1 ? " is" : " are") +
                                " in use by another Tillwright program: try again when it has ended. "
-                               "Nothing was changed.\r\n"};
+                               "Nothing was changed."};
     io_.note(r);
     io_.ioCheck();
     handles_.push_back(h);

@@ -40,7 +40,7 @@ std::string findDoorFile(IoState& io, const std::string& name) {
   if (found.names.empty()) return name;
   if (found.names.size() > 1)
     throw ProgramExit{1, "Several files answer to the name " + lastPart(name) + " (" + nameList(found.names) +
-                             "): keep one of them and rename or remove the others. Nothing was changed.\r\n"};
+                             "): keep one of them and rename or remove the others. Nothing was changed."};
   return found.names.front();
 }
 
@@ -72,7 +72,7 @@ std::string ownNameOf(const std::string& name) {
 [[noreturn]] void refuse(const std::string& settingsName, const std::string& own) {
   throw ProgramExit{1, settingsName + " is " + own +
                            ", a file of the Tillwright programs themselves: name another settings file. "
-                           "Nothing was changed.\r\n"};
+                           "Nothing was changed."};
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ void refuseOversized(IoState& io, RecordFile& file) {
   file.close();
   io.ioCheck();
   throw ProgramExit{1, file.name() + " holds " + std::to_string(bytes) +
-                           " bytes, more than the 2 GiB a Tillwright file can hold. Nothing was changed.\r\n"};
+                           " bytes, more than the 2 GiB a Tillwright file can hold. Nothing was changed."};
 }
 
 }  // namespace tlw::data

@@ -4,8 +4,14 @@
 
 namespace tlw::data {
 
-int runWithErrorReport(platform::TextOutput& out, const std::function<int()>& body,
-                       const std::function<void()>& shutDown) {
+void Diagnostics::write(std::string_view message) const {
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.remove_suffix(1);
+  out.write(std::string(program) + ": " + std::string(message) + "\n");
+  out.flush();
+}
+
+int runWithErrorReport(platform::TextOutput& out, const Diagnostics& diagnostics,
+                       const std::function<int()>& body, const std::function<void()>& shutDown) {
   try {
     return body();
   } catch (const RuntimeError& error) {
@@ -15,15 +21,18 @@ int runWithErrorReport(platform::TextOutput& out, const std::function<int()>& bo
     return error.number();
   } catch (const ProgramExit& exit) {
     if (shutDown) shutDown();
-    out.write(exit.message);
-    out.flush();
+    if (exit.consoleLine) {
+      out.write(exit.message);
+      out.flush();
+    } else {
+      diagnostics.write(exit.message);
+    }
     return exit.exitCode;
   } catch (const std::exception& failure) {
     // Nothing the programs throw on purpose, but it must still leave by
     // this one path: the terminal given back, a report, a failing code.
     if (shutDown) shutDown();
-    out.write(std::string("The program stopped: ") + failure.what() + ".\r\n");
-    out.flush();
+    diagnostics.write(std::string("stopped: ") + failure.what());
     return 1;
   }
 }

@@ -180,7 +180,7 @@ int Editor::run(const std::vector<std::string>& words) {
 int runEditor(const std::vector<std::string>& words, EditorEnvironment environment,
               const std::function<void()>& shutDownDisplay) {
   return data::runWithErrorReport(
-      environment.out,
+      environment.out, {environment.errors, "tlwcfg"},
       [&] {
         Editor editor(environment);
         return editor.run(words);

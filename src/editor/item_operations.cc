@@ -234,7 +234,7 @@ void ItemOperations::abortSort() {
   io.ioCheck();
   editor_.itemFile.close();
   io.ioCheck();
-  throw data::ProgramExit{1, "\a Error during sort... Aborting! \r\n"};
+  throw data::ProgramExit{1, "\a Error during sort... Aborting! \r\n", true};
 }
 
 void ItemOperations::sortItems(std::size_t maxItems) {

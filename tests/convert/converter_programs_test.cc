@@ -215,19 +215,20 @@ TEST_F(ConverterProgramsTest, RefusalsTouchNothing) {
     const char* what;
     const char* program;
     std::vector<std::string> args;
-    std::string output;
+    std::string errors;
   };
   const Case cases[] = {
       {"settings of version 1.1", "tlw10-11", {"BBS.CFG"},
-       "BBS.CFG is already a version 1.1 settings file: nothing converted.\r\n"},
+       "tlw10-11: BBS.CFG is already a version 1.1 settings file: nothing converted.\n"},
       {"an own file as settings", "tlw10-11", {"tlwtrx.tmp"},
-       "tlwtrx.tmp is TLWTRX.TMP, a file of the Tillwright programs themselves: name another settings file. "
-       "Nothing was changed.\r\n"},
+       "tlw10-11: tlwtrx.tmp is TLWTRX.TMP, a file of the Tillwright programs themselves: name another "
+       "settings file. Nothing was changed.\n"},
       {"a 4 GiB settings file", "tlw10-11", {"BIG.CFG"},
-       "BIG.CFG holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. Nothing was changed.\r\n"},
+       "tlw10-11: BIG.CFG holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. Nothing was "
+       "changed.\n"},
       {"a 4 GiB item file", "tlwtrxcv", {},
-       "TLWTRX.DAT holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. Nothing was "
-       "changed.\r\n"},
+       "tlwtrxcv: TLWTRX.DAT holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. Nothing "
+       "was changed.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,7 +240,8 @@ TEST_F(ConverterProgramsTest, RefusalsTouchNothing) {
     std::filesystem::resize_file("TLWTRX.DAT", 0x100000000ull);
     ProgramResult r = runProgram(builtProgram(c.program), c.args);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.errors, c.errors);
     EXPECT_EQ(readFile("BBS.CFG"), v11);
     EXPECT_EQ(std::filesystem::file_size("TLWTRX.DAT"), 0x100000000ull);
     EXPECT_EQ(std::filesystem::file_size("BIG.CFG"), 0x100000000ull);
@@ -255,14 +257,14 @@ TEST_F(ConverterProgramsTest, ASecondProgramWaitsForNothingAndTouchesNothing) {
   running.take({"."}, {"BBS.CFG"});  // as a tlwcfg at work here would
   ProgramResult items = runProgram(builtProgram("tlwtrxcv"), {});
   EXPECT_EQ(items.exitCode, 1);
-  EXPECT_EQ(items.output,
-            "TLWTRX.DAT and TLWTRX11.DAT are in use by another Tillwright program: try again when it has ended. "
-            "Nothing was changed.\r\n");
+  EXPECT_EQ(items.errors,
+            "tlwtrxcv: TLWTRX.DAT and TLWTRX11.DAT are in use by another Tillwright program: try again when it "
+            "has ended. Nothing was changed.\n");
   ProgramResult settings = runProgram(builtProgram("tlw10-11"), {"BBS.CFG"});
   EXPECT_EQ(settings.exitCode, 1);
-  EXPECT_EQ(settings.output,
-            "BBS.CFG is in use by another Tillwright program: try again when it has ended. Nothing was "
-            "changed.\r\n");
+  EXPECT_EQ(settings.errors,
+            "tlw10-11: BBS.CFG is in use by another Tillwright program: try again when it has ended. Nothing was "
+            "changed.\n");
   EXPECT_EQ(readFile("TLWTRX.DAT"), itemsV10(2));
   EXPECT_EQ(readFile("BBS.CFG"), settingsV10());
   EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWTRX.DAT"}));

@@ -175,9 +175,9 @@ TEST_F(ItemConverterTest, FindsTheItemFileInAnyLetterCase) {
 
   writeFile("TLWTRX.DAT", input);
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(out_.text(),
-            "Several files answer to the name TLWTRX.DAT (TLWTRX.DAT and tlwtrx.dat): keep one of them and "
-            "rename or remove the others. Nothing was changed.\r\n");
+  EXPECT_EQ(errors_.text(),
+            "tlwtrxcv: Several files answer to the name TLWTRX.DAT (TLWTRX.DAT and tlwtrx.dat): keep one of them "
+            "and rename or remove the others. Nothing was changed.\n");
   EXPECT_EQ(directoryEntries(), (Names{"TLWTRX.DAT", "tlwtrx.dat", "tlwtrx11.dat"}));
 }
 

@@ -117,7 +117,8 @@ TEST_F(SettingsConverterTest, RefusesAFileOfVersionOneOne) {
     for (std::size_t i = 0; i < records; ++i) input.insert(input.end(), v11.begin(), v11.end());
     writeFile("s.cfg", input);
     EXPECT_EQ(run({"s.cfg"}), 1);
-    EXPECT_EQ(out_.text(), "s.cfg is already a version 1.1 settings file: nothing converted.\r\n");
+    EXPECT_EQ(out_.text(), "");
+    EXPECT_EQ(errors_.text(), "tlw10-11: s.cfg is already a version 1.1 settings file: nothing converted.\n");
     EXPECT_EQ(readFile("s.cfg"), input);
     EXPECT_EQ(directoryEntries(), Names{"s.cfg"});
   }
@@ -142,9 +143,9 @@ TEST_F(SettingsConverterTest, FindsTheNameInAnyLetterCase) {
   EXPECT_FALSE(fileExists("BBS/S.CFG"));
   writeFile("BBS/S.CFG", versionOneRecord());
   EXPECT_EQ(run({"BBS/S.CFG"}), 1);
-  EXPECT_EQ(out_.text(),
-            "Several files answer to the name S.CFG (BBS/S.CFG and BBS/s.cfg): keep one of them and rename "
-            "or remove the others. Nothing was changed.\r\n");
+  EXPECT_EQ(errors_.text(),
+            "tlw10-11: Several files answer to the name S.CFG (BBS/S.CFG and BBS/s.cfg): keep one of them and "
+            "rename or remove the others. Nothing was changed.\n");
   EXPECT_EQ(readFile("BBS/S.CFG"), versionOneRecord());
 }
 

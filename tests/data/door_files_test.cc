@@ -29,6 +29,7 @@ class DoorFilesTest : public ::testing::Test {
       body();
     } catch (const ProgramExit& e) {
       EXPECT_EQ(e.exitCode, 1);
+      EXPECT_FALSE(e.consoleLine) << "a refusal is a diagnostic, for standard error";
       return e.message;
     }
     return "";
@@ -47,7 +48,7 @@ TEST_F(DoorFilesTest, FindsEachDoorFileUnderItsOwnSpelling) {
   writeFile("TLWTRX.DAT", {1});
   EXPECT_EQ(refusal([&] { findDoorNames(io_); }),
             "Several files answer to the name TLWTRX.DAT (TLWTRX.DAT and tlwtrx.dat): keep one of them and "
-            "rename or remove the others. Nothing was changed.\r\n");
+            "rename or remove the others. Nothing was changed.");
   EXPECT_EQ(findDoorFile(io_, "NODIR/S.CFG"), "NODIR/S.CFG");
 }
 
@@ -75,7 +76,7 @@ TEST_F(DoorFilesTest, ASettingsNameThatIsOneOfTheProgramsOwnFilesIsRefused) {
     std::string expected = *c.own == 0 ? ""
                                        : std::string(c.name) + " is " + c.own +
                                              ", a file of the Tillwright programs themselves: name another "
-                                             "settings file. Nothing was changed.\r\n";
+                                             "settings file. Nothing was changed.";
     EXPECT_EQ(refusal([&] { refuseOwnFileAsSettings(io_, c.name); }), expected) << c.name;
   }
 }
@@ -100,7 +101,7 @@ TEST_F(DoorFilesTest, AFileTooLongForTheFormatsIsRefused) {
       EXPECT_TRUE(file.isOpen());
     } else {
       EXPECT_EQ(said, "TLWTRX.DAT holds " + std::to_string(bytes) +
-                          " bytes, more than the 2 GiB a Tillwright file can hold. Nothing was changed.\r\n");
+                          " bytes, more than the 2 GiB a Tillwright file can hold. Nothing was changed.");
       EXPECT_FALSE(file.isOpen());
     }
     EXPECT_EQ(std::filesystem::file_size("TLWTRX.DAT"), bytes);
@@ -115,11 +116,11 @@ TEST_F(DoorFilesTest, OneProgramAtATime) {
     DirectoryLock second(io_);
     EXPECT_EQ(refusal([&] { second.take({"BBS"}, {"BBS/S.CFG"}); }),
               "BBS/S.CFG is in use by another Tillwright program: try again when it has ended. Nothing was "
-              "changed.\r\n");
+              "changed.");
     DirectoryLock third(io_);
     EXPECT_EQ(refusal([&] { third.take({"NODIR", "."}, {"S.CFG", "TLWTRX.DAT", "TLWITEMS.DAT"}); }),
               "S.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it "
-              "has ended. Nothing was changed.\r\n");
+              "has ended. Nothing was changed.");
   }
   DirectoryLock after(io_);
   EXPECT_EQ(refusal([&] { after.take({".", "BBS"}, {"S.CFG"}); }), "");

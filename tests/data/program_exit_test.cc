@@ -16,21 +16,30 @@ TEST(ProgramExitTest, EveryFailureLeavesByTheOnePath) {
     const char* what;
     std::function<int()> body;
     int exitCode;
-    std::string message;
+    std::string console;      // standard output
+    std::string diagnostics;  // standard error
   };
   const Case cases[] = {
       {"a failed file operation", [] () -> int { throw RuntimeError(101, "1A2B:0003"); }, 101,
-       "Runtime error 101 at 1A2B:0003.\r\n"},
-      {"an end on purpose", [] () -> int { throw ProgramExit{1, "Stopped.\r\n"}; }, 1, "Stopped.\r\n"},
-      {"no memory", [] () -> int { throw std::bad_alloc(); }, 1, "The program stopped: std::bad_alloc.\r\n"},
-      {"success", [] { return 0; }, 0, ""},
+       "Runtime error 101 at 1A2B:0003.\r\n", ""},
+      {"a console line of the original program", [] () -> int { throw ProgramExit{1, "Stopped.\r\n", true}; }, 1,
+       "Stopped.\r\n", ""},
+      {"a refusal", [] () -> int { throw ProgramExit{1, "BBS.CFG is in use."}; }, 1, "",
+       "tlwcfg: BBS.CFG is in use.\n"},
+      {"a refusal with a line end of its own", [] () -> int { throw ProgramExit{1, "No.\r\n"}; }, 1, "",
+       "tlwcfg: No.\n"},
+      {"no memory", [] () -> int { throw std::bad_alloc(); }, 1, "", "tlwcfg: stopped: std::bad_alloc\n"},
+      {"success", [] { return 0; }, 0, "", ""},
   };
   for (const Case& c : cases) {
     platform::StringOutput out;
+    platform::StringOutput errors;
     std::string seenAtShutDown = "not shut down";
-    int code = runWithErrorReport(out, c.body, [&] { seenAtShutDown = out.text(); });
+    int code = runWithErrorReport(out, {errors, "tlwcfg"}, c.body,
+                                  [&] { seenAtShutDown = out.text() + errors.text(); });
     EXPECT_EQ(code, c.exitCode) << c.what;
-    EXPECT_EQ(out.text(), c.message) << c.what;
+    EXPECT_EQ(out.text(), c.console) << c.what;
+    EXPECT_EQ(errors.text(), c.diagnostics) << c.what;
     if (c.exitCode != 0) {
       EXPECT_EQ(seenAtShutDown, "") << c.what << ": the screen was shut down after the message";
     }

@@ -5,15 +5,16 @@
 # name that is one of the programs' own files; an item file of 4 GiB
 # (sparse); and a 0660 TLWTRX.DAT of another group and a TLWITEMS.DAT
 # reached through a link, after a pack, a sort and an exit.
-# Usage: door_directory_e2e.sh <bin dir>
+# Usage: door_directory_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
-BIN=$(cd "${1:?usage: door_directory_e2e.sh <bin dir>}" && pwd)
-for p in tlwcfg tlw10-11 tlwtrxcv make_demo_files; do
-  [ -x "$BIN/$p" ] || { echo "FAIL: $BIN/$p not built"; exit 1; }
-done
-command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+BIN=$(cd "${1:?usage: door_directory_e2e.sh <bin dir> <helper dir>}" && pwd)
+HELPERS=$(cd "${2:?usage: door_directory_e2e.sh <bin dir> <helper dir>}" && pwd)
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
+require_programs "$BIN/tlwcfg" "$BIN/tlw10-11" "$BIN/tlwtrxcv" "$HELPERS/make_demo_files"
+require_tools tmux
 
 SOCKET=tlw-door-e2e-$$
 WORK=$(mktemp -d)
@@ -22,8 +23,6 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
-# shellcheck source=tmux_helpers.sh
-source "$(dirname "$0")/tmux_helpers.sh"
 
 t new-session -d -s main -x 80 -y 25 "sleep 600"
 
@@ -31,7 +30,7 @@ t new-session -d -s main -x 80 -y 25 "sleep 600"
 demo() {
   DIR=$WORK/$1
   mkdir -p "$DIR"
-  "$BIN/make_demo_files" "$DIR" ${2:-} >/dev/null
+  "$HELPERS/make_demo_files" "$DIR" ${2:-} >/dev/null
 }
 # editor TAG ARGS...: tlwcfg in $DIR in a new window; its standard output
 # goes to $DIR/TAG.out and its exit code to $DIR/TAG.rc.
@@ -96,7 +95,7 @@ cp "$DIR/TLWCFG.CFG" "$WORK/twice.cfg"
 editor second TLWCFG.CFG
 ended second
 rc_is second 1
-[ "$(said second)" = "TLWCFG.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it has ended. Nothing was changed." ] ||
+[ "$(said second)" = "tlwcfg: TLWCFG.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it has ended. Nothing was changed." ] ||
   fail "the second tlwcfg said: $(said second)"
 cmp -s "$DIR/TLWCFG.CFG" "$WORK/twice.cfg" || fail "the second tlwcfg changed the settings"
 PANE=$FIRST
@@ -117,7 +116,7 @@ before=$(ls "$DIR" | tr '\n' ' ')
 editor own TLWTRX.TMP
 ended own
 rc_is own 1
-[ "$(said own)" = "TLWTRX.TMP is TLWTRX.TMP, a file of the Tillwright programs themselves: name another settings file. Nothing was changed." ] ||
+[ "$(said own)" = "tlwcfg: TLWTRX.TMP is TLWTRX.TMP, a file of the Tillwright programs themselves: name another settings file. Nothing was changed." ] ||
   fail "tlwcfg TLWTRX.TMP said: $(said own)"
 [ "$(ls "$DIR" | grep -v '\.\(out\|rc\)$' | tr '\n' ' ')" = "$before" ] || fail "tlwcfg TLWTRX.TMP made files"
 
@@ -127,7 +126,7 @@ truncate -s 4G "$DIR/TLWTRX.DAT"
 editor big TLWCFG.CFG
 ended big
 rc_is big 1
-[ "$(said big)" = "TLWTRX.DAT holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. Nothing was changed." ] ||
+[ "$(said big)" = "tlwcfg: TLWTRX.DAT holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. Nothing was changed." ] ||
   fail "tlwcfg on a 4 GiB TLWTRX.DAT said: $(said big)"
 [ "$(stat -c %s "$DIR/TLWTRX.DAT")" = 4294967296 ] || fail "the 4 GiB file was changed"
 [ ! -e "$DIR/TLWITEMS.DAT" ] || fail "an export was written"

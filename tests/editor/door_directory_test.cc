@@ -76,20 +76,21 @@ TEST(DoorDirectory, TwoFilesOfOneDosNameStopTheEditorBeforeItTouchesAnything) {
   };
   const Case cases[] = {
       {{"TLWTRX.DAT", "tlwtrx.dat"}, "BBS.CFG",
-       "Several files answer to the name TLWTRX.DAT (TLWTRX.DAT and tlwtrx.dat): keep one of them and rename or "
-       "remove the others. Nothing was changed.\r\n"},
+       "tlwcfg: Several files answer to the name TLWTRX.DAT (TLWTRX.DAT and tlwtrx.dat): keep one of them and rename or "
+       "remove the others. Nothing was changed.\n"},
       {{"TLWITEMS.DAT", "TlwItems.dat", "tlwitems.DAT"}, "BBS.CFG",
-       "Several files answer to the name TLWITEMS.DAT (TLWITEMS.DAT, TlwItems.dat and tlwitems.DAT): keep one of "
-       "them and rename or remove the others. Nothing was changed.\r\n"},
+       "tlwcfg: Several files answer to the name TLWITEMS.DAT (TLWITEMS.DAT, TlwItems.dat and tlwitems.DAT): keep one of "
+       "them and rename or remove the others. Nothing was changed.\n"},
       {{"bbs.cfg", "Bbs.Cfg"}, "BBS.CFG",
-       "Several files answer to the name BBS.CFG (Bbs.Cfg and bbs.cfg): keep one of them and rename or remove the "
-       "others. Nothing was changed.\r\n"},
+       "tlwcfg: Several files answer to the name BBS.CFG (Bbs.Cfg and bbs.cfg): keep one of them and rename or remove the "
+       "others. Nothing was changed.\n"},
   };
   for (const Case& c : cases) {
     EditorRun run;
     for (const std::string& f : c.files) writeFile(f, Bytes(62, 1));
     EXPECT_EQ(run.run({c.settingsName}), 1);
-    EXPECT_EQ(run.out.text(), c.message);
+    EXPECT_EQ(run.out.text(), "");
+    EXPECT_EQ(run.errors.text(), c.message);
     Names expected = c.files;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(directoryEntries(), expected);
@@ -105,9 +106,10 @@ TEST(DoorDirectory, ASettingsNameThatIsOneOfTheProgramsOwnFilesIsRefused) {
     ASSERT_EQ(::symlink("TLWTRX.DAT", "LINK.CFG"), 0);
     const Bytes items = readFile("TLWTRX.DAT");
     EXPECT_EQ(run.run({name}), 1) << name;
-    EXPECT_TRUE(run.out.text().ends_with(", a file of the Tillwright programs themselves: name another settings "
-                                         "file. Nothing was changed.\r\n"))
-        << run.out.text();
+    EXPECT_TRUE(run.errors.text().starts_with("tlwcfg: ")) << run.errors.text();
+    EXPECT_TRUE(run.errors.text().ends_with(", a file of the Tillwright programs themselves: name another settings "
+                                            "file. Nothing was changed.\n"))
+        << run.errors.text();
     EXPECT_EQ(directoryEntries(), (Names{"LINK.CFG", "TLWTRX.DAT"}));
     EXPECT_EQ(readFile("TLWTRX.DAT"), items);
   }
@@ -120,9 +122,9 @@ TEST(DoorDirectory, ASecondProgramInTheSameFilesIsRefused) {
   data::DirectoryLock other(io);
   other.take({"BBS"}, {"BBS/S.CFG"});  // another run edits settings kept in BBS
   EXPECT_EQ(run.run({"BBS/S.CFG"}), 1);
-  EXPECT_EQ(run.out.text(),
-            "BBS/S.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it "
-            "has ended. Nothing was changed.\r\n");
+  EXPECT_EQ(run.errors.text(),
+            "tlwcfg: BBS/S.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again "
+            "when it has ended. Nothing was changed.\n");
   EXPECT_EQ(directoryEntries(), Names{"BBS"});
   EXPECT_TRUE(std::filesystem::is_empty("BBS"));
 }
@@ -134,9 +136,9 @@ TEST(DoorDirectory, AFileTooLongForTheFormatsIsRefused) {
     writeItems("TLWTRX.DAT", {"Gold"});
     std::filesystem::resize_file(big, 0x100000000ull);  // 4 GiB, sparse
     EXPECT_EQ(run.run({"BBS.CFG"}), 1) << big;
-    EXPECT_EQ(run.out.text(), std::string(big) +
-                                  " holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. "
-                                  "Nothing was changed.\r\n");
+    EXPECT_EQ(run.errors.text(), "tlwcfg: " + std::string(big) +
+                                     " holds 4294967296 bytes, more than the 2 GiB a Tillwright file can hold. "
+                                     "Nothing was changed.\n");
     EXPECT_EQ(std::filesystem::file_size(big), 0x100000000ull);
     EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWTRX.DAT"}));
   }

@@ -191,7 +191,7 @@ class EditorRun {
   int run() {
     int code = -1;
     try {
-      code = data::runWithErrorReport(out_, [&] { return editor_.run({kSettingsName}); });
+      code = data::runWithErrorReport(out_, {errors_, "tlwcfg"}, [&] { return editor_.run({kSettingsName}); });
     } catch (const platform::KeyScriptExhausted&) {
       ADD_FAILURE() << "the editor asked for more keys than were scripted";
     }
