@@ -38,6 +38,8 @@ constexpr std::string_view kLeaveModes = "\x1b[?2004l\x1b[0m\x1b[?25h\x1b[?7h\x1
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 constexpr std::string_view kDefaultCursor = "\x1b[0 q";
+// The 7-bit form's text set back in G0, in case graphics were left in.
+constexpr std::string_view kTextCharset = "\x1b(B";
 constexpr std::string_view kLinuxDefaultCursor = "\x1b[?0c";
 // The kitty flags query, then primary device attributes: every terminal
 // answers the latter, so a missing kitty reply before it means no protocol.
@@ -85,7 +87,7 @@ std::deque<std::string> wrap(const std::string& text, int width) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(Start when) {
+TerminalConsole::TerminalConsole(Start when) : charsets_(charsetsFromEnvironment()) {
   // The display mode is known before anything is drawn, so that screens
   // built before the terminal is taken over pick the right attributes.
   if (colourDepthFromEnvironment() == ColourDepth::none) screen().setMonochrome(true);
@@ -111,6 +113,7 @@ void TerminalConsole::start() {
     leave += kMouseOff;
   }
   leave += onLinuxConsole ? kLinuxDefaultCursor : kDefaultCursor;
+  if (charsets_.output == OutputCharset::ascii) leave += kTextCharset;
   leave += kLeaveModes;
   if (!takeTerminal(fd_, enter, leave)) {
     ::close(fd_);
@@ -119,8 +122,11 @@ void TerminalConsole::start() {
   }
   started_ = true;
   decoder_.setEraseByte(terminalEraseByte());
+  decoder_.setInputCharset(charsets_.input);
+  decoder_.setEscTimeoutMs(escTimeoutFor(std::getenv("ESCDELAY")));
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
-                               onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm);
+                               onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
+                               charsets_.output, abilitiesFromEnvironment());
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
   send(std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
@@ -183,6 +189,12 @@ void TerminalConsole::delay(int milliseconds) {
   start();
   flush();
   pause(milliseconds);
+}
+
+bool TerminalConsole::outputPending() {
+  if (!started_) return false;
+  int queued = 0;
+  return ::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0;
 }
 
 void TerminalConsole::beep() {
@@ -314,6 +326,7 @@ void TerminalConsole::showTooSmall() {
     lines.push_back(l);
   }
   std::string bytes = "\x1b[0m\x1b[2J\x1b[?25l";
+  if (charsets_.output == OutputCharset::ascii) bytes += kTextCharset;
   int row = std::max(1, (rows_ - static_cast<int>(lines.size())) / 2 + 1);
   for (const std::string& line : lines) {
     int column = std::max(1, (columns_ - static_cast<int>(line.size())) / 2 + 1);

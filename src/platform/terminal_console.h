@@ -3,6 +3,13 @@
 //
 // - Colours: see terminal_traits.h. Without colours the screen is put in
 //   monochrome mode, so the editor draws with monochrome attributes.
+// - Character set: see charset_choice.h; the screen is sent and typed
+//   characters are read in the form chosen there. Runs of cells are sent
+//   with the sequences the terminal has (terminal_traits.h).
+// - Esc: a lone ESC is the Esc key once ESCDELAY milliseconds (50 when
+//   unset or not a number) have passed without the rest of a sequence.
+// - Slow lines: outputPending() is true while the terminal's output queue
+//   (TIOCOUTQ) still holds bytes.
 // - Keys: decoded by KeyDecoder. The terminal is asked for the kitty
 //   keyboard protocol and xterm's modifyOtherKeys (so Ctrl-Enter can be told
 //   from Enter), to send Alt as ESC (not as a character with the eighth
@@ -35,6 +42,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/charset_choice.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_renderer.h"
@@ -70,6 +78,7 @@ class TerminalConsole final : public Console {
   void beep() override;
   // Also a SIGHUP or SIGTERM that came since the last look.
   EndRequest endRequest() override;
+  bool outputPending() override;
 
   ColourDepth colourDepth() const { return renderer_.depth(); }
 
@@ -96,6 +105,7 @@ class TerminalConsole final : public Console {
 
   bool started_ = false;
   int fd_ = -1;
+  TerminalCharsets charsets_;
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   std::deque<Input> inputs_;

@@ -51,6 +51,31 @@ bool mayAskForKeyboardProtocols(const char* term) {
   return name != "dumb" && !isLinuxConsole(term);
 }
 
+TerminalAbilities abilitiesFor(const char* term, const char* tmux, const char* sty) {
+  const std::string_view name = term == nullptr ? "" : term;
+  if (isSet(tmux) || name.starts_with("tmux")) return {RepeatSupport::asciiOnly, false};
+  if (isSet(sty) || gnuScreenName(name)) return {RepeatSupport::none, name.ends_with("-bce")};
+  if (name.starts_with("xterm")) return {RepeatSupport::all, true};
+  if (isLinuxConsole(term)) return {RepeatSupport::none, true};
+  return {};
+}
+
+TerminalAbilities abilitiesFromEnvironment() {
+  return abilitiesFor(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+}
+
+int escTimeoutFor(const char* escDelay) {
+  constexpr int kDefault = 50;
+  if (!isSet(escDelay)) return kDefault;
+  int ms = 0;
+  for (const char* p = escDelay; *p != '\0'; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return kDefault;
+    ms = ms * 10 + (*p - '0');
+    if (ms > 10000) return kDefault;
+  }
+  return ms;
+}
+
 bool isLinuxConsole(const char* term) { return isSet(term) && std::string_view(term).starts_with("linux"); }
 
 bool mayReportMouse(const char* term, const char* mouseSetting) {

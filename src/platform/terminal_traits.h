@@ -33,6 +33,25 @@ ColourDepth colourDepthFromEnvironment();
 // sequences ("dumb", unset TERM).
 bool mayAskForKeyboardProtocols(const char* term);
 
+// Which run-shortening sequences the terminal has (see TerminalAbilities),
+// from TERM and from TMUX and STY (set inside tmux and GNU screen, whatever
+// TERM says there):
+// - inside tmux (TMUX set, or TERM "tmux..."): REP for ASCII only, as tmux
+//   3.3 ignores it after any other character; no ECH needed.
+// - inside GNU screen (STY set, or TERM "screen..."): neither (screen has no
+//   REP and erases in the default background unless told otherwise), except
+//   ECH for a "-bce" entry, which says back-colour erase is on.
+// - xterm and the terminals that copy it (TERM "xterm..."): REP and ECH.
+// - the Linux console (TERM "linux..."): ECH, no REP.
+// - anything else: neither.
+TerminalAbilities abilitiesFor(const char* term, const char* tmux, const char* sty);
+TerminalAbilities abilitiesFromEnvironment();
+
+// The Esc timeout ESCDELAY asks for: its value in milliseconds when it is a
+// number from 0 to 10000, otherwise (unset, empty, not a number, larger)
+// the decoder's 50 ms.
+int escTimeoutFor(const char* escDelay);
+
 // The Linux console (TERM "linux..."), which sets the cursor's size with its
 // own sequence instead of DECSCUSR and makes bright colours bold (see
 // TerminalDialect).
