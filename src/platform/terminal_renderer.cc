@@ -117,9 +117,14 @@ int TerminalRenderer::writeRun(const std::array<Shown, kColumns>& row, int rowNu
   const int more = last - column;
   const std::size_t plain = writer_.charCost(want.ch) * static_cast<std::size_t>(more);
   for (int c = column; c <= last; ++c) shownAt(c) = want;
-  if (more > 0 && writer_.canRepeat(want.ch) && TerminalWriter::repeatCost(more) < plain) {
+  // The last two columns are written plainly: with autowrap on, terminals
+  // differ on where REP leaves the cursor when it reaches them.
+  const int repeated = std::min(last, kColumns - 2) - column;
+  if (repeated > 0 && writer_.canRepeat(want.ch) &&
+      TerminalWriter::repeatCost(repeated) < writer_.charCost(want.ch) * static_cast<std::size_t>(repeated)) {
     writer_.put(want.ch);
-    writer_.repeat(more);
+    writer_.repeat(repeated);
+    for (int c = column + repeated + 1; c <= last; ++c) writer_.put(want.ch);
     return last;
   }
   const bool erasable = want.ch == U' ' && !want.pen.reverse && !want.pen.underline;
