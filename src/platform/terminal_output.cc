@@ -191,8 +191,11 @@ void TerminalWriter::put(char32_t ch) {
         shiftTo(Shift::graphics);
         out_.push_back(*letter);
       } else {
-        shiftTo(Shift::text);
-        out_.push_back(ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?');
+        // Only 0x5F-0x7E differ between the two sets: the rest (blanks,
+        // digits, capitals) needs no switch once the set is known.
+        const char c = ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?';
+        if (c >= 0x5F || shift_ == Shift::unknown) shiftTo(Shift::text);
+        out_.push_back(c);
       }
       break;
   }

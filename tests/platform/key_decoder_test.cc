@@ -255,6 +255,36 @@ TEST(KeyDecoderBackspace, OtherEraseBytesAreIgnored) {
   EXPECT_EQ(keysNow(d, "\x08", 0), std::vector<KeyCode>{keys::kBackspace});
 }
 
+// Bytes above 127 in each input character set: UTF-8, code page 437 bytes,
+// or a single-byte set read through its table (here ISO 8859-1's).
+TEST(KeyDecoderCharsets, HighBytesFollowTheTerminalsCharacterSet) {
+  InputCharset utf8;
+  InputCharset cp437{InputCharset::Kind::cp437, {}};
+  InputCharset latin1{InputCharset::Kind::singleByte, {}};
+  for (int b = 0xA0; b <= 0xFF; ++b) latin1.high[static_cast<std::size_t>(b - 0x80)] = static_cast<char32_t>(b);
+  struct CharsetCase {
+    const InputCharset* charset;
+    std::string bytes;
+    std::vector<KeyCode> keys;
+  };
+  const CharsetCase cases[] = {
+      {&utf8, "\xc3\xa9", {0x82}},
+      {&utf8, "\x82", {}},
+      {&cp437, "\x82\xe1\xc4", {0x82, 0xE1, 0xC4}},
+      {&cp437, "\xc3\xa9", {0xC3, 0xA9}},  // not UTF-8 here
+      {&cp437, kEsc + "\x82" + "a", {ch('a')}},  // Alt with a non-ASCII character: no key
+      {&cp437, kPasteStart + "\x82x" + kPasteEnd, {0x82, ch('x')}},
+      {&latin1, "\xe9\xfc\xd1", {0x82, 0x81, 0xA5}},
+      {&latin1, "\xa4\x80", {}},  // the currency sign has no PC glyph; 0x80 no character
+      {&latin1, "\xc3\xa9", {}},  // UTF-8 for a Latin-1 terminal: A tilde and (c), no PC glyphs
+  };
+  for (const CharsetCase& c : cases) {
+    KeyDecoder d;
+    d.setInputCharset(*c.charset);
+    EXPECT_EQ(keysNow(d, c.bytes, 0), c.keys) << c.bytes;
+  }
+}
+
 // The Esc timeout and split feeds, on a clock the test sets.
 class KeyDecoderTiming : public ::testing::Test {
  protected:
@@ -273,6 +303,20 @@ TEST_F(KeyDecoderTiming, LoneEscWaitsUntilTheTimeout) {
 TEST_F(KeyDecoderTiming, EscAndALetterWithinTheTimeoutIsAlt) {
   EXPECT_TRUE(keysNow(d, kEsc, 0).empty());
   EXPECT_EQ(keysNow(d, "a", 49), std::vector<KeyCode>{keys::alt('a')});
+}
+
+// ESCDELAY can make the wait longer (a slow line splits sequences) or shorter.
+TEST_F(KeyDecoderTiming, EscTimeoutCanBeSet) {
+  d.setEscTimeoutMs(300);
+  EXPECT_TRUE(keysNow(d, kSs3, 0).empty());
+  EXPECT_EQ(d.msUntilTimeout(100), 200);
+  EXPECT_EQ(keysNow(d, "P", 100), std::vector<KeyCode>{keys::function(1)});
+  EXPECT_TRUE(keysNow(d, kEsc, 1000).empty());
+  EXPECT_FALSE(d.next(1299));
+  EXPECT_EQ(d.next(1300), key(keys::kEsc));
+  d.setEscTimeoutMs(10);
+  EXPECT_TRUE(keysNow(d, kEsc, 2000).empty());
+  EXPECT_EQ(keysNow(d, "[A", 2010), (std::vector<KeyCode>{keys::kEsc, ch('['), ch('A')}));
 }
 
 TEST_F(KeyDecoderTiming, EscAndALetterAfterTheTimeoutAreTwoKeys) {

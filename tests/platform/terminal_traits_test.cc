@@ -68,5 +68,45 @@ TEST(TerminalTraits, TheMouseIsLeftToTheTerminalWhenAskedOrWithoutSequences) {
   EXPECT_FALSE(mayReportMouse(nullptr, nullptr));
 }
 
+TEST(TerminalTraits, RepeatAndEraseFollowTheTerminal) {
+  struct Case {
+    const char* term;
+    const char* tmux;
+    const char* sty;
+    TerminalAbilities want;
+  };
+  const Case cases[] = {
+      {"xterm-256color", nullptr, nullptr, {RepeatSupport::all, true}},
+      {"xterm", nullptr, nullptr, {RepeatSupport::all, true}},
+      // tmux repeats ASCII only, whatever TERM it sets.
+      {"tmux-256color", nullptr, nullptr, {RepeatSupport::asciiOnly, false}},
+      {"screen-256color", "/tmp/tmux-0/default,1,0", nullptr, {RepeatSupport::asciiOnly, false}},
+      {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, {RepeatSupport::asciiOnly, false}},
+      // GNU screen has no REP and erases in the default colour unless "-bce".
+      {"screen", nullptr, nullptr, {RepeatSupport::none, false}},
+      {"screen-256color-bce", nullptr, nullptr, {RepeatSupport::none, true}},
+      {"xterm-256color", nullptr, "1234.pts-0.host", {RepeatSupport::none, false}},
+      {"linux", nullptr, nullptr, {RepeatSupport::none, true}},
+      {"syncterm", nullptr, nullptr, {}},
+      {"vt100", nullptr, nullptr, {}},
+      {nullptr, nullptr, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(abilitiesFor(c.term, c.tmux, c.sty), c.want)
+        << (c.term ? c.term : "(unset)") << (c.tmux ? " in tmux" : "") << (c.sty ? " in screen" : "");
+  }
+}
+
+TEST(TerminalTraits, EscDelayInMilliseconds) {
+  EXPECT_EQ(escTimeoutFor(nullptr), 50);
+  EXPECT_EQ(escTimeoutFor(""), 50);
+  EXPECT_EQ(escTimeoutFor("300"), 300);
+  EXPECT_EQ(escTimeoutFor("0"), 0);
+  EXPECT_EQ(escTimeoutFor("10000"), 10000);
+  for (const char* bad : {"10001", "99999999999999999999", "-5", "25ms", " 25", "abc"}) {
+    EXPECT_EQ(escTimeoutFor(bad), 50) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace tlw::platform
