@@ -108,15 +108,16 @@ int TerminalRenderer::writeRun(const std::array<Shown, kColumns>& row, int rowNu
   auto shownAt = [this, rowNumber](int c) -> Shown& {
     return shown_[static_cast<std::size_t>((rowNumber - 1) * kColumns + c - 1)];
   };
-  const Shown& want = row[static_cast<std::size_t>(column - 1)];
+  const Shown want = row[static_cast<std::size_t>(column - 1)];
   // The run ends at the last cell that differs from what the terminal shows.
   int last = column;
   for (int c = column + 1; c <= kColumns && row[static_cast<std::size_t>(c - 1)] == want; ++c) {
     if (shownAt(c) != want) last = c;
   }
   const int more = last - column;
-  const std::size_t plain = writer_.charCost(want.ch) * static_cast<std::size_t>(more);
-  for (int c = column; c <= last; ++c) shownAt(c) = want;
+  auto markShown = [&] {
+    for (int c = column; c <= last; ++c) shownAt(c) = want;
+  };
   // The last two columns are written plainly: with autowrap on, terminals
   // differ on where REP leaves the cursor when it reaches them.
   const int repeated = std::min(last, kColumns - 2) - column;
@@ -125,20 +126,24 @@ int TerminalRenderer::writeRun(const std::array<Shown, kColumns>& row, int rowNu
     writer_.put(want.ch);
     writer_.repeat(repeated);
     for (int c = column + repeated + 1; c <= last; ++c) writer_.put(want.ch);
+    markShown();
     return last;
   }
   const bool erasable = want.ch == U' ' && !want.pen.reverse && !want.pen.underline;
   if (more > 0 && erasable && writer_.abilities().eraseKeepsBackground) {
-    // Erasing leaves the cursor where it is: the next cell needs a move.
-    std::size_t erase = TerminalWriter::eraseCost(more + 1);
-    if (last < kColumns) erase += TerminalWriter::eraseCost(more + 1);  // about what the move costs
-    if (erase < plain + 1) {
+    // Erasing leaves the cursor where it is, so the next cell needs a move
+    // of about the same length.
+    const std::size_t erase = TerminalWriter::eraseCost(more + 1) * (last < kColumns ? 2 : 1);
+    if (erase <= static_cast<std::size_t>(more)) {
       writer_.erase(more + 1);
+      markShown();
       return last;
     }
   }
-  for (int c = column; c <= last; ++c) writer_.put(want.ch);
-  return last;
+  // Plainly: this cell alone; the row's loop skips or rewrites what follows.
+  writer_.put(want.ch);
+  shownAt(column) = want;
+  return column;
 }
 
 void TerminalRenderer::renderCursor(const ScreenBuffer& screen, bool full) {
