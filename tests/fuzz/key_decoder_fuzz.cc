@@ -1,5 +1,6 @@
 // Fuzz target for the key decoder. The input's first byte chooses the erase
-// byte; the rest is what the terminal sends. Split points, clock steps and
+// byte (bit 0) and the input character set (bits 1-2: UTF-8, code page 437,
+// a single-byte set); the rest is what the terminal sends. Split points, clock steps and
 // the places where extra sequences go in come from a generator seeded with a
 // hash of the input, so every input replays the same way.
 //
@@ -220,6 +221,19 @@ std::string unknownSequence(Rng& rng) {
 KeyDecoder makeDecoder(std::uint8_t config) {
   KeyDecoder d;
   d.setEraseByte((config & 1) != 0 ? 0x08 : 0x7F);
+  tlw::platform::InputCharset charset;
+  switch ((config >> 1) & 3) {
+    case 1:
+      charset.kind = tlw::platform::InputCharset::Kind::cp437;
+      break;
+    case 2:  // ISO 8859-1: every byte its own code point
+      charset.kind = tlw::platform::InputCharset::Kind::singleByte;
+      for (std::size_t i = 0; i < charset.high.size(); ++i) charset.high[i] = static_cast<char32_t>(0x80 + i);
+      break;
+    default:
+      break;
+  }
+  d.setInputCharset(charset);
   return d;
 }
 
