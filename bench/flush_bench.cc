@@ -276,20 +276,24 @@ fs::path binDirectory() {
   return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
 }
 
-// The terminals BM_RealProgram plays: TERM, and TLW_CHARSET when not empty.
+// The terminals BM_RealProgram plays: TERM, TLW_CHARSET when not empty,
+// and whether the terminal answers the device attributes query at once
+// (a far or slow line answers late: the growing steps are then left out).
 struct RealTerminal {
   const char* term;
   const char* charset;
+  bool answers = true;
 };
 const RealTerminal kRealTerminals[] = {
-    {"xterm-256color", ""}, {"tmux-256color", ""}, {"linux", ""}, {"screen", ""},
-    {"syncterm", ""},       {"xterm-256color", "ascii"}, {"tmux-256color", "ascii"},
+    {"xterm-256color", ""},       {"tmux-256color", ""},         {"linux", ""},
+    {"screen", ""},               {"syncterm", ""},              {"xterm-256color", "ascii"},
+    {"tmux-256color", "ascii"},   {"xterm-256color", "", false},
 };
 
 // tlwcfg on a pseudo-terminal, read as a terminal reads it.
 class PtyRun {
  public:
-  PtyRun(const fs::path& dir, const RealTerminal& terminal) {
+  PtyRun(const fs::path& dir, const RealTerminal& terminal) : answers_(terminal.answers) {
     winsize size{25, 80, 0, 0};
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
@@ -332,7 +336,7 @@ class PtyRun {
       if (n <= 0) break;
       std::string_view got(buffer, static_cast<std::size_t>(n));
       // Answer the device attributes query, as every terminal does.
-      if (got.find("\x1b[c") != std::string_view::npos) type("\x1b[?62;22c");
+      if (answers_ && got.find("\x1b[c") != std::string_view::npos) type("\x1b[?62;22c");
       total += got.size();
       last = Clock::now();
     }
@@ -353,13 +357,15 @@ class PtyRun {
   }
 
  private:
+  bool answers_;
   int master_ = -1;
   pid_t pid_ = -1;
 };
 
 void BM_RealProgram(benchmark::State& state) {
   const RealTerminal& terminal = kRealTerminals[static_cast<std::size_t>(state.range(0))];
-  state.SetLabel(std::string(terminal.term) + (*terminal.charset ? std::string(" TLW_CHARSET=") + terminal.charset : ""));
+  state.SetLabel(std::string(terminal.term) + (*terminal.charset ? std::string(" TLW_CHARSET=") + terminal.charset : "") +
+                 (terminal.answers ? "" : " far line"));
   const fs::path dir = fs::temp_directory_path() / ("tlw-flush-bench-" + std::to_string(::getpid()));
   std::size_t start = 0, repaint = 0, help = 0;
   for (auto _ : state) {

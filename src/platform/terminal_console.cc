@@ -47,6 +47,8 @@ constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
 
 constexpr int kBeepMs = 100;
+// How long a terminal on a line that keeps up takes at most to answer.
+constexpr std::uint64_t kReplyGraceMs = 15;
 
 std::uint64_t nowMs() {
   using namespace std::chrono;
@@ -130,6 +132,8 @@ void TerminalConsole::start() {
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
   send(std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
+  attributesOutstanding_ = 1;
+  lastQueryMs_ = nowMs();
   checkSize(true);
 }
 
@@ -152,6 +156,13 @@ void TerminalConsole::flushWith(std::string_view extra) {
     return;
   }
   std::string bytes = renderer_.render(screen());
+  if (askWithNextFlush_ && !bytes.empty()) {
+    bytes.append(kAttributesQuery);
+    ++attributesOutstanding_;
+    lastQueryMs_ = nowMs();
+    noteReplyOutstanding(true);
+    askWithNextFlush_ = false;
+  }
   bytes.append(extra);
   send(bytes);
 }
@@ -180,8 +191,7 @@ bool TerminalConsole::keyPressed() {
   start();
   if (endRequest()) return true;
   flush();
-  waitForInput(0);
-  for (Input input; nextInput(input);) inputs_.push_back(std::move(input));
+  takeWaitingInputs(0);
   return std::any_of(inputs_.begin(), inputs_.end(), [](const Input& in) { return in.kind == Input::Kind::key; });
 }
 
@@ -192,9 +202,26 @@ void TerminalConsole::delay(int milliseconds) {
 }
 
 bool TerminalConsole::outputPending() {
-  if (!started_) return false;
+  if (!started_ || tooSmall_) return false;
+  takeWaitingInputs(0);
+  const std::uint64_t deadline = lastQueryMs_ + kReplyGraceMs;
+  for (std::uint64_t now = nowMs(); attributesOutstanding_ > 0 && now < deadline; now = nowMs()) {
+    takeWaitingInputs(static_cast<int>(deadline - now));
+  }
+  if (attributesOutstanding_ > 0) return true;
+  askWithNextFlush_ = true;
   int queued = 0;
   return ::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0;
+}
+
+void TerminalConsole::takeWaitingInputs(int timeoutMs) {
+  waitForInput(timeoutMs);
+  // nextInput hands out inputs_ first: set them aside, so the order stays
+  // and the loop ends.
+  std::deque<Input> waiting;
+  waiting.swap(inputs_);
+  for (Input input; nextInput(input);) waiting.push_back(std::move(input));
+  inputs_.swap(waiting);
 }
 
 void TerminalConsole::beep() {
@@ -249,7 +276,8 @@ bool TerminalConsole::nextInput(Input& input) {
         pasting_ = false;
         break;
       case DecodedInput::Kind::deviceAttributesReply:
-        noteReplyOutstanding(false);
+        if (attributesOutstanding_ > 0) --attributesOutstanding_;
+        if (attributesOutstanding_ == 0) noteReplyOutstanding(false);
         break;
       case DecodedInput::Kind::kittyFlagsReply:
         break;

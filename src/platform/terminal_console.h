@@ -9,7 +9,12 @@
 // - Esc: a lone ESC is the Esc key once ESCDELAY milliseconds (50 when
 //   unset or not a number) have passed without the rest of a sequence.
 // - Slow lines: outputPending() is true while the terminal's output queue
-//   (TIOCOUTQ) still holds bytes.
+//   (TIOCOUTQ) still holds bytes, or while the terminal has not answered
+//   the device attributes query that followed the last flush within 15 ms
+//   (on a pseudo-terminal the queue is always empty: the bytes wait in
+//   ssh or the network instead, and the late answer shows it). Each call
+//   that finds the line clear has the next flush ask again; keys that
+//   arrive meanwhile wait in order.
 // - Keys: decoded by KeyDecoder. The terminal is asked for the kitty
 //   keyboard protocol and xterm's modifyOtherKeys (so Ctrl-Enter can be told
 //   from Enter), to send Alt as ESC (not as a character with the eighth
@@ -91,6 +96,9 @@ class TerminalConsole final : public Console {
   bool nextInput(Input& input);
   // The console input a mouse report stands for, if any.
   static bool fromMouse(const MouseReport& report, Input& input);
+  // Reads what arrived within timeoutMs: replies noted, the other inputs
+  // kept in inputs_ in order.
+  void takeWaitingInputs(int timeoutMs);
   void start();
   void flushWith(std::string_view extra);
   // Reads the terminal's size after a resize (or at once when `first`),
@@ -114,6 +122,11 @@ class TerminalConsole final : public Console {
   int columns_ = 0;
   int rows_ = 0;
   bool tooSmall_ = false;
+  // Device attributes queries not yet answered, when the last one went
+  // out, and whether the next flush asks again.
+  int attributesOutstanding_ = 0;
+  std::uint64_t lastQueryMs_ = 0;
+  bool askWithNextFlush_ = false;
 };
 
 }  // namespace tlw::platform
