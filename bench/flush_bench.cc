@@ -15,10 +15,12 @@
 // makes it: every byte from its start until the first complete main
 // screen, the growing effect included ("start_bytes", at most 4,000), a full
 // repaint after a resize ("repaint_bytes", at most 2,000), and F1 help
-// opened and closed again ("help_bytes", at most 1,500). The targets hold
-// where the frames' lines can be repeated (xterm and its kin, and the 7-bit
-// form everywhere); tmux repeats ASCII only and GNU screen and the Linux
-// console nothing, so there the figures are higher.
+// opened and closed again ("help_bytes", at most 1,500). The pseudo-
+// terminal answers the program's queries as the terminal named would (REP
+// as the probe finds it). The targets hold where the frames' lines can be
+// repeated (xterm and its kin, and the 7-bit form everywhere); tmux repeats
+// ASCII only and GNU screen and the Linux console nothing, so there the
+// figures are higher.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -277,23 +279,31 @@ fs::path binDirectory() {
 }
 
 // The terminals BM_RealProgram plays: TERM, TLW_CHARSET when not empty,
-// and whether the terminal answers the device attributes query at once
-// (a far or slow line answers late: the growing steps are then left out).
+// what the terminal does with REP (as the program's probe finds it), and
+// whether it answers queries at once (a far or slow line answers late: the
+// growing steps are then left out, and REP is not known).
 struct RealTerminal {
   const char* term;
   const char* charset;
+  RepeatSupport repeats;
   bool answers = true;
 };
 const RealTerminal kRealTerminals[] = {
-    {"xterm-256color", ""},       {"tmux-256color", ""},         {"linux", ""},
-    {"screen", ""},               {"syncterm", ""},              {"xterm-256color", "ascii"},
-    {"tmux-256color", "ascii"},   {"xterm-256color", "", false},
+    {"xterm-256color", "", RepeatSupport::all},
+    {"tmux-256color", "", RepeatSupport::asciiOnly},
+    {"linux", "", RepeatSupport::none},
+    {"screen", "", RepeatSupport::none},
+    {"syncterm", "", RepeatSupport::none},
+    {"xterm-256color", "ascii", RepeatSupport::all},
+    {"tmux-256color", "ascii", RepeatSupport::asciiOnly},
+    {"xterm-256color", "", RepeatSupport::all, false},
 };
 
 // tlwcfg on a pseudo-terminal, read as a terminal reads it.
 class PtyRun {
  public:
-  PtyRun(const fs::path& dir, const RealTerminal& terminal) : answers_(terminal.answers) {
+  PtyRun(const fs::path& dir, const RealTerminal& terminal)
+      : answers_(terminal.answers), repeats_(terminal.repeats) {
     winsize size{25, 80, 0, 0};
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
@@ -336,11 +346,22 @@ class PtyRun {
       if (n <= 0) break;
       std::string_view got(buffer, static_cast<std::size_t>(n));
       // Answer the device attributes query, as every terminal does.
-      if (answers_ && got.find("\x1b[c") != std::string_view::npos) type("\x1b[?62;22c");
+      if (answers_) answer(got);
       total += got.size();
       last = Clock::now();
     }
     return total;
+  }
+  // The device attributes, and the cursor's column after each part of the
+  // REP probe, as the terminal played would move it.
+  void answer(std::string_view got) {
+    for (std::size_t at = got.find("\x1b[6n"); at != std::string_view::npos; at = got.find("\x1b[6n", at + 1)) {
+      const bool ascii = repeats_ != RepeatSupport::none;
+      const int afterAscii = ascii ? 3 : 2;
+      const int column = positionsAnswered_++ == 0 ? afterAscii : afterAscii + (repeats_ == RepeatSupport::all ? 2 : 1);
+      type("\x1b[1;" + std::to_string(column) + "R");
+    }
+    if (got.find("\x1b[c") != std::string_view::npos) type("\x1b[?62;22c");
   }
   void type(std::string_view bytes) {
     if (::write(master_, bytes.data(), bytes.size()) < 0) return;
@@ -358,6 +379,8 @@ class PtyRun {
 
  private:
   bool answers_;
+  RepeatSupport repeats_;
+  int positionsAnswered_ = 0;
   int master_ = -1;
   pid_t pid_ = -1;
 };

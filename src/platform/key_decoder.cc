@@ -547,6 +547,10 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     return;
   }
   if (p.marker != 0) return;  // secondary attributes, ...
+  if (final == 'R' && p.count == 2) {
+    emit({DecodedInput::Kind::cursorPositionReply, 0, static_cast<int>(p.get(1, 0, 1))});
+    return;
+  }
   if (p.get(1, 1, 1) == 3) return;  // a key release
   const std::uint32_t first = p.get(0, 0, 0);
   if (final == 'u') {

@@ -33,11 +33,11 @@
 // character the shifted character the terminal reports beside it, or else
 // the code as sent. kitty's key releases are dropped.
 //
-// Replies are not keys: CSI ? flags u and CSI ? ... c come out as their own
-// kinds; every other report (cursor position, focus, mode reports) is
-// swallowed. Unknown sequences are swallowed whole: a CSI up to its final
-// byte, an SS3 up to its final byte, OSC, DCS, APC and PM strings up to BEL
-// or ST. A control byte, or a byte of 0x80 and above, inside a CSI or SS3
+// Replies are not keys: CSI ? flags u, CSI ? ... c and the cursor position
+// report CSI row ; column R come out as their own kinds; every other report
+// (focus, mode reports) is swallowed. Unknown sequences are swallowed
+// whole: a CSI up to its final byte, an SS3 up to its final byte, OSC, DCS,
+// APC and PM strings up to BEL or ST. A control byte, or a byte of 0x80 and above, inside a CSI or SS3
 // ends it (the sequence is dropped) and counts on its own, so Ctrl-Break
 // always gets through.
 //
@@ -104,12 +104,12 @@ struct MouseReport {
 };
 
 struct DecodedInput {
-  enum class Kind { key, kittyFlagsReply, deviceAttributesReply, mouse, pasted, pasteEnd };
+  enum class Kind { key, kittyFlagsReply, deviceAttributesReply, cursorPositionReply, mouse, pasted, pasteEnd };
   Kind kind = Kind::key;
   KeyCode key = 0;  // for Kind::key; for Kind::pasted the character's CP437 byte
   // For kittyFlagsReply: the flags number of "CSI ? flags u". For
   // deviceAttributesReply: the first parameter of "CSI ? ... c" (the
-  // terminal's class, 0 when absent).
+  // terminal's class, 0 when absent). For cursorPositionReply: the column.
   int value = 0;
   MouseReport mouse{};  // for Kind::mouse
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/cp437.h"
 #include "platform/terminal_traits.h"
 #include "platform/terminal_mode.h"
 
@@ -45,10 +46,36 @@ constexpr std::string_view kLinuxDefaultCursor = "\x1b[?0c";
 // answers the latter, so a missing kitty reply before it means no protocol.
 constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
+constexpr std::string_view kPositionQuery = "\x1b[6n";
 
 constexpr int kBeepMs = 100;
 // How long a terminal on a line that keeps up takes at most to answer.
 constexpr std::uint64_t kReplyGraceMs = 15;
+// How long the first frame waits for the REP probe's answers (once).
+constexpr std::uint64_t kProbeWaitMs = 50;
+
+// Asks whether the terminal has REP, for ASCII and for the line character
+// of `form`: each written at the top left and repeated once, each followed
+// by a cursor position query (see repeatSupportFromProbe). The first frame
+// clears the screen after it.
+std::string repeatProbe(OutputCharset form) {
+  std::string probe = "\x1b[HA\x1b[b";
+  probe += kPositionQuery;
+  switch (form) {
+    case OutputCharset::utf8:
+      appendUtf8(probe, U'\u2500');
+      probe += "\x1b[b";
+      break;
+    case OutputCharset::cp437:
+      probe += "\xc4\x1b[b";
+      break;
+    case OutputCharset::ascii:
+      probe += "\x1b(0q\x1b[b\x1b(B";
+      break;
+  }
+  probe += kPositionQuery;
+  return probe;
+}
 
 std::uint64_t nowMs() {
   using namespace std::chrono;
@@ -126,14 +153,20 @@ void TerminalConsole::start() {
   decoder_.setEraseByte(terminalEraseByte());
   decoder_.setInputCharset(charsets_.input);
   decoder_.setEscTimeoutMs(escTimeoutFor(std::getenv("ESCDELAY")));
+  // REP waits for the probe's answers; ECH is known from TERM.
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
                                onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
-                               charsets_.output, abilitiesFromEnvironment());
+                               charsets_.output, {RepeatSupport::none, erasesInBackgroundColourFromEnvironment()});
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
-  send(std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
+  send(repeatProbe(charsets_.output) + std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
   attributesOutstanding_ = 1;
   lastQueryMs_ = nowMs();
+  // The first frame is the largest: it waits a moment for REP.
+  const std::uint64_t deadline = lastQueryMs_ + kProbeWaitMs;
+  for (std::uint64_t now = nowMs(); probeAnswers_ < 2 && now < deadline; now = nowMs()) {
+    takeWaitingInputs(static_cast<int>(deadline - now));
+  }
   checkSize(true);
 }
 
@@ -280,6 +313,14 @@ bool TerminalConsole::nextInput(Input& input) {
         if (attributesOutstanding_ == 0) noteReplyOutstanding(false);
         break;
       case DecodedInput::Kind::kittyFlagsReply:
+        break;
+      case DecodedInput::Kind::cursorPositionReply:
+        if (probeAnswers_ < 2) probeColumns_[probeAnswers_++] = decoded->value;
+        if (probeAnswers_ == 2) {
+          TerminalAbilities abilities = renderer_.abilities();
+          abilities.repeat = repeatSupportFromProbe(probeColumns_[0], probeColumns_[1]);
+          renderer_.setAbilities(abilities);
+        }
         break;
     }
     if (!pasting_ && !paste_.empty()) break;

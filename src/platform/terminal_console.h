@@ -5,7 +5,9 @@
 //   monochrome mode, so the editor draws with monochrome attributes.
 // - Character set: see charset_choice.h; the screen is sent and typed
 //   characters are read in the form chosen there. Runs of cells are sent
-//   with the sequences the terminal has (terminal_traits.h).
+//   with the sequences the terminal has: REP once the terminal has shown,
+//   at the start, that it repeats (the frames before go without), ECH as
+//   TERM says (terminal_traits.h).
 // - Esc: a lone ESC is the Esc key once ESCDELAY milliseconds (50 when
 //   unset or not a number) have passed without the rest of a sequence.
 // - Slow lines: outputPending() is true while the terminal's output queue
@@ -125,6 +127,9 @@ class TerminalConsole final : public Console {
   // Device attributes queries not yet answered, when the last one went
   // out, and whether the next flush asks again.
   int attributesOutstanding_ = 0;
+  // The columns the REP probe's two position queries were answered with.
+  int probeColumns_[2] = {0, 0};
+  int probeAnswers_ = 0;
   std::uint64_t lastQueryMs_ = 0;
   bool askWithNextFlush_ = false;
 };

@@ -80,6 +80,7 @@ class TerminalWriter {
   TerminalDialect dialect() const { return dialect_; }
   OutputCharset charset() const { return charset_; }
   TerminalAbilities abilities() const { return abilities_; }
+  void setAbilities(TerminalAbilities abilities) { abilities_ = abilities; }
 
   // The writer no longer knows the cursor's position nor the pen (after a
   // reset, a clear or output it did not write); the next move is absolute

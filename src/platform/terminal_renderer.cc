@@ -114,36 +114,40 @@ int TerminalRenderer::writeRun(const std::array<Shown, kColumns>& row, int rowNu
   for (int c = column + 1; c <= kColumns && row[static_cast<std::size_t>(c - 1)] == want; ++c) {
     if (shownAt(c) != want) last = c;
   }
-  const int more = last - column;
-  auto markShown = [&] {
-    for (int c = column; c <= last; ++c) shownAt(c) = want;
-  };
-  // The last two columns are written plainly: with autowrap on, terminals
-  // differ on where REP leaves the cursor when it reaches them.
+  const int cells = last - column + 1;
+  const std::size_t each = writer_.charCost(want.ch);
+  const std::size_t plain = each * static_cast<std::size_t>(cells);
+  constexpr std::size_t kNever = ~std::size_t{0};
+  // REP: the last two columns are written plainly, as with autowrap on
+  // terminals differ on where REP leaves the cursor when it reaches them.
   const int repeated = std::min(last, kColumns - 2) - column;
-  if (repeated > 0 && writer_.canRepeat(want.ch) &&
-      TerminalWriter::repeatCost(repeated) < writer_.charCost(want.ch) * static_cast<std::size_t>(repeated)) {
+  const std::size_t repeat = repeated > 0 && writer_.canRepeat(want.ch)
+                                 ? plain - each * static_cast<std::size_t>(repeated) +
+                                       TerminalWriter::repeatCost(repeated)
+                                 : kNever;
+  // ECH leaves the cursor where it is: unless the run ends the row, the
+  // next cell needs a move of about the same length. A run that ends the
+  // row leaves the cursor's column known, which saves a carriage return.
+  const bool erasable = want.ch == U' ' && !want.pen.reverse && !want.pen.underline;
+  const std::size_t erase = cells > 1 && erasable && writer_.abilities().eraseKeepsBackground
+                                ? last < kColumns ? 2 * TerminalWriter::eraseCost(cells)
+                                                  : TerminalWriter::eraseCost(cells) - 1
+                                : kNever;
+  if (std::min(repeat, erase) >= plain) {
+    // Plainly: this cell alone; the row's loop skips or rewrites what follows.
+    writer_.put(want.ch);
+    shownAt(column) = want;
+    return column;
+  }
+  if (erase <= repeat) {
+    writer_.erase(cells);
+  } else {
     writer_.put(want.ch);
     writer_.repeat(repeated);
     for (int c = column + repeated + 1; c <= last; ++c) writer_.put(want.ch);
-    markShown();
-    return last;
   }
-  const bool erasable = want.ch == U' ' && !want.pen.reverse && !want.pen.underline;
-  if (more > 0 && erasable && writer_.abilities().eraseKeepsBackground) {
-    // Erasing leaves the cursor where it is, so the next cell needs a move
-    // of about the same length.
-    const std::size_t erase = TerminalWriter::eraseCost(more + 1) * (last < kColumns ? 2 : 1);
-    if (erase <= static_cast<std::size_t>(more)) {
-      writer_.erase(more + 1);
-      markShown();
-      return last;
-    }
-  }
-  // Plainly: this cell alone; the row's loop skips or rewrites what follows.
-  writer_.put(want.ch);
-  shownAt(column) = want;
-  return column;
+  for (int c = column; c <= last; ++c) shownAt(c) = want;
+  return last;
 }
 
 void TerminalRenderer::renderCursor(const ScreenBuffer& screen, bool full) {

@@ -32,6 +32,10 @@ class TerminalRenderer {
   ColourDepth depth() const { return writer_.depth(); }
   // Changes the colour depth; the next frame repaints everything.
   void setDepth(ColourDepth depth);
+  // Changes the run sequences used from the next frame on (what is shown
+  // stays as it is).
+  void setAbilities(TerminalAbilities abilities) { writer_.setAbilities(abilities); }
+  TerminalAbilities abilities() const { return writer_.abilities(); }
 
   // The terminal's contents are no longer known (the first frame, a resize,
   // other output): the next render clears the whole terminal and repaints

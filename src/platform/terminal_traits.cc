@@ -51,17 +51,20 @@ bool mayAskForKeyboardProtocols(const char* term) {
   return name != "dumb" && !isLinuxConsole(term);
 }
 
-TerminalAbilities abilitiesFor(const char* term, const char* tmux, const char* sty) {
+bool erasesInBackgroundColour(const char* term, const char* tmux, const char* sty) {
   const std::string_view name = term == nullptr ? "" : term;
-  if (isSet(tmux) || name.starts_with("tmux")) return {RepeatSupport::asciiOnly, false};
-  if (isSet(sty) || gnuScreenName(name)) return {RepeatSupport::none, name.ends_with("-bce")};
-  if (name.starts_with("xterm")) return {RepeatSupport::all, true};
-  if (isLinuxConsole(term)) return {RepeatSupport::none, true};
-  return {};
+  if (isSet(tmux) || name.starts_with("tmux")) return false;
+  if (isSet(sty) || gnuScreenName(name)) return name.ends_with("-bce");
+  return name.starts_with("xterm") || isLinuxConsole(term);
 }
 
-TerminalAbilities abilitiesFromEnvironment() {
-  return abilitiesFor(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+bool erasesInBackgroundColourFromEnvironment() {
+  return erasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+}
+
+RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine) {
+  if (afterAscii != 3) return RepeatSupport::none;
+  return afterLine == afterAscii + 2 ? RepeatSupport::all : RepeatSupport::asciiOnly;
 }
 
 int escTimeoutFor(const char* escDelay) {

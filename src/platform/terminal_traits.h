@@ -33,19 +33,23 @@ ColourDepth colourDepthFromEnvironment();
 // sequences ("dumb", unset TERM).
 bool mayAskForKeyboardProtocols(const char* term);
 
-// Which run-shortening sequences the terminal has (see TerminalAbilities),
+// Whether ECH erases in the pen's background colour (back-colour erase),
 // from TERM and from TMUX and STY (set inside tmux and GNU screen, whatever
-// TERM says there):
-// - inside tmux (TMUX set, or TERM "tmux..."): REP for ASCII only, as tmux
-//   3.3 ignores it after any other character; no ECH needed.
-// - inside GNU screen (STY set, or TERM "screen..."): neither (screen has no
-//   REP and erases in the default background unless told otherwise), except
-//   ECH for a "-bce" entry, which says back-colour erase is on.
-// - xterm and the terminals that copy it (TERM "xterm..."): REP and ECH.
-// - the Linux console (TERM "linux..."): ECH, no REP.
-// - anything else: neither.
-TerminalAbilities abilitiesFor(const char* term, const char* tmux, const char* sty);
-TerminalAbilities abilitiesFromEnvironment();
+// TERM says there): yes for xterm and the terminals that copy it (TERM
+// "xterm...") and the Linux console ("linux..."); inside GNU screen (STY
+// set, or TERM "screen...") only for a "-bce" entry, as screen erases in
+// the default colours otherwise; no inside tmux (TMUX set, or TERM
+// "tmux..."), which erases in the right background but the default
+// foreground, and no for anything else.
+bool erasesInBackgroundColour(const char* term, const char* tmux, const char* sty);
+bool erasesInBackgroundColourFromEnvironment();
+
+// What REP does on the terminal, read from the answers to a probe written
+// from column 1: the cursor's column after an ASCII letter and REP 1 (3 when
+// the letter was repeated), and after one line character of the output form
+// and REP 1 from there (2 more when it was repeated). tmux 3.3 repeats only
+// ASCII; terminals without REP ignore it. A missing answer is 0.
+RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine);
 
 // The Esc timeout ESCDELAY asks for: its value in milliseconds when it is a
 // number from 0 to 10000, otherwise (unset, empty, not a number, larger)

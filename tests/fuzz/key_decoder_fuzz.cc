@@ -112,6 +112,7 @@ void checkInput(const DecodedInput& in) {
     }
     case DecodedInput::Kind::kittyFlagsReply:
     case DecodedInput::Kind::deviceAttributesReply:
+    case DecodedInput::Kind::cursorPositionReply:
       FUZZ_CHECK(in.value >= 0);
       FUZZ_CHECK(in.key == 0);
       break;
@@ -131,7 +132,8 @@ void drain(KeyDecoder& d, std::uint64_t nowMs, std::vector<DecodedInput>& out) {
 // A whole sequence the decoder must swallow: it names no key, or a key with
 // modifiers that the PC has no code for, and is no mouse report.
 std::string unknownSequence(Rng& rng) {
-  static constexpr std::string_view kCsiFinals = "EGIJKLNORTUVWXY\\]_`efghijklmnopqrstvwxyz{|}";
+  // (R is left out: CSI row;column R is the cursor position report.)
+  static constexpr std::string_view kCsiFinals = "EGIJKLNOTUVWXY\\]_`efghijklmnopqrstvwxyz{|}";
   static constexpr std::string_view kSs3Finals = "EGIJKLNOTUVWYZ[\\]_`efghiz{|}~";
   static constexpr std::string_view kLinuxFinals = "FGHZ~";
   static constexpr std::string_view kNumberFinals = "~^$@";

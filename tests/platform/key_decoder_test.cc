@@ -195,7 +195,6 @@ const Case kModifyOtherKeysCases[] = {
 const Case kSwallowedCases[] = {
     {"unknown_csi_number", "x" + kCsi + "99~" + "y", {ch('x'), ch('y')}},
     {"unknown_csi_final", "x" + kCsi + "2;3z" + "y", {ch('x'), ch('y')}},
-    {"cursor_position_report", "x" + kCsi + "12;40R" + kCsi + "1;5R" + "y", {ch('x'), ch('y')}},
     {"focus_in_out", "x" + kCsi + "I" + kCsi + "O" + "y", {ch('x'), ch('y')}},
     {"secondary_device_attributes", "x" + kCsi + ">41;330;0c" + "y", {ch('x'), ch('y')}},
     {"mode_report_with_intermediate", "x" + kCsi + "?2004;1$y" + kCsi + "4;2$y" + "y",
@@ -394,11 +393,14 @@ TEST_F(KeyDecoderTiming, ClockGoingBackCountsAsNoTime) {
 
 TEST(KeyDecoderReplies, QueryRepliesAreNotKeys) {
   KeyDecoder d;
-  EXPECT_EQ(inputsNow(d, "a" + kCsi + "?5u" + kCsi + "?u" + kCsi + "?62;1;22c" + "b"),
+  // CSI 1;5R is also xterm's Ctrl-F3, which the PC has no key for.
+  EXPECT_EQ(inputsNow(d, "a" + kCsi + "?5u" + kCsi + "?u" + kCsi + "?62;1;22c" + kCsi + "12;40R" + kCsi + "1;5R" + "b"),
             (std::vector<DecodedInput>{key(ch('a')),
                                        {Kind::kittyFlagsReply, 0, 5},
                                        {Kind::kittyFlagsReply, 0, 0},
                                        {Kind::deviceAttributesReply, 0, 62},
+                                       {Kind::cursorPositionReply, 0, 40},
+                                       {Kind::cursorPositionReply, 0, 5},
                                        key(ch('b'))}));
 }
 

@@ -68,33 +68,40 @@ TEST(TerminalTraits, TheMouseIsLeftToTheTerminalWhenAskedOrWithoutSequences) {
   EXPECT_FALSE(mayReportMouse(nullptr, nullptr));
 }
 
-TEST(TerminalTraits, RepeatAndEraseFollowTheTerminal) {
+TEST(TerminalTraits, EraseInTheBackgroundColourFollowsTheTerminal) {
   struct Case {
     const char* term;
     const char* tmux;
     const char* sty;
-    TerminalAbilities want;
+    bool erases;
   };
   const Case cases[] = {
-      {"xterm-256color", nullptr, nullptr, {RepeatSupport::all, true}},
-      {"xterm", nullptr, nullptr, {RepeatSupport::all, true}},
-      // tmux repeats ASCII only, whatever TERM it sets.
-      {"tmux-256color", nullptr, nullptr, {RepeatSupport::asciiOnly, false}},
-      {"screen-256color", "/tmp/tmux-0/default,1,0", nullptr, {RepeatSupport::asciiOnly, false}},
-      {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, {RepeatSupport::asciiOnly, false}},
-      // GNU screen has no REP and erases in the default colour unless "-bce".
-      {"screen", nullptr, nullptr, {RepeatSupport::none, false}},
-      {"screen-256color-bce", nullptr, nullptr, {RepeatSupport::none, true}},
-      {"xterm-256color", nullptr, "1234.pts-0.host", {RepeatSupport::none, false}},
-      {"linux", nullptr, nullptr, {RepeatSupport::none, true}},
-      {"syncterm", nullptr, nullptr, {}},
-      {"vt100", nullptr, nullptr, {}},
-      {nullptr, nullptr, nullptr, {}},
+      {"xterm-256color", nullptr, nullptr, true},
+      {"linux", nullptr, nullptr, true},
+      // tmux erases in the default foreground, whatever TERM it sets.
+      {"tmux-256color", nullptr, nullptr, false},
+      {"screen-256color", "/tmp/tmux-0/default,1,0", nullptr, false},
+      {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, false},
+      // GNU screen erases in the default colours unless "-bce".
+      {"screen", nullptr, nullptr, false},
+      {"screen-256color-bce", nullptr, nullptr, true},
+      {"xterm-256color", nullptr, "1234.pts-0.host", false},
+      {"syncterm", nullptr, nullptr, false},
+      {"vt100", nullptr, nullptr, false},
+      {nullptr, nullptr, nullptr, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(abilitiesFor(c.term, c.tmux, c.sty), c.want)
+    EXPECT_EQ(erasesInBackgroundColour(c.term, c.tmux, c.sty), c.erases)
         << (c.term ? c.term : "(unset)") << (c.tmux ? " in tmux" : "") << (c.sty ? " in screen" : "");
   }
+}
+
+TEST(TerminalTraits, RepeatFromTheProbesAnswers) {
+  EXPECT_EQ(repeatSupportFromProbe(3, 5), RepeatSupport::all);        // xterm
+  EXPECT_EQ(repeatSupportFromProbe(3, 4), RepeatSupport::asciiOnly);  // tmux 3.3
+  EXPECT_EQ(repeatSupportFromProbe(2, 3), RepeatSupport::none);       // no REP
+  EXPECT_EQ(repeatSupportFromProbe(0, 0), RepeatSupport::none);       // no answer
+  EXPECT_EQ(repeatSupportFromProbe(2, 4), RepeatSupport::none);
 }
 
 TEST(TerminalTraits, EscDelayInMilliseconds) {
