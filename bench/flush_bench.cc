@@ -15,7 +15,8 @@
 // makes it: every byte from its start until the first complete main
 // screen, the growing effect included ("start_bytes", at most 4,000), a full
 // repaint after a resize ("repaint_bytes", at most 2,000), and F1 help
-// opened and closed again ("help_bytes", at most 1,500). The pseudo-
+// opened and closed again ("help_bytes", at most 1,500; each target as
+// F_max). The pseudo-
 // terminal answers the program's queries as the terminal named would (REP
 // as the probe finds it). The targets hold where the frames' lines can be
 // repeated (xterm and its kin, and the 7-bit form everywhere); tmux repeats
@@ -419,7 +420,13 @@ void BM_RealProgram(benchmark::State& state) {
   state.counters["start_bytes"] = static_cast<double>(start);
   state.counters["repaint_bytes"] = static_cast<double>(repaint);
   state.counters["help_bytes"] = static_cast<double>(help);
-  state.counters["target_met"] = start <= 4000 && repaint <= 2000 && help <= 1500 ? 1 : 0;
+  // The targets, where the frames' lines can be repeated; elsewhere the
+  // figures are shown for what they are.
+  if (terminal.answers && (terminal.repeats == RepeatSupport::all || std::string_view(terminal.charset) == "ascii")) {
+    state.counters["start_bytes_max"] = 4000;
+    state.counters["repaint_bytes_max"] = 2000;
+    state.counters["help_bytes_max"] = 1500;
+  }
 }
 BENCHMARK(BM_RealProgram)
     ->DenseRange(0, static_cast<int>(std::size(kRealTerminals)) - 1)

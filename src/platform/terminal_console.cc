@@ -49,8 +49,10 @@ constexpr std::string_view kAttributesQuery = "\x1b[c";
 constexpr std::string_view kPositionQuery = "\x1b[6n";
 
 constexpr int kBeepMs = 100;
-// How long a terminal on a line that keeps up takes at most to answer.
+// How long a terminal on a line that keeps up takes at most to answer, and
+// how long an answer is waited for at least (the round trip itself).
 constexpr std::uint64_t kReplyGraceMs = 15;
+constexpr std::uint64_t kReplyRoundTripMs = 2;
 // How long the first frame waits for the REP probe's answers (once).
 constexpr std::uint64_t kProbeWaitMs = 50;
 
@@ -237,7 +239,7 @@ void TerminalConsole::delay(int milliseconds) {
 bool TerminalConsole::outputPending() {
   if (!started_ || tooSmall_) return false;
   takeWaitingInputs(0);
-  const std::uint64_t deadline = lastQueryMs_ + kReplyGraceMs;
+  const std::uint64_t deadline = std::max(lastQueryMs_ + kReplyGraceMs, nowMs() + kReplyRoundTripMs);
   for (std::uint64_t now = nowMs(); attributesOutstanding_ > 0 && now < deadline; now = nowMs()) {
     takeWaitingInputs(static_cast<int>(deadline - now));
   }

@@ -272,7 +272,6 @@ TEST(KeyDecoderCharsets, HighBytesFollowTheTerminalsCharacterSet) {
       {&cp437, "\x82\xe1\xc4", {0x82, 0xE1, 0xC4}},
       {&cp437, "\xc3\xa9", {0xC3, 0xA9}},  // not UTF-8 here
       {&cp437, kEsc + "\x82" + "a", {ch('a')}},  // Alt with a non-ASCII character: no key
-      {&cp437, kPasteStart + "\x82x" + kPasteEnd, {0x82, ch('x')}},
       {&latin1, "\xe9\xfc\xd1", {0x82, 0x81, 0xA5}},
       {&latin1, "\xa4\x80", {}},  // the currency sign has no PC glyph; 0x80 no character
       {&latin1, "\xc3\xa9", {}},  // UTF-8 for a Latin-1 terminal: A tilde and (c), no PC glyphs
@@ -282,6 +281,13 @@ TEST(KeyDecoderCharsets, HighBytesFollowTheTerminalsCharacterSet) {
     d.setInputCharset(*c.charset);
     EXPECT_EQ(keysNow(d, c.bytes, 0), c.keys) << c.bytes;
   }
+  // Pasted from a code page 437 terminal: the bytes are pasted characters.
+  KeyDecoder d;
+  d.setInputCharset(cp437);
+  const std::vector<DecodedInput> pasted = inputsNow(d, kPasteStart + "\x82x" + kPasteEnd);
+  ASSERT_EQ(pasted.size(), 3u);
+  EXPECT_EQ(pasted[0], (DecodedInput{Kind::pasted, 0x82, 0}));
+  EXPECT_EQ(pasted[1], (DecodedInput{Kind::pasted, ch('x'), 0}));
 }
 
 // The Esc timeout and split feeds, on a clock the test sets.
