@@ -1,15 +1,43 @@
-// What a flush costs on the wire and in time, in 16-colour mode, for the
-// changes the editor makes most: nothing, one typed character, the first
-// frame of the main settings screen, moving between two fields, and a small
-// framed window with a shadow opening and closing. The bytes are counters;
-// "full_bytes" is a full repaint of the same final state, "target_met" is 1
-// when the figure is within its budget.
+// What a flush costs on the wire, in 16-colour mode.
+//
+//   build/bench/flush_bench
+//
+// The renderer alone, for the changes the editor makes most: nothing, one
+// typed character, the first frame of the main settings screen, moving
+// between two fields, and a small framed window with a shadow opening and
+// closing; the last three in every output form and for each terminal's
+// run sequences (see kForms). The bytes are counters; "full_bytes" is a
+// full repaint of the same final state on a terminal without run
+// sequences, "target_met" is 1 when the figure is within its budget.
+//
+// BM_RealProgram: the built tlwcfg (../bin from this program) on a demo door
+// directory through a pseudo-terminal of 80 x 25, as each terminal's TERM
+// makes it: every byte from its start until the first complete main
+// screen, the growing effect included ("start_bytes", at most 4,000), a full
+// repaint after a resize ("repaint_bytes", at most 2,000), and F1 help
+// opened and closed again ("help_bytes", at most 1,500; each target as
+// F_max). The pseudo-
+// terminal answers the program's queries as the terminal named would (REP
+// as the probe finds it). The targets hold where the frames' lines can be
+// repeated (xterm and its kin, and the 7-bit form everywhere); tmux repeats
+// ASCII only and GNU screen and the Linux console nothing, so there the
+// figures are higher.
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/screen_buffer.h"
+#include "support/process.h"
 #include "platform/terminal_renderer.h"
 
 namespace {
@@ -17,8 +45,34 @@ namespace {
 using tlw::platform::Cell;
 using tlw::platform::ColourDepth;
 using tlw::platform::CursorShape;
+using tlw::platform::OutputCharset;
+using tlw::platform::RepeatSupport;
 using tlw::platform::ScreenBuffer;
+using tlw::platform::TerminalAbilities;
+using tlw::platform::TerminalDialect;
 using tlw::platform::TerminalRenderer;
+
+// Output forms and the run sequences of the terminals that get them.
+struct Form {
+  const char* name;
+  OutputCharset charset;
+  TerminalAbilities abilities;
+};
+const Form kForms[] = {
+    {"utf8_plain", OutputCharset::utf8, {}},
+    {"utf8_xterm", OutputCharset::utf8, {RepeatSupport::all, true}},
+    {"utf8_tmux", OutputCharset::utf8, {RepeatSupport::asciiOnly, false}},
+    {"utf8_linux", OutputCharset::utf8, {RepeatSupport::none, true}},
+    {"cp437_plain", OutputCharset::cp437, {}},
+    {"ascii_tmux", OutputCharset::ascii, {RepeatSupport::asciiOnly, false}},
+};
+constexpr int kFormCount = static_cast<int>(std::size(kForms));
+
+TerminalRenderer rendererFor(const benchmark::State& state) {
+  const Form& form = kForms[static_cast<std::size_t>(state.range(0))];
+  return TerminalRenderer(ColourDepth::ansi16, TerminalDialect::xterm, form.charset, form.abilities);
+}
+void nameForm(benchmark::State& state) { state.SetLabel(kForms[static_cast<std::size_t>(state.range(0))].name); }
 
 void text(ScreenBuffer& s, int column, int row, const std::string& t, std::uint8_t attr) {
   for (char c : t) s.put(column++, row, Cell{static_cast<std::uint8_t>(c), attr});
@@ -71,6 +125,8 @@ void mainScreen(ScreenBuffer& s, int current) {
   s.setCursorShape(CursorShape::normal);
 }
 
+// A full repaint as a terminal without run sequences gets it: the measure
+// the changes are compared with.
 std::size_t fullRepaint(const ScreenBuffer& s) {
   TerminalRenderer fresh(ColourDepth::ansi16);
   return fresh.render(s).size();
@@ -122,9 +178,10 @@ void BM_TypeOneCharacter(benchmark::State& state) {
 BENCHMARK(BM_TypeOneCharacter);
 
 void BM_FirstFrame(benchmark::State& state) {
+  nameForm(state);
   ScreenBuffer s;
   mainScreen(s, 0);
-  TerminalRenderer r(ColourDepth::ansi16);
+  TerminalRenderer r = rendererFor(state);
   std::size_t bytes = 0;
   for (auto _ : state) {
     r.invalidate();
@@ -132,16 +189,20 @@ void BM_FirstFrame(benchmark::State& state) {
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   }
-  report(state, static_cast<double>(bytes), 0, bytes <= 6 * 1024);
+  // With REP the whole screen fits in 2,000 bytes; the plain forms keep
+  // their old budget.
+  const bool repeats = kForms[static_cast<std::size_t>(state.range(0))].abilities.repeat != RepeatSupport::none;
+  report(state, static_cast<double>(bytes), 0, bytes <= (repeats ? 2000u : 6u * 1024));
 }
-BENCHMARK(BM_FirstFrame);
+BENCHMARK(BM_FirstFrame)->DenseRange(0, kFormCount - 1);
 
 // Tab from "Sysop Name" to "Varnek Code" and back: two input areas and two
 // prompts change attribute, the cursor moves.
 void BM_MoveBetweenFields(benchmark::State& state) {
+  nameForm(state);
   ScreenBuffer s;
   mainScreen(s, 0);
-  TerminalRenderer r(ColourDepth::ansi16);
+  TerminalRenderer r = rendererFor(state);
   r.render(s);
   std::size_t most = 0, full = 0;
   int current = 0;
@@ -156,7 +217,7 @@ void BM_MoveBetweenFields(benchmark::State& state) {
   full = fullRepaint(s);
   report(state, static_cast<double>(most), static_cast<double>(full), most * 5 <= full);
 }
-BENCHMARK(BM_MoveBetweenFields);
+BENCHMARK(BM_MoveBetweenFields)->DenseRange(0, kFormCount - 1);
 
 // A message window: interior (30,10)-(50,12) in 0x4E, a single-line frame in
 // 0x48 with a header in 0x4A, and the see-through shadow (pair 4, 0x07) on
@@ -186,11 +247,12 @@ void openWindow(ScreenBuffer& s) {
 }
 
 void BM_OpenAndCloseWindow(benchmark::State& state) {
+  nameForm(state);
   ScreenBuffer closed;
   mainScreen(closed, 4);
   ScreenBuffer opened = closed;
   openWindow(opened);
-  TerminalRenderer r(ColourDepth::ansi16);
+  TerminalRenderer r = rendererFor(state);
   r.render(closed);
   std::size_t openBytes = 0, closeBytes = 0;
   for (auto _ : state) {
@@ -207,7 +269,167 @@ void BM_OpenAndCloseWindow(benchmark::State& state) {
   state.counters["open_bytes"] = static_cast<double>(openBytes);
   state.counters["close_bytes"] = static_cast<double>(closeBytes);
 }
-BENCHMARK(BM_OpenAndCloseWindow);
+BENCHMARK(BM_OpenAndCloseWindow)->DenseRange(0, kFormCount - 1);
+
+// --- The real program through a pseudo-terminal ------------------------------
+
+namespace fs = std::filesystem;
+
+fs::path binDirectory() { return tlw::bench::programDirectory(); }
+
+// The terminals BM_RealProgram plays: TERM, TLW_CHARSET when not empty,
+// what the terminal does with REP (as the program's probe finds it), and
+// whether it answers queries at once (a far or slow line answers late: the
+// growing steps are then left out, and REP is not known).
+struct RealTerminal {
+  const char* term;
+  const char* charset;
+  RepeatSupport repeats;
+  bool answers = true;
+};
+const RealTerminal kRealTerminals[] = {
+    {"xterm-256color", "", RepeatSupport::all},
+    {"tmux-256color", "", RepeatSupport::asciiOnly},
+    {"linux", "", RepeatSupport::none},
+    {"screen", "", RepeatSupport::none},
+    {"syncterm", "", RepeatSupport::none},
+    {"xterm-256color", "ascii", RepeatSupport::all},
+    {"tmux-256color", "ascii", RepeatSupport::asciiOnly},
+    {"xterm-256color", "", RepeatSupport::all, false},
+};
+
+// tlwcfg on a pseudo-terminal, read as a terminal reads it.
+class PtyRun {
+ public:
+  PtyRun(const fs::path& dir, const RealTerminal& terminal)
+      : answers_(terminal.answers), repeats_(terminal.repeats) {
+    winsize size{25, 80, 0, 0};
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      fs::current_path(dir);
+      ::setenv("TERM", terminal.term, 1);
+      ::setenv("LC_ALL", "C.UTF-8", 1);
+      ::unsetenv("COLORTERM");
+      ::unsetenv("NO_COLOR");
+      ::unsetenv("TMUX");
+      ::unsetenv("STY");
+      if (*terminal.charset != '\0') {
+        ::setenv("TLW_CHARSET", terminal.charset, 1);
+      } else {
+        ::unsetenv("TLW_CHARSET");
+      }
+      const std::string program = (binDirectory() / "tlwcfg").string();
+      ::execl(program.c_str(), program.c_str(), "TLWCFG.CFG", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~PtyRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // The bytes the program sends until it has been quiet for 300 ms.
+  std::size_t quietBytes() {
+    using Clock = std::chrono::steady_clock;
+    std::size_t total = 0;
+    auto last = Clock::now();
+    char buffer[8192];
+    while (Clock::now() - last < std::chrono::milliseconds(300)) {
+      pollfd fd{master_, POLLIN, 0};
+      if (::poll(&fd, 1, 20) <= 0) continue;
+      ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      std::string_view got(buffer, static_cast<std::size_t>(n));
+      // Answer the device attributes query, as every terminal does.
+      if (answers_) answer(got);
+      total += got.size();
+      last = Clock::now();
+    }
+    return total;
+  }
+  // The device attributes, and the cursor's column after each part of the
+  // REP probe, as the terminal played would move it.
+  void answer(std::string_view got) {
+    for (std::size_t at = got.find("\x1b[6n"); at != std::string_view::npos; at = got.find("\x1b[6n", at + 1)) {
+      const bool ascii = repeats_ != RepeatSupport::none;
+      const int afterAscii = ascii ? 3 : 2;
+      const int column = positionsAnswered_++ == 0 ? afterAscii : afterAscii + (repeats_ == RepeatSupport::all ? 2 : 1);
+      type("\x1b[1;" + std::to_string(column) + "R");
+    }
+    if (got.find("\x1b[c") != std::string_view::npos) type("\x1b[?62;22c");
+  }
+  void type(std::string_view bytes) {
+    if (::write(master_, bytes.data(), bytes.size()) < 0) return;
+  }
+  // A resize to the same size: the program repaints everything.
+  void resize() {
+    winsize size{25, 80, 0, 0};
+    ::ioctl(master_, TIOCSWINSZ, &size);
+    ::kill(pid_, SIGWINCH);
+  }
+  void waitForEnd() {
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  bool answers_;
+  RepeatSupport repeats_;
+  int positionsAnswered_ = 0;
+  int master_ = -1;
+  pid_t pid_ = -1;
+};
+
+void BM_RealProgram(benchmark::State& state) {
+  const RealTerminal& terminal = kRealTerminals[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(terminal.term) + (*terminal.charset ? std::string(" TLW_CHARSET=") + terminal.charset : "") +
+                 (terminal.answers ? "" : " far line"));
+  const fs::path dir = fs::temp_directory_path() / ("tlw-flush-bench-" + std::to_string(::getpid()));
+  std::size_t start = 0, repaint = 0, help = 0;
+  for (auto _ : state) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string make = (fs::path(tlw::bench::helperDirectory()) / "make_demo_files").string() + " '" + dir.string() + "'";
+    if (std::system(make.c_str()) != 0) {
+      state.SkipWithError("make_demo_files failed");
+      break;
+    }
+    PtyRun run(dir, terminal);
+    if (!run.started()) {
+      state.SkipWithError("no pseudo-terminal");
+      break;
+    }
+    start = run.quietBytes();
+    run.resize();
+    repaint = run.quietBytes();
+    run.type("\x1bOP");  // F1
+    help = run.quietBytes();
+    run.type("\x1b");  // Esc closes the help window
+    help += run.quietBytes();
+    run.type("\x1b");  // and leaves the editor
+    run.quietBytes();
+    run.waitForEnd();
+  }
+  fs::remove_all(dir);
+  state.counters["start_bytes"] = static_cast<double>(start);
+  state.counters["repaint_bytes"] = static_cast<double>(repaint);
+  state.counters["help_bytes"] = static_cast<double>(help);
+  // The targets, where the frames' lines can be repeated; elsewhere the
+  // figures are shown for what they are.
+  if (terminal.answers && (terminal.repeats == RepeatSupport::all || std::string_view(terminal.charset) == "ascii")) {
+    state.counters["start_bytes_max"] = 4000;
+    state.counters["repaint_bytes_max"] = 2000;
+    state.counters["help_bytes_max"] = 1500;
+  }
+}
+BENCHMARK(BM_RealProgram)
+    ->DenseRange(0, static_cast<int>(std::size(kRealTerminals)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -21,6 +21,8 @@ std::string programDirectory() {
   return (fs::path(benchDirectory()).parent_path() / "bin").string();
 }
 
+std::string helperDirectory() { return (fs::path(benchDirectory()).parent_path() / "helpers").string(); }
+
 double secondsOf(const std::string& command) {
   auto start = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) std::abort();

@@ -13,6 +13,8 @@ namespace tlw::bench {
 // another build), otherwise build/bin, found from this benchmark's own place
 // (build/bench).
 std::string programDirectory();
+// Where the build puts its helper programs (the demo file maker).
+std::string helperDirectory();
 // The directory this benchmark lives in (build/bench).
 std::string benchDirectory();
 

@@ -28,6 +28,10 @@ constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kKittyAnswer = "\x1b[?0u";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
 constexpr std::string_view kAttributesAnswer = "\x1b[?62;22c";
+// The editor asks where the cursor is after each half of its REP probe (a
+// letter, then a line character, each repeated once from column 1): an
+// xterm answers with columns 3 and 5.
+constexpr std::string_view kPositionQuery = "\x1b[6n";
 
 // The environment of a 16-colour xterm in a UTF-8 locale: the settings that
 // choose the output are set, whatever the benchmark itself runs in.
@@ -103,6 +107,11 @@ void PtyProgram::answerQueries(std::size_t from) {
       pendingInput_.append(answer);
       at += query.size();
     }
+  }
+  std::size_t at = from >= kPositionQuery.size() ? from - kPositionQuery.size() + 1 : 0;
+  while ((at = output_.find(kPositionQuery, at)) != std::string::npos) {
+    pendingInput_.append(positionsAnswered_++ == 0 ? "\x1b[1;3R" : "\x1b[1;5R");
+    at += kPositionQuery.size();
   }
 }
 

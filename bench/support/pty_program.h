@@ -76,6 +76,7 @@ class PtyProgram {
   int exitCode_ = -1;
   std::string output_;
   std::string pendingInput_;
+  int positionsAnswered_ = 0;  // cursor position queries answered so far
   Clock::time_point lastActivity_;  // the last output, typing or the start
   struct Rename {
     std::string name;

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "platform/charset_choice.h"
 #include "platform/command_line.h"
 #include "editor/editor.h"
 #include "platform/terminal_console.h"
@@ -52,6 +54,13 @@ bool hasTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A charset the terminal could not be shown in is refused before anything
+  // else: before the screen is taken and before any file is opened.
+  if (const char* charset = std::getenv("TLW_CHARSET");
+      charset != nullptr && *charset != '\0' && !tlw::platform::charsetNamed(charset)) {
+    std::fprintf(stderr, "tlwcfg: TLW_CHARSET must be utf8, cp437 or ascii, not \"%s\"\n", charset);
+    return 2;
+  }
   std::vector<std::string> words = tlw::platform::commandWords(argc, argv);
   if (std::string info = tlw::platform::informationRequest(words, "tlwcfg", kUsage); !info.empty()) {
     tlw::platform::standardOutput().write(info);

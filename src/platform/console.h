@@ -37,6 +37,10 @@ class Console {
 
   // Brings the display up to date with screen().
   virtual void flush() {}
+  // True while the display has not yet taken what earlier flushes sent (a
+  // slow line's queue still holds it), so a frame that the next one
+  // overdraws at once is better left out.
+  virtual bool outputPending() { return false; }
   // Waits for a key press and returns the whole key. Flushes first, so the
   // effect of every key is visible before the next one is read. Clicks,
   // wheel steps and pastes that come meanwhile are dropped.

@@ -5,7 +5,9 @@
 // fails at once instead of hanging. readKey drops the clicks, wheel steps
 // and pastes before the next key, as a terminal does. A script may end instead with an end request (a lost line, a
 // signal); a program that goes on reading keys long after it (more than
-// kReadsAfterEnd) also gets KeyScriptExhausted.
+// kReadsAfterEnd) also gets KeyScriptExhausted. setSlowLine(true) makes a
+// line whose queue never drains: once anything has been flushed, output
+// stays pending.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +66,8 @@ class HeadlessConsole : public Console {
   void flush() override {
     if (!endRequest()) ++flushes_;
   }
+  bool outputPending() override { return slowLine_ && flushes_ > 0; }
+  void setSlowLine(bool slow) { slowLine_ = slow; }
 
   std::uint64_t nowMs() const { return nowMs_; }
   int beeps() const { return beeps_; }
@@ -76,6 +80,7 @@ class HeadlessConsole : public Console {
   std::uint64_t nowMs_ = 0;
   int beeps_ = 0;
   int flushes_ = 0;
+  bool slowLine_ = false;
 };
 
 }  // namespace tlw::platform

@@ -292,13 +292,13 @@ int KeyDecoder::msUntilTimeout(std::uint64_t nowMs) const {
   const auto left = [elapsed](int timeoutMs) {
     return elapsed >= static_cast<std::uint64_t>(timeoutMs) ? 0 : timeoutMs - static_cast<int>(elapsed);
   };
-  if (state_ != State::ground) return left(kEscTimeoutMs);
+  if (state_ != State::ground) return left(escTimeoutMs_);
   return inPaste_ ? left(kPasteIdleMs) : -1;
 }
 
 void KeyDecoder::resolveTimeout(std::uint64_t nowMs) {
   const std::uint64_t elapsed = nowMs > lastByteMs_ ? nowMs - lastByteMs_ : 0;
-  if (state_ != State::ground && elapsed >= static_cast<std::uint64_t>(kEscTimeoutMs)) {
+  if (state_ != State::ground && elapsed >= static_cast<std::uint64_t>(escTimeoutMs_)) {
     if (state_ == State::escape) {
       emitFromSequence(keys::kEsc);
     } else if (state_ == State::ss3 && params_.length == 0) {
@@ -382,6 +382,13 @@ bool KeyDecoder::stepGround(std::uint8_t b) {
     emitCharacter(b);
     return true;
   }
+  if (input_.kind != InputCharset::Kind::utf8) {
+    const char32_t ch = input_.kind == InputCharset::Kind::cp437 ? cp437ToUnicode(b) : input_.high[b - 0x80u];
+    if (ch != 0) {
+      if (auto key = charKey(ch)) emitCharacter(*key);
+    }
+    return true;
+  }
   // The lead byte of a UTF-8 character fixes its length and the range of the
   // next byte, which rules out overlong forms, surrogates and values past
   // U+10FFFF.
@@ -455,6 +462,7 @@ bool KeyDecoder::stepEscape(std::uint8_t b) {
     emitFromSequence(altKey(b));
     return true;
   }
+  if (b >= 0x80 && input_.kind != InputCharset::Kind::utf8) return true;  // Alt with a non-ASCII character
   if (b >= 0xC2 && b <= 0xF4) {
     utf8Drop_ = true;  // Alt with a non-ASCII character: no PC key
     return false;
@@ -539,6 +547,10 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     return;
   }
   if (p.marker != 0) return;  // secondary attributes, ...
+  if (final == 'R' && p.count == 2) {
+    emit({DecodedInput::Kind::cursorPositionReply, 0, static_cast<int>(p.get(1, 0, 1))});
+    return;
+  }
   if (p.get(1, 1, 1) == 3) return;  // a key release
   const std::uint32_t first = p.get(0, 0, 0);
   if (final == 'u') {

@@ -33,11 +33,11 @@
 // character the shifted character the terminal reports beside it, or else
 // the code as sent. kitty's key releases are dropped.
 //
-// Replies are not keys: CSI ? flags u and CSI ? ... c come out as their own
-// kinds; every other report (cursor position, focus, mode reports) is
-// swallowed. Unknown sequences are swallowed whole: a CSI up to its final
-// byte, an SS3 up to its final byte, OSC, DCS, APC and PM strings up to BEL
-// or ST. A control byte, or a byte of 0x80 and above, inside a CSI or SS3
+// Replies are not keys: CSI ? flags u, CSI ? ... c and the cursor position
+// report CSI row ; column R come out as their own kinds; every other report
+// (focus, mode reports) is swallowed. Unknown sequences are swallowed
+// whole: a CSI up to its final byte, an SS3 up to its final byte, OSC, DCS,
+// APC and PM strings up to BEL or ST. A control byte, or a byte of 0x80 and above, inside a CSI or SS3
 // ends it (the sequence is dropped) and counts on its own, so Ctrl-Break
 // always gets through.
 //
@@ -49,11 +49,15 @@
 // buttons 8 to 11, and reports with a coordinate of 0, are dropped. A report
 // cut short is dropped like any other incomplete sequence.
 //
+// Characters above ASCII come as UTF-8 unless setInputCharset says the
+// terminal types code page 437 bytes (each byte above 127 is that
+// character) or a single-byte character set (each byte through its table).
+//
 // ESC is ambiguous: Esc itself, the start of a sequence, or Alt. A lone
 // ESC, and any incomplete sequence or UTF-8 character, stays pending until
-// kEscTimeoutMs have passed since its last byte; then a lone ESC becomes
-// Esc, ESC O and ESC P become Alt-O and Alt-P, and anything else that is
-// incomplete is dropped. ESC O and ESC P followed at once by a byte that
+// the Esc timeout (kEscTimeoutMs unless set) has passed since its last
+// byte; then a lone ESC becomes Esc, ESC O and ESC P become Alt-O and
+// Alt-P, and anything else that is incomplete is dropped. ESC O and ESC P followed at once by a byte that
 // cannot continue them are Alt-O and Alt-P too. ESC ESC gives Esc for the
 // first one and leaves the second pending (a held Esc key repeats).
 //
@@ -77,6 +81,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/charset_choice.h"
 #include "platform/key.h"
 
 namespace tlw::platform {
@@ -99,12 +104,12 @@ struct MouseReport {
 };
 
 struct DecodedInput {
-  enum class Kind { key, kittyFlagsReply, deviceAttributesReply, mouse, pasted, pasteEnd };
+  enum class Kind { key, kittyFlagsReply, deviceAttributesReply, cursorPositionReply, mouse, pasted, pasteEnd };
   Kind kind = Kind::key;
   KeyCode key = 0;  // for Kind::key; for Kind::pasted the character's CP437 byte
   // For kittyFlagsReply: the flags number of "CSI ? flags u". For
   // deviceAttributesReply: the first parameter of "CSI ? ... c" (the
-  // terminal's class, 0 when absent).
+  // terminal's class, 0 when absent). For cursorPositionReply: the column.
   int value = 0;
   MouseReport mouse{};  // for Kind::mouse
 
@@ -122,6 +127,13 @@ class KeyDecoder {
   // is ignored. The default is 0x7F.
   void setEraseByte(std::uint8_t b);
 
+  // How bytes above 127 are read; UTF-8 by default.
+  void setInputCharset(const InputCharset& charset) { input_ = charset; }
+
+  // The Esc timeout in milliseconds (0 or more); kEscTimeoutMs by default.
+  void setEscTimeoutMs(int ms) { escTimeoutMs_ = ms < 0 ? kEscTimeoutMs : ms; }
+  int escTimeoutMs() const { return escTimeoutMs_; }
+
   // Hands over bytes read from the terminal at time nowMs (milliseconds, any
   // epoch). Pending bytes whose timeout has passed by nowMs are resolved
   // first, so bytes fed 50 ms after a lone ESC do not join it. Never reads
@@ -129,7 +141,7 @@ class KeyDecoder {
   void feed(std::string_view bytes, std::uint64_t nowMs);
 
   // The next complete input at time nowMs, or nullopt. A lone ESC (or an
-  // incomplete prefix) stays pending until kEscTimeoutMs have passed since
+  // incomplete prefix) stays pending until the Esc timeout has passed since
   // its last byte arrived, then resolves (a lone ESC becomes Esc; an
   // incomplete unknown sequence is dropped whole). A clock that goes back
   // counts as no time passed.
@@ -212,6 +224,8 @@ class KeyDecoder {
 
   State state_ = State::ground;
   std::uint8_t erase_ = 0x7F;
+  InputCharset input_;
+  int escTimeoutMs_ = kEscTimeoutMs;
   std::uint64_t lastByteMs_ = 0;
   bool inPaste_ = false;
   // UTF-8 character in progress.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/cp437.h"
 #include "platform/terminal_traits.h"
 #include "platform/terminal_mode.h"
 
@@ -38,13 +39,45 @@ constexpr std::string_view kLeaveModes = "\x1b[?2004l\x1b[0m\x1b[?25h\x1b[?7h\x1
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1000l";
 constexpr std::string_view kDefaultCursor = "\x1b[0 q";
+// The 7-bit form's text set back in G0, in case graphics were left in.
+constexpr std::string_view kTextCharset = "\x1b(B";
 constexpr std::string_view kLinuxDefaultCursor = "\x1b[?0c";
 // The kitty flags query, then primary device attributes: every terminal
 // answers the latter, so a missing kitty reply before it means no protocol.
 constexpr std::string_view kKittyQuery = "\x1b[?u";
 constexpr std::string_view kAttributesQuery = "\x1b[c";
+constexpr std::string_view kPositionQuery = "\x1b[6n";
 
 constexpr int kBeepMs = 100;
+// How long a terminal on a line that keeps up takes at most to answer, and
+// how long an answer is waited for at least (the round trip itself).
+constexpr std::uint64_t kReplyGraceMs = 15;
+constexpr std::uint64_t kReplyRoundTripMs = 2;
+// How long the first frame waits for the REP probe's answers (once).
+constexpr std::uint64_t kProbeWaitMs = 50;
+
+// Asks whether the terminal has REP, for ASCII and for the line character
+// of `form`: each written at the top left and repeated once, each followed
+// by a cursor position query (see repeatSupportFromProbe). The first frame
+// clears the screen after it.
+std::string repeatProbe(OutputCharset form) {
+  std::string probe = "\x1b[HA\x1b[b";
+  probe += kPositionQuery;
+  switch (form) {
+    case OutputCharset::utf8:
+      appendUtf8(probe, U'\u2500');
+      probe += "\x1b[b";
+      break;
+    case OutputCharset::cp437:
+      probe += "\xc4\x1b[b";
+      break;
+    case OutputCharset::ascii:
+      probe += "\x1b(0q\x1b[b\x1b(B";
+      break;
+  }
+  probe += kPositionQuery;
+  return probe;
+}
 
 std::uint64_t nowMs() {
   using namespace std::chrono;
@@ -85,7 +118,7 @@ std::deque<std::string> wrap(const std::string& text, int width) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(Start when) {
+TerminalConsole::TerminalConsole(Start when) : charsets_(charsetsFromEnvironment()) {
   // The display mode is known before anything is drawn, so that screens
   // built before the terminal is taken over pick the right attributes.
   if (colourDepthFromEnvironment() == ColourDepth::none) screen().setMonochrome(true);
@@ -111,6 +144,7 @@ void TerminalConsole::start() {
     leave += kMouseOff;
   }
   leave += onLinuxConsole ? kLinuxDefaultCursor : kDefaultCursor;
+  if (charsets_.output == OutputCharset::ascii) leave += kTextCharset;
   leave += kLeaveModes;
   if (!takeTerminal(fd_, enter, leave)) {
     ::close(fd_);
@@ -119,11 +153,22 @@ void TerminalConsole::start() {
   }
   started_ = true;
   decoder_.setEraseByte(terminalEraseByte());
+  decoder_.setInputCharset(charsets_.input);
+  decoder_.setEscTimeoutMs(escTimeoutFor(std::getenv("ESCDELAY")));
+  // REP waits for the probe's answers; ECH is known from TERM.
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
-                               onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm);
+                               onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
+                               charsets_.output, {RepeatSupport::none, erasesInBackgroundColourFromEnvironment()});
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
-  send(std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
+  send(repeatProbe(charsets_.output) + std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
+  attributesOutstanding_ = 1;
+  lastQueryMs_ = nowMs();
+  // The first frame is the largest: it waits a moment for REP.
+  const std::uint64_t deadline = lastQueryMs_ + kProbeWaitMs;
+  for (std::uint64_t now = nowMs(); probeAnswers_ < 2 && now < deadline; now = nowMs()) {
+    takeWaitingInputs(static_cast<int>(deadline - now));
+  }
   checkSize(true);
 }
 
@@ -146,6 +191,13 @@ void TerminalConsole::flushWith(std::string_view extra) {
     return;
   }
   std::string bytes = renderer_.render(screen());
+  if (askWithNextFlush_ && !bytes.empty()) {
+    bytes.append(kAttributesQuery);
+    ++attributesOutstanding_;
+    lastQueryMs_ = nowMs();
+    noteReplyOutstanding(true);
+    askWithNextFlush_ = false;
+  }
   bytes.append(extra);
   send(bytes);
 }
@@ -174,8 +226,7 @@ bool TerminalConsole::keyPressed() {
   start();
   if (endRequest()) return true;
   flush();
-  waitForInput(0);
-  for (Input input; nextInput(input);) inputs_.push_back(std::move(input));
+  takeWaitingInputs(0);
   return std::any_of(inputs_.begin(), inputs_.end(), [](const Input& in) { return in.kind == Input::Kind::key; });
 }
 
@@ -183,6 +234,29 @@ void TerminalConsole::delay(int milliseconds) {
   start();
   flush();
   pause(milliseconds);
+}
+
+bool TerminalConsole::outputPending() {
+  if (!started_ || tooSmall_) return false;
+  takeWaitingInputs(0);
+  const std::uint64_t deadline = std::max(lastQueryMs_ + kReplyGraceMs, nowMs() + kReplyRoundTripMs);
+  for (std::uint64_t now = nowMs(); attributesOutstanding_ > 0 && now < deadline; now = nowMs()) {
+    takeWaitingInputs(static_cast<int>(deadline - now));
+  }
+  if (attributesOutstanding_ > 0) return true;
+  askWithNextFlush_ = true;
+  int queued = 0;
+  return ::ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0;
+}
+
+void TerminalConsole::takeWaitingInputs(int timeoutMs) {
+  waitForInput(timeoutMs);
+  // nextInput hands out inputs_ first: set them aside, so the order stays
+  // and the loop ends.
+  std::deque<Input> waiting;
+  waiting.swap(inputs_);
+  for (Input input; nextInput(input);) waiting.push_back(std::move(input));
+  inputs_.swap(waiting);
 }
 
 void TerminalConsole::beep() {
@@ -237,9 +311,18 @@ bool TerminalConsole::nextInput(Input& input) {
         pasting_ = false;
         break;
       case DecodedInput::Kind::deviceAttributesReply:
-        noteReplyOutstanding(false);
+        if (attributesOutstanding_ > 0) --attributesOutstanding_;
+        if (attributesOutstanding_ == 0) noteReplyOutstanding(false);
         break;
       case DecodedInput::Kind::kittyFlagsReply:
+        break;
+      case DecodedInput::Kind::cursorPositionReply:
+        if (probeAnswers_ < 2) probeColumns_[probeAnswers_++] = decoded->value;
+        if (probeAnswers_ == 2) {
+          TerminalAbilities abilities = renderer_.abilities();
+          abilities.repeat = repeatSupportFromProbe(probeColumns_[0], probeColumns_[1]);
+          renderer_.setAbilities(abilities);
+        }
         break;
     }
     if (!pasting_ && !paste_.empty()) break;
@@ -314,6 +397,7 @@ void TerminalConsole::showTooSmall() {
     lines.push_back(l);
   }
   std::string bytes = "\x1b[0m\x1b[2J\x1b[?25l";
+  if (charsets_.output == OutputCharset::ascii) bytes += kTextCharset;
   int row = std::max(1, (rows_ - static_cast<int>(lines.size())) / 2 + 1);
   for (const std::string& line : lines) {
     int column = std::max(1, (columns_ - static_cast<int>(line.size())) / 2 + 1);

@@ -3,6 +3,20 @@
 //
 // - Colours: see terminal_traits.h. Without colours the screen is put in
 //   monochrome mode, so the editor draws with monochrome attributes.
+// - Character set: see charset_choice.h; the screen is sent and typed
+//   characters are read in the form chosen there. Runs of cells are sent
+//   with the sequences the terminal has: REP once the terminal has shown,
+//   at the start, that it repeats (the frames before go without), ECH as
+//   TERM says (terminal_traits.h).
+// - Esc: a lone ESC is the Esc key once ESCDELAY milliseconds (50 when
+//   unset or not a number) have passed without the rest of a sequence.
+// - Slow lines: outputPending() is true while the terminal's output queue
+//   (TIOCOUTQ) still holds bytes, or while the terminal has not answered
+//   the device attributes query that followed the last flush within 15 ms
+//   (on a pseudo-terminal the queue is always empty: the bytes wait in
+//   ssh or the network instead, and the late answer shows it). Each call
+//   that finds the line clear has the next flush ask again; keys that
+//   arrive meanwhile wait in order.
 // - Keys: decoded by KeyDecoder. The terminal is asked for the kitty
 //   keyboard protocol and xterm's modifyOtherKeys (so Ctrl-Enter can be told
 //   from Enter), to send Alt as ESC (not as a character with the eighth
@@ -35,6 +49,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/charset_choice.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
 #include "platform/terminal_renderer.h"
@@ -70,6 +85,7 @@ class TerminalConsole final : public Console {
   void beep() override;
   // Also a SIGHUP or SIGTERM that came since the last look.
   EndRequest endRequest() override;
+  bool outputPending() override;
 
   ColourDepth colourDepth() const { return renderer_.depth(); }
 
@@ -82,6 +98,9 @@ class TerminalConsole final : public Console {
   bool nextInput(Input& input);
   // The console input a mouse report stands for, if any.
   static bool fromMouse(const MouseReport& report, Input& input);
+  // Reads what arrived within timeoutMs: replies noted, the other inputs
+  // kept in inputs_ in order.
+  void takeWaitingInputs(int timeoutMs);
   void start();
   void flushWith(std::string_view extra);
   // Reads the terminal's size after a resize (or at once when `first`),
@@ -96,6 +115,7 @@ class TerminalConsole final : public Console {
 
   bool started_ = false;
   int fd_ = -1;
+  TerminalCharsets charsets_;
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   std::deque<Input> inputs_;
@@ -104,6 +124,14 @@ class TerminalConsole final : public Console {
   int columns_ = 0;
   int rows_ = 0;
   bool tooSmall_ = false;
+  // Device attributes queries not yet answered, when the last one went
+  // out, and whether the next flush asks again.
+  int attributesOutstanding_ = 0;
+  // The columns the REP probe's two position queries were answered with.
+  int probeColumns_[2] = {0, 0};
+  int probeAnswers_ = 0;
+  std::uint64_t lastQueryMs_ = 0;
+  bool askWithNextFlush_ = false;
 };
 
 }  // namespace tlw::platform

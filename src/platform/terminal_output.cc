@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/glyph_forms.h"
 #include "platform/screen_buffer.h"
 
 namespace tlw::platform {
@@ -97,6 +98,7 @@ int ansiIndex(int colour) { return kAnsiIndex[static_cast<std::size_t>(colour & 
 
 void TerminalWriter::forget() {
   penKnown_ = false;
+  shift_ = Shift::unknown;
   column_ = 0;
   row_ = 0;
 }
@@ -170,14 +172,69 @@ void TerminalWriter::setPen(const Pen& pen) {
   penKnown_ = true;
 }
 
+void TerminalWriter::shiftTo(Shift shift) {
+  if (shift_ == shift) return;
+  out_.append(shift == Shift::graphics ? "\x1b(0" : "\x1b(B");
+  shift_ = shift;
+}
+
 void TerminalWriter::put(char32_t ch) {
-  appendUtf8(out_, ch);
+  switch (charset_) {
+    case OutputCharset::utf8:
+      appendUtf8(out_, ch);
+      break;
+    case OutputCharset::cp437:
+      out_.push_back(static_cast<char>(unicodeToCp437(ch).value_or('?')));
+      break;
+    case OutputCharset::ascii:
+      if (auto letter = decGraphicsLetter(ch)) {
+        shiftTo(Shift::graphics);
+        out_.push_back(*letter);
+      } else {
+        // Only 0x5F-0x7E differ between the two sets: the rest (blanks,
+        // digits, capitals) needs no switch once the set is known.
+        const char c = ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?';
+        if (c >= 0x5F || shift_ == Shift::unknown) shiftTo(Shift::text);
+        out_.push_back(c);
+      }
+      break;
+  }
   if (column_ > 0 && column_ < ScreenBuffer::kColumns) {
     ++column_;
   } else {
     column_ = 0;
   }
 }
+
+std::size_t TerminalWriter::charCost(char32_t ch) const {
+  if (charset_ != OutputCharset::utf8 || ch < 0x80) return 1;
+  return ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
+}
+
+bool TerminalWriter::canRepeat(char32_t ch) const {
+  switch (abilities_.repeat) {
+    case RepeatSupport::none:
+      return false;
+    case RepeatSupport::asciiOnly:
+      return charCost(ch) == 1 && (charset_ != OutputCharset::cp437 || ch < 0x80);
+    case RepeatSupport::all:
+      return true;
+  }
+  return false;
+}
+
+void TerminalWriter::repeat(int n) {
+  out_.append(csiCount(n, 'b'));
+  column_ = column_ + n <= ScreenBuffer::kColumns ? column_ + n : 0;
+}
+
+std::size_t TerminalWriter::repeatCost(int n) { return csiCount(n, 'b').size(); }
+
+void TerminalWriter::erase(int n) {
+  out_.append(csiCount(n, 'X'));
+}
+
+std::size_t TerminalWriter::eraseCost(int n) { return csiCount(n, 'X').size(); }
 
 std::string TerminalWriter::take() {
   std::string bytes;

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/charset_choice.h"
+
 namespace tlw::platform {
 
 // What the terminal can show. `none` has no colours at all: attributes are
@@ -21,6 +23,20 @@ enum class ColourDepth : std::uint8_t { none, ansi16, trueColour };
 // and its bright foregrounds 90-97 switch bold on, which only SGR 22 (or a
 // reset) switches off again.
 enum class TerminalDialect : std::uint8_t { xterm, linuxConsole };
+
+// The sequences that shorten runs, where the terminal has them (see
+// terminal_traits.h for which terminals do).
+// - repeat: REP (CSI n b) writes the character just written n times more,
+//   in the same pen; `asciiOnly` for a terminal that repeats only ASCII
+//   bytes (tmux 3.3 ignores REP after a character of several bytes).
+// - eraseKeepsBackground: ECH (CSI n X) blanks n cells from the cursor in
+//   the pen's background colour (back-colour erase), leaving the cursor.
+enum class RepeatSupport : std::uint8_t { none, asciiOnly, all };
+struct TerminalAbilities {
+  RepeatSupport repeat = RepeatSupport::none;
+  bool eraseKeepsBackground = false;
+  friend bool operator==(const TerminalAbilities&, const TerminalAbilities&) = default;
+};
 
 // The terminal's rendition of a cell. A colour is a PC colour number (0-15)
 // or kDefault for the terminal's own default colour.
@@ -56,11 +72,15 @@ int ansiIndex(int colour);
 class TerminalWriter {
  public:
   explicit TerminalWriter(ColourDepth depth = ColourDepth::ansi16,
-                          TerminalDialect dialect = TerminalDialect::xterm)
-      : depth_(depth), dialect_(dialect) {}
+                          TerminalDialect dialect = TerminalDialect::xterm,
+                          OutputCharset charset = OutputCharset::utf8, TerminalAbilities abilities = {})
+      : depth_(depth), dialect_(dialect), charset_(charset), abilities_(abilities) {}
 
   ColourDepth depth() const { return depth_; }
   TerminalDialect dialect() const { return dialect_; }
+  OutputCharset charset() const { return charset_; }
+  TerminalAbilities abilities() const { return abilities_; }
+  void setAbilities(TerminalAbilities abilities) { abilities_ = abilities; }
 
   // The writer no longer knows the cursor's position nor the pen (after a
   // reset, a clear or output it did not write); the next move is absolute
@@ -80,8 +100,28 @@ class TerminalWriter {
 
   // Writes one character at the cursor in the current pen; the cursor moves
   // one column right. After column 80 the column is taken as unknown, as
-  // terminals differ on where the cursor then stands.
+  // terminals differ on where the cursor then stands. `ch` is a glyph the
+  // charset can send: any character for utf8, one with a code page 437 byte
+  // for cp437, ASCII or a DEC graphics glyph for ascii (others are sent as
+  // '?'). In the 7-bit form the graphics set is switched in and out as the
+  // characters need.
   void put(char32_t ch);
+  // The bytes put(ch) writes, leaving out a switch of character set.
+  std::size_t charCost(char32_t ch) const;
+
+  // True when repeat(n) may follow put(ch) on this terminal.
+  bool canRepeat(char32_t ch) const;
+  // Writes the character just put `n` times more (n >= 1).
+  // REQUIRES: the last thing written was put(ch) with canRepeat(ch), and the
+  // cursor's column is known and at most 81 - n.
+  void repeat(int n);
+  // The bytes repeat(n) writes.
+  static std::size_t repeatCost(int n);
+
+  // Blanks `n` cells from the cursor in the pen's background; the cursor
+  // stays. REQUIRES: abilities().eraseKeepsBackground.
+  void erase(int n);
+  static std::size_t eraseCost(int n);
 
   // Sequences that change no cell and move no cursor (modes, cursor shape).
   void raw(std::string_view bytes) { out_.append(bytes); }
@@ -98,8 +138,15 @@ class TerminalWriter {
   std::string sgrFor(const Pen& pen) const;
   std::string moveSequence(int column, int row) const;
 
+  // In the 7-bit form: which set G0 holds, when known.
+  enum class Shift : std::uint8_t { unknown, text, graphics };
+  void shiftTo(Shift shift);
+
   ColourDepth depth_;
   TerminalDialect dialect_;
+  OutputCharset charset_;
+  TerminalAbilities abilities_;
+  Shift shift_ = Shift::unknown;
   std::string out_;
   Pen pen_;
   bool penKnown_ = false;

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "platform/glyph_forms.h"
 
 namespace tlw::platform {
 namespace {
 
 constexpr int kColumns = ScreenBuffer::kColumns;
 constexpr int kRows = ScreenBuffer::kRows;
-
-std::size_t utf8Length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
 
 // Cursor shapes: the PC's cursor blinks; its normal shape is the bottom two
 // scan lines of the cell and its fat one the bottom three. DECSCUSR offers
@@ -28,7 +26,7 @@ constexpr std::string_view kClearAll = "\x1b[2J";
 
 void TerminalRenderer::setDepth(ColourDepth depth) {
   if (depth == writer_.depth()) return;
-  writer_ = TerminalWriter(depth, writer_.dialect());
+  writer_ = TerminalWriter(depth, writer_.dialect(), writer_.charset(), writer_.abilities());
   invalidate();
 }
 
@@ -36,7 +34,7 @@ void TerminalRenderer::invalidate() { valid_ = false; }
 
 TerminalRenderer::Shown TerminalRenderer::look(Cell cell, bool monochrome) const {
   if (monochrome && invisibleOnMonochrome(cell.attr)) return Shown{U' ', penFor(cell.attr, true, depth())};
-  return Shown{cp437ToUnicode(cell.ch), penFor(cell.attr, monochrome, depth())};
+  return Shown{glyphFor(cell.ch, writer_.charset()), penFor(cell.attr, monochrome, depth())};
 }
 
 std::string TerminalRenderer::render(const ScreenBuffer& screen) {
@@ -92,7 +90,7 @@ void TerminalRenderer::renderRow(const std::array<Shown, kColumns>& row, int row
       for (int g = from; g < c && rewrite; ++g) {
         const Shown& gap = shownAt(g);
         rewrite = gap.pen == writer_.pen();
-        cost += utf8Length(gap.ch);
+        cost += writer_.charCost(gap.ch);
       }
       rewrite = rewrite && cost <= writer_.moveCost(c, rowNumber);
     }
@@ -102,9 +100,54 @@ void TerminalRenderer::renderRow(const std::array<Shown, kColumns>& row, int row
       writer_.moveTo(c, rowNumber);
     }
     writer_.setPen(want.pen);
-    writer_.put(want.ch);
-    shownAt(c) = want;
+    c = writeRun(row, rowNumber, c);
   }
+}
+
+int TerminalRenderer::writeRun(const std::array<Shown, kColumns>& row, int rowNumber, int column) {
+  auto shownAt = [this, rowNumber](int c) -> Shown& {
+    return shown_[static_cast<std::size_t>((rowNumber - 1) * kColumns + c - 1)];
+  };
+  const Shown want = row[static_cast<std::size_t>(column - 1)];
+  // The run ends at the last cell that differs from what the terminal shows.
+  int last = column;
+  for (int c = column + 1; c <= kColumns && row[static_cast<std::size_t>(c - 1)] == want; ++c) {
+    if (shownAt(c) != want) last = c;
+  }
+  const int cells = last - column + 1;
+  const std::size_t each = writer_.charCost(want.ch);
+  const std::size_t plain = each * static_cast<std::size_t>(cells);
+  constexpr std::size_t kNever = ~std::size_t{0};
+  // REP: the last two columns are written plainly, as with autowrap on
+  // terminals differ on where REP leaves the cursor when it reaches them.
+  const int repeated = std::min(last, kColumns - 2) - column;
+  const std::size_t repeat = repeated > 0 && writer_.canRepeat(want.ch)
+                                 ? plain - each * static_cast<std::size_t>(repeated) +
+                                       TerminalWriter::repeatCost(repeated)
+                                 : kNever;
+  // ECH leaves the cursor where it is: unless the run ends the row, the
+  // next cell needs a move of about the same length. A run that ends the
+  // row leaves the cursor's column known, which saves a carriage return.
+  const bool erasable = want.ch == U' ' && !want.pen.reverse && !want.pen.underline;
+  const std::size_t erase = cells > 1 && erasable && writer_.abilities().eraseKeepsBackground
+                                ? last < kColumns ? 2 * TerminalWriter::eraseCost(cells)
+                                                  : TerminalWriter::eraseCost(cells) - 1
+                                : kNever;
+  if (std::min(repeat, erase) >= plain) {
+    // Plainly: this cell alone; the row's loop skips or rewrites what follows.
+    writer_.put(want.ch);
+    shownAt(column) = want;
+    return column;
+  }
+  if (erase <= repeat) {
+    writer_.erase(cells);
+  } else {
+    writer_.put(want.ch);
+    writer_.repeat(repeated);
+    for (int c = column + repeated + 1; c <= last; ++c) writer_.put(want.ch);
+  }
+  for (int c = column; c <= last; ++c) shownAt(c) = want;
+  return last;
 }
 
 void TerminalRenderer::renderCursor(const ScreenBuffer& screen, bool full) {

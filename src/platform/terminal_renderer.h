@@ -6,6 +6,12 @@
 // terminal must have at least 80 columns and 25 rows, and must have
 // autowrap off (or wrap lazily, as xterm does) so that writing the last
 // column never scrolls.
+//
+// The cells are sent in one of the output forms (see glyph_forms.h). Runs
+// of one cell are sent with REP where the terminal repeats that character,
+// and runs of blanks with ECH where it erases in the background colour
+// (blanks that are underlined or reversed are never erased); each only when
+// shorter than the plain cells.
 #pragma once
 
 #include <array>
@@ -19,12 +25,17 @@ namespace tlw::platform {
 class TerminalRenderer {
  public:
   explicit TerminalRenderer(ColourDepth depth = ColourDepth::ansi16,
-                            TerminalDialect dialect = TerminalDialect::xterm)
-      : writer_(depth, dialect) {}
+                            TerminalDialect dialect = TerminalDialect::xterm,
+                            OutputCharset charset = OutputCharset::utf8, TerminalAbilities abilities = {})
+      : writer_(depth, dialect, charset, abilities) {}
 
   ColourDepth depth() const { return writer_.depth(); }
   // Changes the colour depth; the next frame repaints everything.
   void setDepth(ColourDepth depth);
+  // Changes the run sequences used from the next frame on (what is shown
+  // stays as it is).
+  void setAbilities(TerminalAbilities abilities) { writer_.setAbilities(abilities); }
+  TerminalAbilities abilities() const { return writer_.abilities(); }
 
   // The terminal's contents are no longer known (the first frame, a resize,
   // other output): the next render clears the whole terminal and repaints
@@ -45,6 +56,9 @@ class TerminalRenderer {
   };
   Shown look(Cell cell, bool monochrome) const;
   void renderRow(const std::array<Shown, ScreenBuffer::kColumns>& row, int rowNumber);
+  // Writes the cells from `column` that equal row[column] and need writing,
+  // as one run; returns the last column written.
+  int writeRun(const std::array<Shown, ScreenBuffer::kColumns>& row, int rowNumber, int column);
   void renderCursor(const ScreenBuffer& screen, bool full);
 
   TerminalWriter writer_;

@@ -51,6 +51,34 @@ bool mayAskForKeyboardProtocols(const char* term) {
   return name != "dumb" && !isLinuxConsole(term);
 }
 
+bool erasesInBackgroundColour(const char* term, const char* tmux, const char* sty) {
+  const std::string_view name = term == nullptr ? "" : term;
+  if (isSet(tmux) || name.starts_with("tmux")) return false;
+  if (isSet(sty) || gnuScreenName(name)) return name.ends_with("-bce");
+  return name.starts_with("xterm") || isLinuxConsole(term);
+}
+
+bool erasesInBackgroundColourFromEnvironment() {
+  return erasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+}
+
+RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine) {
+  if (afterAscii != 3) return RepeatSupport::none;
+  return afterLine == afterAscii + 2 ? RepeatSupport::all : RepeatSupport::asciiOnly;
+}
+
+int escTimeoutFor(const char* escDelay) {
+  constexpr int kDefault = 50;
+  if (!isSet(escDelay)) return kDefault;
+  int ms = 0;
+  for (const char* p = escDelay; *p != '\0'; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return kDefault;
+    ms = ms * 10 + (*p - '0');
+    if (ms > 10000) return kDefault;
+  }
+  return ms;
+}
+
 bool isLinuxConsole(const char* term) { return isSet(term) && std::string_view(term).starts_with("linux"); }
 
 bool mayReportMouse(const char* term, const char* mouseSetting) {

@@ -33,6 +33,29 @@ ColourDepth colourDepthFromEnvironment();
 // sequences ("dumb", unset TERM).
 bool mayAskForKeyboardProtocols(const char* term);
 
+// Whether ECH erases in the pen's background colour (back-colour erase),
+// from TERM and from TMUX and STY (set inside tmux and GNU screen, whatever
+// TERM says there): yes for xterm and the terminals that copy it (TERM
+// "xterm...") and the Linux console ("linux..."); inside GNU screen (STY
+// set, or TERM "screen...") only for a "-bce" entry, as screen erases in
+// the default colours otherwise; no inside tmux (TMUX set, or TERM
+// "tmux..."), which erases in the right background but the default
+// foreground, and no for anything else.
+bool erasesInBackgroundColour(const char* term, const char* tmux, const char* sty);
+bool erasesInBackgroundColourFromEnvironment();
+
+// What REP does on the terminal, read from the answers to a probe written
+// from column 1: the cursor's column after an ASCII letter and REP 1 (3 when
+// the letter was repeated), and after one line character of the output form
+// and REP 1 from there (2 more when it was repeated). tmux 3.3 repeats only
+// ASCII; terminals without REP ignore it. A missing answer is 0.
+RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine);
+
+// The Esc timeout ESCDELAY asks for: its value in milliseconds when it is a
+// number from 0 to 10000, otherwise (unset, empty, not a number, larger)
+// the decoder's 50 ms.
+int escTimeoutFor(const char* escDelay);
+
 // The Linux console (TERM "linux..."), which sets the cursor's size with its
 // own sequence instead of DECSCUSR and makes bright colours bold (see
 // TerminalDialect).

@@ -1,5 +1,6 @@
 // Fuzz target for the key decoder. The input's first byte chooses the erase
-// byte; the rest is what the terminal sends. Split points, clock steps and
+// byte (bit 0) and the input character set (bits 1-2: UTF-8, code page 437,
+// a single-byte set); the rest is what the terminal sends. Split points, clock steps and
 // the places where extra sequences go in come from a generator seeded with a
 // hash of the input, so every input replays the same way.
 //
@@ -111,6 +112,7 @@ void checkInput(const DecodedInput& in) {
     }
     case DecodedInput::Kind::kittyFlagsReply:
     case DecodedInput::Kind::deviceAttributesReply:
+    case DecodedInput::Kind::cursorPositionReply:
       FUZZ_CHECK(in.value >= 0);
       FUZZ_CHECK(in.key == 0);
       break;
@@ -130,7 +132,8 @@ void drain(KeyDecoder& d, std::uint64_t nowMs, std::vector<DecodedInput>& out) {
 // A whole sequence the decoder must swallow: it names no key, or a key with
 // modifiers that the PC has no code for, and is no mouse report.
 std::string unknownSequence(Rng& rng) {
-  static constexpr std::string_view kCsiFinals = "EGIJKLNORTUVWXY\\]_`efghijklmnopqrstvwxyz{|}";
+  // (R is left out: CSI row;column R is the cursor position report.)
+  static constexpr std::string_view kCsiFinals = "EGIJKLNOTUVWXY\\]_`efghijklmnopqrstvwxyz{|}";
   static constexpr std::string_view kSs3Finals = "EGIJKLNOTUVWYZ[\\]_`efghiz{|}~";
   static constexpr std::string_view kLinuxFinals = "FGHZ~";
   static constexpr std::string_view kNumberFinals = "~^$@";
@@ -220,6 +223,19 @@ std::string unknownSequence(Rng& rng) {
 KeyDecoder makeDecoder(std::uint8_t config) {
   KeyDecoder d;
   d.setEraseByte((config & 1) != 0 ? 0x08 : 0x7F);
+  tlw::platform::InputCharset charset;
+  switch ((config >> 1) & 3) {
+    case 1:
+      charset.kind = tlw::platform::InputCharset::Kind::cp437;
+      break;
+    case 2:  // ISO 8859-1: every byte its own code point
+      charset.kind = tlw::platform::InputCharset::Kind::singleByte;
+      for (std::size_t i = 0; i < charset.high.size(); ++i) charset.high[i] = static_cast<char32_t>(0x80 + i);
+      break;
+    default:
+      break;
+  }
+  d.setInputCharset(charset);
   return d;
 }
 

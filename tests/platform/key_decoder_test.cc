@@ -195,7 +195,6 @@ const Case kModifyOtherKeysCases[] = {
 const Case kSwallowedCases[] = {
     {"unknown_csi_number", "x" + kCsi + "99~" + "y", {ch('x'), ch('y')}},
     {"unknown_csi_final", "x" + kCsi + "2;3z" + "y", {ch('x'), ch('y')}},
-    {"cursor_position_report", "x" + kCsi + "12;40R" + kCsi + "1;5R" + "y", {ch('x'), ch('y')}},
     {"focus_in_out", "x" + kCsi + "I" + kCsi + "O" + "y", {ch('x'), ch('y')}},
     {"secondary_device_attributes", "x" + kCsi + ">41;330;0c" + "y", {ch('x'), ch('y')}},
     {"mode_report_with_intermediate", "x" + kCsi + "?2004;1$y" + kCsi + "4;2$y" + "y",
@@ -255,6 +254,42 @@ TEST(KeyDecoderBackspace, OtherEraseBytesAreIgnored) {
   EXPECT_EQ(keysNow(d, "\x08", 0), std::vector<KeyCode>{keys::kBackspace});
 }
 
+// Bytes above 127 in each input character set: UTF-8, code page 437 bytes,
+// or a single-byte set read through its table (here ISO 8859-1's).
+TEST(KeyDecoderCharsets, HighBytesFollowTheTerminalsCharacterSet) {
+  InputCharset utf8;
+  InputCharset cp437{InputCharset::Kind::cp437, {}};
+  InputCharset latin1{InputCharset::Kind::singleByte, {}};
+  for (int b = 0xA0; b <= 0xFF; ++b) latin1.high[static_cast<std::size_t>(b - 0x80)] = static_cast<char32_t>(b);
+  struct CharsetCase {
+    const InputCharset* charset;
+    std::string bytes;
+    std::vector<KeyCode> keys;
+  };
+  const CharsetCase cases[] = {
+      {&utf8, "\xc3\xa9", {0x82}},
+      {&utf8, "\x82", {}},
+      {&cp437, "\x82\xe1\xc4", {0x82, 0xE1, 0xC4}},
+      {&cp437, "\xc3\xa9", {0xC3, 0xA9}},  // not UTF-8 here
+      {&cp437, kEsc + "\x82" + "a", {ch('a')}},  // Alt with a non-ASCII character: no key
+      {&latin1, "\xe9\xfc\xd1", {0x82, 0x81, 0xA5}},
+      {&latin1, "\xa4\x80", {}},  // the currency sign has no PC glyph; 0x80 no character
+      {&latin1, "\xc3\xa9", {}},  // UTF-8 for a Latin-1 terminal: A tilde and (c), no PC glyphs
+  };
+  for (const CharsetCase& c : cases) {
+    KeyDecoder d;
+    d.setInputCharset(*c.charset);
+    EXPECT_EQ(keysNow(d, c.bytes, 0), c.keys) << c.bytes;
+  }
+  // Pasted from a code page 437 terminal: the bytes are pasted characters.
+  KeyDecoder d;
+  d.setInputCharset(cp437);
+  const std::vector<DecodedInput> pasted = inputsNow(d, kPasteStart + "\x82x" + kPasteEnd);
+  ASSERT_EQ(pasted.size(), 3u);
+  EXPECT_EQ(pasted[0], (DecodedInput{Kind::pasted, 0x82, 0}));
+  EXPECT_EQ(pasted[1], (DecodedInput{Kind::pasted, ch('x'), 0}));
+}
+
 // The Esc timeout and split feeds, on a clock the test sets.
 class KeyDecoderTiming : public ::testing::Test {
  protected:
@@ -273,6 +308,20 @@ TEST_F(KeyDecoderTiming, LoneEscWaitsUntilTheTimeout) {
 TEST_F(KeyDecoderTiming, EscAndALetterWithinTheTimeoutIsAlt) {
   EXPECT_TRUE(keysNow(d, kEsc, 0).empty());
   EXPECT_EQ(keysNow(d, "a", 49), std::vector<KeyCode>{keys::alt('a')});
+}
+
+// ESCDELAY can make the wait longer (a slow line splits sequences) or shorter.
+TEST_F(KeyDecoderTiming, EscTimeoutCanBeSet) {
+  d.setEscTimeoutMs(300);
+  EXPECT_TRUE(keysNow(d, kSs3, 0).empty());
+  EXPECT_EQ(d.msUntilTimeout(100), 200);
+  EXPECT_EQ(keysNow(d, "P", 100), std::vector<KeyCode>{keys::function(1)});
+  EXPECT_TRUE(keysNow(d, kEsc, 1000).empty());
+  EXPECT_FALSE(d.next(1299));
+  EXPECT_EQ(d.next(1300), key(keys::kEsc));
+  d.setEscTimeoutMs(10);
+  EXPECT_TRUE(keysNow(d, kEsc, 2000).empty());
+  EXPECT_EQ(keysNow(d, "[A", 2010), (std::vector<KeyCode>{keys::kEsc, ch('['), ch('A')}));
 }
 
 TEST_F(KeyDecoderTiming, EscAndALetterAfterTheTimeoutAreTwoKeys) {
@@ -350,11 +399,14 @@ TEST_F(KeyDecoderTiming, ClockGoingBackCountsAsNoTime) {
 
 TEST(KeyDecoderReplies, QueryRepliesAreNotKeys) {
   KeyDecoder d;
-  EXPECT_EQ(inputsNow(d, "a" + kCsi + "?5u" + kCsi + "?u" + kCsi + "?62;1;22c" + "b"),
+  // CSI 1;5R is also xterm's Ctrl-F3, which the PC has no key for.
+  EXPECT_EQ(inputsNow(d, "a" + kCsi + "?5u" + kCsi + "?u" + kCsi + "?62;1;22c" + kCsi + "12;40R" + kCsi + "1;5R" + "b"),
             (std::vector<DecodedInput>{key(ch('a')),
                                        {Kind::kittyFlagsReply, 0, 5},
                                        {Kind::kittyFlagsReply, 0, 0},
                                        {Kind::deviceAttributesReply, 0, 62},
+                                       {Kind::cursorPositionReply, 0, 40},
+                                       {Kind::cursorPositionReply, 0, 5},
                                        key(ch('b'))}));
 }
 

@@ -216,6 +216,42 @@ struct Move {
   std::string bytes;
 };
 
+// A changed run of one cell, as each terminal gets it: a line of 60 single
+// frame lines and a blank run of 30 in another background.
+TEST(TerminalRenderer, RunsUseTheSequencesTheTerminalHas) {
+  struct RunCase {
+    const char* name;
+    OutputCharset charset;
+    TerminalAbilities abilities;
+    std::string line, blanks;  // expected in the output
+    std::string absent;        // must not be in the output
+  };
+  const std::string kLine = "\xe2\x94\x80";  // U+2500 in UTF-8
+  const RunCase cases[] = {
+      {"xterm", OutputCharset::utf8, {RepeatSupport::all, true}, kLine + csi("59b"), " " + csi("29b"), kLine + kLine},
+      // tmux repeats ASCII only: the line goes out in full, the blanks repeat.
+      {"tmux", OutputCharset::utf8, {RepeatSupport::asciiOnly, false}, std::string(kLine) + kLine + kLine,
+       " " + csi("29b"), kLine + csi("")},
+      {"erase only", OutputCharset::utf8, {RepeatSupport::none, true}, kLine + kLine, csi("30X"), csi("59b")},
+      {"plain", OutputCharset::utf8, {}, kLine + kLine, std::string(30, ' '), csi("30X")},
+      {"7-bit", OutputCharset::ascii, {RepeatSupport::asciiOnly, false}, kEsc + "(0q" + csi("59b"),
+       " " + csi("29b"), kLine},
+      {"cp437", OutputCharset::cp437, {RepeatSupport::all, false}, "\xc4" + csi("59b"), " " + csi("29b"), kLine},
+  };
+  for (const RunCase& c : cases) {
+    TerminalRenderer renderer(ColourDepth::ansi16, TerminalDialect::xterm, c.charset, c.abilities);
+    ScreenBuffer screen;
+    screen.clear(0x07);
+    renderer.render(screen);
+    for (int column = 1; column <= 60; ++column) screen.put(column, 2, Cell{0xC4, 0x07});
+    for (int column = 41; column <= 70; ++column) screen.put(column, 3, Cell{' ', 0x1E});
+    std::string out = renderer.render(screen);
+    EXPECT_NE(out.find(c.line), std::string::npos) << c.name;
+    EXPECT_NE(out.find(c.blanks), std::string::npos) << c.name;
+    EXPECT_EQ(out.find(c.absent), std::string::npos) << c.name;
+  }
+}
+
 TEST(TerminalWriter, ShortestCursorMove) {
   const Move moves[] = {
       {5, 5, 6, 5, csi("C")},

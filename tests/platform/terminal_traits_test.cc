@@ -68,5 +68,52 @@ TEST(TerminalTraits, TheMouseIsLeftToTheTerminalWhenAskedOrWithoutSequences) {
   EXPECT_FALSE(mayReportMouse(nullptr, nullptr));
 }
 
+TEST(TerminalTraits, EraseInTheBackgroundColourFollowsTheTerminal) {
+  struct Case {
+    const char* term;
+    const char* tmux;
+    const char* sty;
+    bool erases;
+  };
+  const Case cases[] = {
+      {"xterm-256color", nullptr, nullptr, true},
+      {"linux", nullptr, nullptr, true},
+      // tmux erases in the default foreground, whatever TERM it sets.
+      {"tmux-256color", nullptr, nullptr, false},
+      {"screen-256color", "/tmp/tmux-0/default,1,0", nullptr, false},
+      {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, false},
+      // GNU screen erases in the default colours unless "-bce".
+      {"screen", nullptr, nullptr, false},
+      {"screen-256color-bce", nullptr, nullptr, true},
+      {"xterm-256color", nullptr, "1234.pts-0.host", false},
+      {"syncterm", nullptr, nullptr, false},
+      {"vt100", nullptr, nullptr, false},
+      {nullptr, nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(erasesInBackgroundColour(c.term, c.tmux, c.sty), c.erases)
+        << (c.term ? c.term : "(unset)") << (c.tmux ? " in tmux" : "") << (c.sty ? " in screen" : "");
+  }
+}
+
+TEST(TerminalTraits, RepeatFromTheProbesAnswers) {
+  EXPECT_EQ(repeatSupportFromProbe(3, 5), RepeatSupport::all);        // xterm
+  EXPECT_EQ(repeatSupportFromProbe(3, 4), RepeatSupport::asciiOnly);  // tmux 3.3
+  EXPECT_EQ(repeatSupportFromProbe(2, 3), RepeatSupport::none);       // no REP
+  EXPECT_EQ(repeatSupportFromProbe(0, 0), RepeatSupport::none);       // no answer
+  EXPECT_EQ(repeatSupportFromProbe(2, 4), RepeatSupport::none);
+}
+
+TEST(TerminalTraits, EscDelayInMilliseconds) {
+  EXPECT_EQ(escTimeoutFor(nullptr), 50);
+  EXPECT_EQ(escTimeoutFor(""), 50);
+  EXPECT_EQ(escTimeoutFor("300"), 300);
+  EXPECT_EQ(escTimeoutFor("0"), 0);
+  EXPECT_EQ(escTimeoutFor("10000"), 10000);
+  for (const char* bad : {"10001", "99999999999999999999", "-5", "25ms", " 25", "abc"}) {
+    EXPECT_EQ(escTimeoutFor(bad), 50) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace tlw::platform

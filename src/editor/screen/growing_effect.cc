@@ -15,6 +15,15 @@ std::pair<int, int> edgesAt(int low, int high, int i, int extent, int shorter) {
   return {first, last};
 }
 
+// Shows one step and waits its delay, unless the terminal still has earlier
+// output to take and the step is not the last: the next step would then
+// overdraw it before the sysop could see it.
+void showStep(platform::Console& console, int delayMs, bool last) {
+  if (!last && console.outputPending()) return;
+  console.flush();
+  console.delay(delayMs);
+}
+
 }  // namespace
 
 std::vector<Rect> growingSteps(const Rect& frame) {
@@ -33,10 +42,10 @@ std::vector<Rect> growingSteps(const Rect& frame) {
 }
 
 void growWindow(Window& window, platform::Console& console, int delayMs) {
-  for (const Rect& step : growingSteps(window.frameRect())) {
-    window.clearAndFrame(step);
-    console.flush();
-    console.delay(delayMs);
+  const std::vector<Rect> steps = growingSteps(window.frameRect());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    window.clearAndFrame(steps[i]);
+    showStep(console, delayMs, i + 1 == steps.size());
   }
 }
 
@@ -44,11 +53,10 @@ void shrinkWindow(Window& window, platform::Console& console, int delayMs) {
   const Rect frame = window.frameRect();
   std::vector<Rect> steps = growingSteps(frame);
   std::reverse(steps.begin(), steps.end());
-  for (const Rect& step : steps) {
+  for (std::size_t i = 0; i < steps.size(); ++i) {
     window.putBackSaved(frame);
-    window.clearAndFrame(step);
-    console.flush();
-    console.delay(delayMs);
+    window.clearAndFrame(steps[i]);
+    showStep(console, delayMs, i + 1 == steps.size());
   }
 }
 

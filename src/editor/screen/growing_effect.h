@@ -27,7 +27,8 @@ std::vector<Rect> growingSteps(const Rect& frame);
 
 // Growing: each rectangle of growingSteps(window.frameRect()) is cleared in
 // pair 0 and framed, shown, and followed by `delayMs`. For the reveal step
-// of Window::drawWindow.
+// of Window::drawWindow. On a slow line (console.outputPending()) a step
+// other than the last is drawn but neither shown nor waited for.
 void growWindow(Window& window, platform::Console& console, int delayMs);
 
 // Shrinking: the same rectangles in the opposite order, the saved cells

@@ -113,6 +113,28 @@ TEST(GrowingEffectTest, TheSettingsScreenGrowsInSevenSteps) {
   }
 }
 
+// A line whose queue never drains: the steps the next one overdraws at once
+// are left out, neither shown nor waited for; the last one always shows.
+TEST(GrowingEffectTest, ASlowLineGetsOnlyTheLastStepEachWay) {
+  ScreenStage stage;
+  data::SettingsRecord settings;
+  auto screen = testing::buildSettingsScreen(stage, settings);
+  stage.console.setSlowLine(true);
+  stage.console.flush();  // what went before is still on its way
+  stage.console.press(platform::keys::kEsc);
+  screen->process();
+  const std::vector<Rect> steps = growingSteps({1, 1, 80, 25});
+  ASSERT_EQ(stage.console.pauses.size(), 1u);
+  EXPECT_EQ(stage.console.nowMs(), 15u);
+  EXPECT_EQ(stage.console.pauses[0].screen.at(1, 1), (platform::Cell{kStandardFrame.topLeft, 0x78}));
+  screen->eraseScreen();
+  ASSERT_EQ(stage.console.pauses.size(), 2u);
+  const Rect& smallest = steps.front();
+  const auto& shown = stage.console.pauses[1].screen;
+  EXPECT_EQ(shown.at(smallest.x1, smallest.y1), (platform::Cell{kStandardFrame.topLeft, 0x78}));
+  EXPECT_EQ(shown.at(1, 1).attr, 0x07);  // the screen below is back around it
+}
+
 TEST(GrowingEffectTest, WithoutTheEffectTheScreenAppearsAtOnce) {
   ScreenStage stage;
   auto screen = stage.create({30, 8, 50, 14}, kFramedScreenColours, {.framed = true, .cleared = true});

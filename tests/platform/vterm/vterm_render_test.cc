@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/glyph_forms.h"
 #include "platform/screen_buffer.h"
 #include "platform/terminal_renderer.h"
 
@@ -36,9 +37,22 @@ struct Expected {
   bool bold = false, underline = false, blink = false, reverse = false;
 };
 
-Expected expect(Cell cell, bool monoAttributes) {
+// The glyph a terminal shows for a byte in each form: the PC's own glyph
+// wherever the form has it, else what the glyph table says (it must then
+// be printable ASCII, or a DEC line or block glyph in the 7-bit form).
+char32_t expectedGlyph(std::uint8_t byte, OutputCharset form) {
+  bool control = byte < 0x20 || byte == 0x7F;
+  if (form == OutputCharset::utf8 || (form == OutputCharset::cp437 && !control)) return cp437ToUnicode(byte);
+  if (byte >= 0x20 && byte < 0x7F) return byte;
+  char32_t shown = glyphFor(byte, form);
+  bool ascii = shown >= 0x20 && shown < 0x7F;
+  bool dec = form == OutputCharset::ascii && decGraphicsLetter(shown).has_value();
+  return ascii || dec ? shown : U'\uFFFD';
+}
+
+Expected expect(Cell cell, bool monoAttributes, OutputCharset form) {
   Expected e;
-  e.ch = cp437ToUnicode(cell.ch);
+  e.ch = expectedGlyph(cell.ch, form);
   e.blink = cell.attr >= 0x80;
   int fg = cell.attr & 0x07, bg = (cell.attr >> 4) & 0x07;
   if (!monoAttributes) {
@@ -164,28 +178,52 @@ std::string describe(const VTermScreenCell& got, char32_t ch) {
 
 // The emulator's cell against the expected one; a mismatch names the row,
 // the column, and the character and attributes expected and found.
+// `erases`: the output may erase runs of blanks, which drops bold and blink
+// (a blank does not show them).
 ::testing::AssertionResult cellShows(const VTermScreenCell& got, const Expected& e, bool inside, ColourDepth depth,
-                                     int column, int row) {
+                                     bool erases, int column, int row) {
   char32_t ch = got.chars[0] == 0 ? U' ' : static_cast<char32_t>(got.chars[0]);
+  // libvterm shows the DEC set's less- and greater-or-equal as their
+  // slanted forms.
+  if (ch == U'\u2A7D') ch = U'\u2264';
+  if (ch == U'\u2A7E') ch = U'\u2265';
   bool same = ch == e.ch && got.width == 1;
   // Blanks beyond the screen are only required to be blank.
   if (inside) {
     same = same && colourIs(got.fg, e.fg, true, depth) && colourIs(got.bg, e.bg, false, depth) &&
-           (got.attrs.bold != 0) == e.bold && (got.attrs.underline != 0) == e.underline &&
-           (got.attrs.blink != 0) == e.blink && (got.attrs.reverse != 0) == e.reverse;
+           (got.attrs.underline != 0) == e.underline;
+    if (!(erases && e.ch == U' ' && !e.reverse && !e.underline))
+      same = same && (got.attrs.bold != 0) == e.bold && (got.attrs.blink != 0) == e.blink &&
+             (got.attrs.reverse != 0) == e.reverse;
   }
   if (same) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "row " << row << ", column " << column << ": expected " << describe(e)
                                        << ", found " << describe(got, ch);
 }
 
-void expectShows(const Emulator& emu, const ScreenBuffer& screen, ColourDepth depth, int frame) {
+// A cp437 terminal draws every byte above 127 as its PC glyph; the emulator
+// speaks UTF-8, so those bytes are handed to it as their glyphs' UTF-8.
+std::string asCp437Terminal(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x80) {
+      out.push_back(c);
+    } else {
+      appendUtf8(out, cp437ToUnicode(b));
+    }
+  }
+  return out;
+}
+
+void expectShows(const Emulator& emu, const ScreenBuffer& screen, ColourDepth depth, OutputCharset form,
+                 bool erases, int frame) {
   bool mono = screen.monochrome() || depth == ColourDepth::none;
   for (int r = 1; r <= emu.rows(); ++r) {
     for (int c = 1; c <= emu.columns(); ++c) {
       bool inside = r <= ScreenBuffer::kRows && c <= ScreenBuffer::kColumns;
-      Expected e = inside ? expect(screen.at(c, r), mono) : Expected{};
-      ASSERT_TRUE(cellShows(emu.cell(c, r), e, inside, depth, c, r)) << "frame " << frame;
+      Expected e = inside ? expect(screen.at(c, r), mono, form) : Expected{};
+      ASSERT_TRUE(cellShows(emu.cell(c, r), e, inside, depth, erases, c, r)) << "frame " << frame;
     }
   }
   ASSERT_EQ(emu.scrolledLines, 0) << "frame " << frame;
@@ -214,10 +252,12 @@ void mutate(ScreenBuffer& screen, std::mt19937& rng, bool allowModeChange) {
     int x1 = pick(1, 70), y1 = pick(1, 20);
     int x2 = pick(x1, 80), y2 = pick(y1, 25);
     std::uint8_t a = attr();
+    // Any byte as the frame, now and then, so that runs of every glyph occur.
+    std::uint8_t frameByte = pick(0, 1) == 0 ? std::uint8_t{0xCD} : byte();
     for (int r = y1; r <= y2; ++r) {
       for (int c = x1; c <= x2; ++c) {
         bool edge = r == y1 || r == y2 || c == x1 || c == x2;
-        screen.put(c, r, Cell{edge ? std::uint8_t{0xCD} : std::uint8_t{' '}, a});
+        screen.put(c, r, Cell{edge ? frameByte : std::uint8_t{' '}, a});
       }
     }
   } else if (kind <= 6) {  // scattered cells
@@ -240,6 +280,8 @@ struct TerminalSetup {
   ColourDepth depth;
   int rows, columns;
   bool autowrap;  // left on: a terminal that ignores the request to turn it off
+  OutputCharset charset = OutputCharset::utf8;
+  TerminalAbilities abilities = {};
 };
 
 // gtest prints a parameter this way, instead of dumping its bytes.
@@ -253,14 +295,19 @@ TEST_P(VtermProperty, EmulatorShowsTheBufferAfterEveryFrame) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     Emulator emu(setup.rows, setup.columns, setup.autowrap);
-    TerminalRenderer renderer(setup.depth);
+    TerminalRenderer renderer(setup.depth, TerminalDialect::xterm, setup.charset, setup.abilities);
     ScreenBuffer screen;
     screen.clear();
     for (int frame = 0; frame < 120; ++frame) {
       if (frame > 0) mutate(screen, rng, true);
       if (rng() % 40 == 0) renderer.invalidate();  // a resize
-      emu.feed(renderer.render(screen));
-      expectShows(emu, screen, setup.depth, frame);
+      std::string bytes = renderer.render(screen);
+      if (setup.charset == OutputCharset::ascii) {
+        ASSERT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
+            << "frame " << frame << " is not 7-bit";
+      }
+      emu.feed(setup.charset == OutputCharset::cp437 ? asCp437Terminal(bytes) : bytes);
+      expectShows(emu, screen, setup.depth, setup.charset, setup.abilities.eraseKeepsBackground, frame);
       if (::testing::Test::HasFatalFailure()) return;
     }
     // Nothing more to say once the terminal shows the buffer.
@@ -275,7 +322,21 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalSetup{"truecolour_larger", ColourDepth::trueColour, 30, 100, true},
                       TerminalSetup{"truecolour_exact", ColourDepth::trueColour, 25, 80, false},
                       TerminalSetup{"no_colour_exact", ColourDepth::none, 25, 80, false},
-                      TerminalSetup{"ansi16_larger", ColourDepth::ansi16, 40, 132, true}),
+                      TerminalSetup{"ansi16_larger", ColourDepth::ansi16, 40, 132, true},
+                      TerminalSetup{"xterm_repeat_erase", ColourDepth::ansi16, 25, 80, false, OutputCharset::utf8,
+                                    {RepeatSupport::all, true}},
+                      TerminalSetup{"tmux_ascii_repeat_larger", ColourDepth::trueColour, 30, 100, true,
+                                    OutputCharset::utf8, {RepeatSupport::asciiOnly, false}},
+                      TerminalSetup{"erase_only_no_colour", ColourDepth::none, 25, 80, false, OutputCharset::utf8,
+                                    {RepeatSupport::none, true}},
+                      TerminalSetup{"cp437", ColourDepth::ansi16, 25, 80, false, OutputCharset::cp437},
+                      TerminalSetup{"cp437_repeat_erase", ColourDepth::ansi16, 25, 80, true, OutputCharset::cp437,
+                                    {RepeatSupport::all, true}},
+                      TerminalSetup{"ascii", ColourDepth::ansi16, 25, 80, false, OutputCharset::ascii},
+                      TerminalSetup{"ascii_repeat_erase_larger", ColourDepth::ansi16, 40, 132, true,
+                                    OutputCharset::ascii, {RepeatSupport::all, true}},
+                      TerminalSetup{"ascii_tmux_no_colour", ColourDepth::none, 25, 80, false, OutputCharset::ascii,
+                                    {RepeatSupport::asciiOnly, false}}),
     [](const ::testing::TestParamInfo<TerminalSetup>& param) { return std::string(param.param.name); });
 
 }  // namespace
