@@ -6,7 +6,9 @@
 #   tools/install-deps.sh ci      that, and clang with its sanitizers and
 #                                 libFuzzer, and the Debian packaging tools
 set -euo pipefail
-BUILD=(g++ cmake make)
+# nlohmann-json (headers only) reads and writes the JSON of tlwcfg --dump
+# and --load.
+BUILD=(g++ cmake make nlohmann-json3-dev)
 # GoogleTest and Google Benchmark; pkg-config finds libvterm, a terminal
 # emulator that checks the screen renderer's output; tmux, and xterm under
 # Xvfb driven by xdotool, for the end-to-end tests; groff lints the manual

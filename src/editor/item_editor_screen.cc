@@ -49,6 +49,11 @@ bool externalProgramExists(platform::FileSystem& fs, const std::string& name) {
   return a.exists && !a.isDirectory;
 }
 
+std::optional<std::string> missingProgramMessage(platform::FileSystem& fs, const std::string& name) {
+  if (name.empty() || externalProgramExists(fs, name)) return std::nullopt;
+  return name + " not found! Include drive, path and filename with extension";
+}
+
 screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, screen::KeyTable& keys,
                                                  MessageWindows& messages, EditorData& editor) {
   screen::CreatedEntryScreen created =
@@ -69,10 +74,11 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
   s.setPostEditHook([&messages, &editor](screen::EntryScreen& screen) {
     int id = screen.currentFieldId();
     if (id == kExternalProgramField) {
-      std::string program = editor.item.string(item::externalProgram).text();
-      if (!program.empty() && !externalProgramExists(editor.io.fileSystem(), program)) {
+      std::optional<std::string> missing =
+          missingProgramMessage(editor.io.fileSystem(), editor.item.string(item::externalProgram).text());
+      if (missing) {
         screen.window().desktop().console().beep();
-        messages.showError(program + " not found! Include drive, path and filename with extension");
+        messages.showError(*missing);
         screen.setLastCommand(screen::cmdNone);
         screen.setNextField(kExternalProgramField);
       }

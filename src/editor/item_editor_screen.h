@@ -6,6 +6,7 @@
 // key table, for all three screens.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "editor/editor_data.h"
@@ -31,6 +32,11 @@ std::string positionHeader(std::int32_t position, std::int32_t size);
 // True when `name` names something that exists and is not a directory
 // (hidden and read-only files count). A name with wildcards never exists.
 bool externalProgramExists(platform::FileSystem& fs, const std::string& name);
+
+// The message the External Program field gives when it is left holding the
+// name of a file that does not exist; nothing for an empty name or one that
+// exists.
+std::optional<std::string> missingProgramMessage(platform::FileSystem& fs, const std::string& name);
 
 screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, screen::KeyTable& keys,
                                                  MessageWindows& messages, EditorData& editor);

@@ -7,7 +7,9 @@
 
 #include "platform/charset_choice.h"
 #include "platform/command_line.h"
+#include "editor/batch_commands.h"
 #include "editor/editor.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_mode.h"
 
@@ -15,25 +17,39 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: tlwcfg SETTINGS-FILE\n"
+    "  or:  tlwcfg --export SETTINGS-FILE\n"
+    "  or:  tlwcfg --dump SETTINGS-FILE\n"
+    "  or:  tlwcfg --load SETTINGS-FILE JSON-FILE\n"
     "  or:  tlwcfg --help | --version\n"
     "Edit the Tillwright payment door's settings file SETTINGS-FILE and its item\n"
     "file TLWTRX.DAT on a full screen (a terminal of at least 80 x 25). Leaving\n"
     "saves the settings and writes TLWITEMS.DAT, the list the door reads.\n"
+    "\n"
+    "Commands without a screen (no terminal needed; no missing file is created):\n"
+    "      --export   write TLWITEMS.DAT exactly as leaving the editor does\n"
+    "      --dump     print the settings and every item as JSON on standard output\n"
+    "      --load     take such JSON (JSON-FILE - reads standard input) as if each\n"
+    "                 value that differs were typed into its field: the same\n"
+    "                 capitals, digits and checks; values left out or unchanged\n"
+    "                 keep their bytes. Refused input changes nothing (a message\n"
+    "                 on standard error); otherwise each changed file is replaced\n"
+    "                 whole and TLWITEMS.DAT is written\n"
     "\n"
     "Options:\n"
     "  -h, --help     print this help and exit\n"
     "      --version  print the version and exit\n"
     "\n"
     "Files (all but SETTINGS-FILE in the current directory, in any letter case):\n"
-    "  SETTINGS-FILE  the settings; created when missing\n"
-    "  TLWTRX.DAT     the items; created with one blank item when missing\n"
+    "  SETTINGS-FILE  the settings; created when missing (not by the commands)\n"
+    "  TLWTRX.DAT     the items; created with one blank item when missing (idem)\n"
     "  TLWITEMS.DAT   the list for the door, replaced in one step on leaving\n"
     "\n"
     "Exit status:\n"
-    "  0  the settings were saved and TLWITEMS.DAT written\n"
+    "  0  the settings were saved and TLWITEMS.DAT written (or the dump printed)\n"
     "  1  no SETTINGS-FILE named, it is too short (convert it with tlw10-11),\n"
     "     the files are in use by another Tillwright program, no terminal, or\n"
-    "     too many items to sort\n"
+    "     too many items to sort; for the commands also a missing file, an\n"
+    "     argument left out, or JSON refused\n"
     "  2  an unknown option\n"
     "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
     "  129  the terminal was lost or SIGHUP came, after saving as on leaving\n"
@@ -65,6 +81,11 @@ int main(int argc, char** argv) {
   if (std::string info = tlw::platform::informationRequest(words, "tlwcfg", kUsage); !info.empty()) {
     tlw::platform::standardOutput().write(info);
     return 0;
+  }
+  if (tlw::editor::isBatchCommand(words)) {
+    return tlw::editor::runBatchCommand(
+        words, tlw::platform::realFileSystem(),
+        {tlw::platform::standardError(), tlw::platform::writeStandardOutput, tlw::platform::readStandardInput});
   }
   if (std::string refusal = tlw::platform::unknownOption(words, "tlwcfg", kUsage); !refusal.empty()) {
     tlw::platform::standardError().write(refusal);

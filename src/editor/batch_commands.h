@@ -1,0 +1,45 @@
+// The commands of tlwcfg that work on the files without a screen:
+//
+//   tlwcfg --export NAME       writes TLWITEMS.DAT as leaving the editor does
+//   tlwcfg --dump NAME         prints the settings and the items as JSON
+//   tlwcfg --load NAME FILE    takes such JSON (FILE "-": standard input) as
+//                              if typed into the screens, then exports
+//
+// Each uses the editor's own pieces: the export, the screens' fields with
+// their pictures and checks, and the editor's file steps. None creates a
+// missing settings file or TLWTRX.DAT. Messages, the run-time error report
+// included, go to `errors`, never to standard output, which carries the
+// dump.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/text_output.h"
+
+namespace tlw::editor {
+
+struct BatchStreams {
+  platform::TextOutput& errors;
+  // Writes the dump; returns 0 or the error number.
+  std::function<int(std::string_view)> writeOutput;
+  // Reads all of standard input; returns 0 or the error number.
+  std::function<int(std::string&)> readInput;
+};
+
+// True when the first word is --export, --dump or --load.
+bool isBatchCommand(const std::vector<std::string>& words);
+
+// Runs the command and returns the exit code: 0 when it did its work; 1
+// after a message when an argument is missing, a file does not exist, the
+// settings file is too short, FILE cannot be read, or the JSON is refused
+// (then no file has been touched); the error number, after the run-time
+// error report, when a file operation failed. Words after the command's
+// arguments are ignored, as the editor ignores them.
+// REQUIRES: isBatchCommand(words).
+int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem& fs, const BatchStreams& streams);
+
+}  // namespace tlw::editor

@@ -1,0 +1,97 @@
+// The fields of the editor's three screens as named members, for the
+// commands that read and write the files without a screen (--dump, --load).
+//
+// The catalogue builds the main settings screen, the item editor screen and
+// the card acceptance screen exactly as the editor does, on a console of its
+// own that is never shown, and takes their fields from them: the member
+// names come from the screens' prompts, and every value is shown, checked
+// and stored by the fields' own code. The fields stay bound to the settings
+// record and the item record of the EditorData the catalogue was built over,
+// so a caller puts a record there, reads or types its members, and takes it
+// back.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/editor_data.h"
+#include "editor/message_windows.h"
+#include "editor/screen/entry_screen.h"
+#include "platform/headless_console.h"
+
+namespace tlw::editor {
+
+// A prompt in the stable lower-case form used as a member name: letters and
+// digits lower-cased, apostrophes dropped, "#" read as "number" and "%" as
+// "percent", every other run of characters one "_" between words
+// ("Varnek Check/Savings #" gives varnek_check_savings_number, "Diner's
+// Club" diners_club).
+std::string memberName(std::string_view prompt);
+
+struct FieldMember {
+  std::string name;
+  // A copy of the screen's field, bound to the same record bytes.
+  screen::EntryField field;
+  // The item screen's "External Program": a changed name must name a file
+  // that exists.
+  bool namesProgram = false;
+};
+
+class FieldCatalogue {
+ public:
+  // Builds the three screens over `editor.settings` and `editor.item`.
+  // A screen that cannot be built ends the program as the editor does
+  // (data::ProgramExit, exit code 1, "Error initializing entry screen: N").
+  // `editor` must outlive the catalogue.
+  explicit FieldCatalogue(EditorData& editor);
+  ~FieldCatalogue();
+  FieldCatalogue(const FieldCatalogue&) = delete;
+  FieldCatalogue& operator=(const FieldCatalogue&) = delete;
+
+  // The main settings screen's fields, then the card acceptance screen's, in
+  // the order of the screens; the two fields that only lead to other screens
+  // are left out.
+  const std::vector<FieldMember>& settings() const { return settings_; }
+  std::vector<FieldMember>& settings() { return settings_; }
+  // The item editor screen's fields, protected ones included.
+  const std::vector<FieldMember>& item() const { return item_; }
+  std::vector<FieldMember>& item() { return item_; }
+
+  // The member of that name, or nullptr.
+  static FieldMember* find(std::vector<FieldMember>& members, std::string_view name);
+
+ private:
+  platform::HeadlessConsole console_;
+  screen::Desktop desktop_{console_};
+  screen::KeyTable keys_;
+  MessageWindows messages_{desktop_};
+  std::unique_ptr<screen::EntryScreen> main_;
+  std::unique_ptr<screen::EntryScreen> items_;
+  std::unique_ptr<screen::EntryScreen> cards_;
+  std::vector<FieldMember> settings_;
+  std::vector<FieldMember> item_;
+};
+
+// The whole text the field holds, as its screen shows it (bytes of code page
+// 437): a text field's characters however long (its width does not cut them
+// here, and the record is not touched), a number as its field writes it, the
+// no-value marker as 0, "Y" or "N".
+std::string heldText(const screen::EntryField& field);
+
+// Types `value` (code page 437) into the field as the sysop would, after
+// emptying it with Ctrl-Y, and leaves it: the picture decides each
+// character (capitals included), then the field's checks run, and a text
+// that differs from the one the field was entered with is stored by the
+// field's own code. Returns the refusal's message, or nothing when the value
+// was taken. Unlike the screen, which drops a character its picture does
+// not take, a refused character or a value longer than the field is an
+// error here.
+std::optional<std::string> typeIntoField(screen::EntryField& field, std::string_view value);
+
+// Sets a yes/no field as typing Y or N would.
+void setYesNo(screen::EntryField& field, bool yes);
+
+}  // namespace tlw::editor

@@ -1,0 +1,69 @@
+#include "editor/json_text.h"
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace tlw::editor {
+namespace {
+
+// The next character of valid UTF-8 at `at`, which moves behind it.
+char32_t nextCharacter(std::string_view utf8, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<std::uint8_t>(utf8[i])); };
+  const char32_t lead = byte(at);
+  int extra = 0;
+  char32_t ch = lead;
+  if (lead >= 0xF0) {
+    extra = 3;
+    ch = lead & 0x07;
+  } else if (lead >= 0xE0) {
+    extra = 2;
+    ch = lead & 0x0F;
+  } else if (lead >= 0xC0) {
+    extra = 1;
+    ch = lead & 0x1F;
+  }
+  ++at;
+  for (int i = 0; i < extra && at < utf8.size(); ++i, ++at) ch = (ch << 6) | (byte(at) & 0x3F);
+  return ch;
+}
+
+}  // namespace
+
+std::string jsonTextOf(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    platform::appendUtf8(out, b < 0x20 ? char32_t{b} : platform::cp437ToUnicode(b));
+  }
+  return out;
+}
+
+Cp437Text cp437TextOf(std::string_view utf8) {
+  Cp437Text result;
+  result.bytes.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const char32_t ch = nextCharacter(utf8, at);
+    std::optional<std::uint8_t> b;
+    if (ch < 0x20 || ch == 0x7F) {
+      b = static_cast<std::uint8_t>(ch);
+    } else {
+      b = platform::unicodeToCp437(ch);
+    }
+    if (!b) {
+      result.unmapped = ch;
+      return result;
+    }
+    result.bytes.push_back(static_cast<char>(*b));
+  }
+  return result;
+}
+
+std::string codePointName(char32_t ch) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(ch));
+  return text;
+}
+
+}  // namespace tlw::editor

@@ -1,0 +1,479 @@
+#include "editor/batch_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "data/real48.h"
+#include "editor/json_load.h"
+#include "editor/batch_fixture.h"
+#include "editor/editor_fixture.h"
+
+namespace tlw::editor {
+namespace {
+
+using batch_testing::BatchRun;
+using batch_testing::Bytes;
+using batch_testing::DoorFiles;
+using batch_testing::doorFiles;
+using batch_testing::itemBytes;
+using batch_testing::kSettings;
+using batch_testing::RandomFiles;
+using batch_testing::writeDoorFiles;
+using data::fromDouble;
+using tlw::testing::directoryEntries;
+using tlw::testing::fileExists;
+using tlw::testing::readFile;
+using tlw::testing::TempDir;
+using tlw::testing::writeFile;
+namespace settings = data::settings;
+namespace item = data::item;
+
+// Settings as an old file may hold them: a tail behind the sysop's name.
+data::SettingsRecord boardOp() {
+  data::SettingsRecord s;
+  data::CountedStringRef name = s.string(settings::sysopName);
+  name.assign("Board Op and a long tail");
+  name.assign("Board Op");
+  s.string(settings::varnekCode).assign("AB12");
+  s.setInt32(settings::checkSavingsNumber, 123456);
+  s.string(settings::taxState).assign("TX");
+  s.setReal(settings::taxRate, fromDouble(7.25));
+  for (data::FieldAt card : {settings::acceptVisa, settings::acceptMasterCard}) s.setFlag(card, true);
+  return s;
+}
+
+data::ItemRecord goldAccess() {
+  data::ItemRecord r;
+  r.string(item::itemName).assign("Gold Access Deluxe");
+  r.string(item::itemName).assign("Gold Access");
+  r.setInt16(item::newSecurityLevel, 50);
+  // 19.95 stored with a last bit the editor would never write.
+  data::Real48 odd = fromDouble(19.95);
+  odd.bytes[1] ^= 1;
+  r.setReal(item::price, odd);
+  r.setReal(item::markupPercent, fromDouble(5.25));
+  r.setReal(item::markupPerUnit, screen::kNoValue);
+  r.setInt16(item::expirationDays, 30);
+  return r;
+}
+
+void writeBoard(const std::vector<data::ItemRecord>& items) {
+  const data::SettingsRecord s = boardOp();
+  writeFile(kSettings, Bytes(s.bytes.begin(), s.bytes.end()));
+  writeFile(data::files::kItemFile, itemBytes(items));
+}
+
+std::string fileText(const std::string& name) {
+  Bytes b = readFile(name);
+  return std::string(b.begin(), b.end());
+}
+
+class BatchCommandsTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  BatchRun cmd_;
+};
+
+// --- --dump then --load ----------------------------------------------------
+
+TEST_F(BatchCommandsTest, DumpThenLoadChangesNoByteOfRandomFiles) {
+  for (unsigned seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomFiles random(seed);
+    const data::SettingsRecord s = random.settings();
+    // Bytes behind record 0 stay too.
+    Bytes settings(s.bytes.size() + (seed % 5 == 0 ? 3 : 0), 0xEE);
+    std::copy(s.bytes.begin(), s.bytes.end(), settings.begin());
+    writeFile(kSettings, settings);
+    writeFile(data::files::kItemFile, itemBytes(random.items(seed % 7 == 0 ? 0 : seed)));
+    ASSERT_EQ(cmd_.run({"--export", kSettings}), 0) << cmd_.errors.text();
+    const DoorFiles before = doorFiles();
+
+    ASSERT_EQ(cmd_.dump(), 0) << cmd_.errors.text();
+    const std::string json = cmd_.output;
+    ASSERT_EQ(cmd_.load(json), 0) << cmd_.errors.text();
+    EXPECT_EQ(doorFiles(), before);
+    EXPECT_EQ(cmd_.errors.text(), "");
+    EXPECT_FALSE(fileExists(data::files::kItemPackFile));
+    EXPECT_FALSE(fileExists(std::string(kSettings) + ".TMP"));
+  }
+}
+
+TEST_F(BatchCommandsTest, DumpShowsWhatTheFieldsShowInScreenOrder) {
+  data::ItemRecord r = goldAccess();
+  // A control character, a code page 437 letter and a name the item
+  // screen's 40 cells would cut.
+  r.string(item::externalProgram).assign("C:\\DOORS\\\x01GO\x81.EXE");
+  std::string longName(45, 'n');
+  data::ItemRecord named;
+  named.string(item::itemName).assign(longName);
+  named.setFlag(item::promptForQuantity, true);
+  named.field(item::promptForQuantity)[0] = 2;
+  writeBoard({r, named});
+  ASSERT_EQ(cmd_.dump(), 0);
+  EXPECT_EQ(cmd_.output, R"({
+  "settings": {
+    "sysop_name": "Board Op",
+    "varnek_code": "AB12",
+    "varnek_check_savings_number": "123456",
+    "your_state": "TX",
+    "tax_rate": "7.25",
+    "discover": false,
+    "carte_blanche": false,
+    "diners_club": false,
+    "optima": false,
+    "american_express": false,
+    "visa": true,
+    "mastercard": true
+  },
+  "items": [
+    {
+      "item_name": "Gold Access",
+      "price": "19.95",
+      "prompt_for_quantity": false,
+      "mark_up_percent": "5.25",
+      "markup_unit": "0",
+      "markup_order": "0",
+      "new_security_level": "50",
+      "expiration_days": "30",
+      "expired_sec_level": "0",
+      "conference_number": "0",
+      "external_program": "C:\\DOORS\\\u0001GOü.EXE"
+    },
+    {
+      "item_name": ")" + longName + R"(",
+      "price": "0",
+      "prompt_for_quantity": true,
+      "mark_up_percent": "0",
+      "markup_unit": "0",
+      "markup_order": "0",
+      "new_security_level": "0",
+      "expiration_days": "0",
+      "expired_sec_level": "0",
+      "conference_number": "0",
+      "external_program": ""
+    }
+  ]
+}
+)");
+}
+
+// --- --load: what typing into the fields stores ------------------------------
+
+struct LoadCase {
+  const char* name;
+  std::string json;
+  // Changes the expected files from what they held before.
+  std::function<void(data::SettingsRecord&, std::vector<data::ItemRecord>&)> expect;
+};
+
+TEST_F(BatchCommandsTest, LoadStoresWhatTheScreensWouldStore) {
+  const data::SettingsRecord s0 = boardOp();
+  const std::vector<data::ItemRecord> items0 = {goldAccess(), goldAccess(), goldAccess()};
+  writeFile("PROG.EXE", {});
+  const std::vector<LoadCase> cases = {
+      {"an x picture capitalises words; the tail behind the name stays",
+       R"({"settings": {"sysop_name": "john q sysop"}})",
+       [](auto& s, auto&) { s.string(settings::sysopName).assign("John Q Sysop"); }},
+      {"a ! picture upper-cases", R"({"settings": {"varnek_code": "abc12", "your_state": "ca"}})",
+       [](auto& s, auto&) {
+         s.string(settings::varnekCode).assign("ABC12");
+         s.string(settings::taxState).assign("CA");
+       }},
+      {"a blank real field stores 0", R"({"settings": {"tax_rate": ""}})",
+       [](auto& s, auto&) { s.setReal(settings::taxRate, data::Real48{}); }},
+      {"the top of a range", R"({"settings": {"tax_rate": "99.99", "varnek_check_savings_number": "999999"}})",
+       [](auto& s, auto&) {
+         s.setReal(settings::taxRate, fromDouble(99.99));
+         s.setInt32(settings::checkSavingsNumber, 999999);
+       }},
+      {"yes/no fields", R"({"settings": {"visa": false, "discover": true}})",
+       [](auto& s, auto&) {
+         s.setFlag(settings::acceptVisa, false);
+         s.setFlag(settings::acceptDiscover, true);
+       }},
+      {"a value as shown keeps its odd bytes; another text is stored anew",
+       R"({"items": [{"price": "19.95", "markup_unit": "0"}, {"price": "19.950"}, {}]})",
+       [](auto&, auto& items) { items[1].setReal(item::price, fromDouble(19.95)); }},
+      {"a shorter name keeps the old name's tail", R"({"items": [{}, {}, {"item_name": "gold"}]})",
+       [](auto&, auto& items) { items[2].string(item::itemName).assign("Gold"); }},
+      {"numbers", R"({"items": [{"new_security_level": "9999", "expiration_days": " 7", "conference_number": "0"}, {}, {}]})",
+       [](auto&, auto& items) {
+         items[0].setInt16(item::newSecurityLevel, 9999);
+         items[0].setInt16(item::expirationDays, 7);
+       }},
+      {"a program that exists", R"({"items": [{"external_program": "prog.exe"}, {}, {}]})",
+       [](auto&, auto& items) { items[0].string(item::externalProgram).assign("PROG.EXE"); }},
+      {"more items: blank ones appended, taking the members given",
+       R"({"items": [{}, {}, {}, {"item_name": "new one", "price": ".5"}, {}]})",
+       [](auto&, auto& items) {
+         data::ItemRecord added;
+         added.string(item::itemName).assign("New One");
+         added.setReal(item::price, fromDouble(0.5));
+         items.push_back(added);
+         items.push_back(data::ItemRecord{});
+       }},
+      {"fewer items leave only those", R"({"items": [{"item_name": "DELETED"}]})",
+       [](auto&, auto& items) {
+         items.resize(1);
+         items[0].string(item::itemName).assign("DELETED");
+       }},
+      {"no items", R"({"items": []})", [](auto&, auto& items) { items.clear(); }},
+      {"members left out keep everything", R"({"settings": {}})", [](auto&, auto&) {}},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBoard(items0);
+    data::SettingsRecord s = s0;
+    std::vector<data::ItemRecord> items = items0;
+    c.expect(s, items);
+    ASSERT_EQ(cmd_.load(c.json), 0) << cmd_.errors.text();
+    EXPECT_EQ(readFile(kSettings), Bytes(s.bytes.begin(), s.bytes.end()));
+    EXPECT_EQ(readFile(data::files::kItemFile), itemBytes(items));
+    // The export is written from the new files, as leaving the editor would.
+    const std::string exported = fileText(data::files::kItemExport);
+    ASSERT_EQ(cmd_.run({"--export", kSettings}), 0);
+    EXPECT_EQ(fileText(data::files::kItemExport), exported);
+  }
+}
+
+// --- --load: refused input ---------------------------------------------------
+
+struct RefusedCase {
+  std::string json;
+  std::string message;  // after "tlwcfg: standard input: "
+};
+
+TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) {
+  const std::vector<RefusedCase> cases = {
+      {"settings: {}", "not JSON: parse error at line 1, column 1: syntax error while parsing value - invalid "
+                       "literal; last read: 's'"},
+      {"{\"items\": [{\"item_name\": \"\xff\"}]}", "not JSON: parse error at line 1, column 27: syntax error while "
+                                                 "parsing value - invalid string: ill-formed UTF-8 byte; last read: "
+                                                 "'\"\xff'"},
+      {"[]", "expects an object with \"settings\" and \"items\""},
+      {R"({"setting": {}})", "setting: no such member"},
+      {R"({"settings": []})", "settings: expects an object of members"},
+      {R"({"settings": {"sysop": "x"}})", "settings, sysop: no such member"},
+      {R"({"settings": {"tax_rate": "100"}})", "settings, tax_rate: Value not in valid range"},
+      {R"({"settings": {"tax_rate": 7.5}})", "settings, tax_rate: expects a string"},
+      {R"({"settings": {"visa": "Y"}})", "settings, visa: expects true or false"},
+      {R"({"settings": {"varnek_check_savings_number": "12 34"}})",
+       "settings, varnek_check_savings_number: Invalid number"},
+      {R"({"settings": {"varnek_check_savings_number": ""}})",
+       "settings, varnek_check_savings_number: Invalid number"},
+      {R"({"settings": {"varnek_check_savings_number": "-5"}})",
+       "settings, varnek_check_savings_number: Illegal character entered (\"-\", character 1)"},
+      {R"({"settings": {"your_state": "ohio"}})", "settings, your_state: longer than the field's 2 characters"},
+      {R"({"items": [{}, {"price": "1,5"}]})", "item 2, price: Illegal character entered (\",\", character 2)"},
+      {R"({"items": [{"price": "1000000"}]})", "item 1, price: Value not in valid range"},
+      {R"({"items": [{"mark_up_percent": "100"}]})", "item 1, mark_up_percent: Value not in valid range"},
+      {R"({"items": [{"new_security_level": "10000"}]})",
+       "item 1, new_security_level: longer than the field's 4 characters"},
+      {R"({"items": [{"prompt_for_quantity": true}]})",
+       "item 1, prompt_for_quantity: a protected field: it cannot be changed"},
+      {R"({"items": [{"markup_unit": "1"}]})", "item 1, markup_unit: a protected field: it cannot be changed"},
+      {R"({"items": [{}, {}, {"markup_order": "2.50"}]})",
+       "item 3, markup_order: a protected field: it cannot be changed"},
+      {R"({"items": [{"external_program": "c:\\noprog.exe"}]})",
+       "item 1, external_program: C:\\NOPROG.EXE not found! Include drive, path and filename with extension"},
+      {R"({"items": [{"external_program": "."}]})",
+       "item 1, external_program: . not found! Include drive, path and filename with extension"},
+      {R"({"items": [{"item_name": "5 €"}]})", "item 1, item_name: the character U+20AC is not in code page 437"},
+      {R"({"items": {}})", "items: expects an array of items"},
+      {R"({"items": [1]})", "item 1: expects an object of members"},
+      {R"({"items": [{"item_name": "changed"}, {"items": "x"}]})", "item 2, items: no such member"},
+      {R"({"settings": {"sysop_name": "New Op"}, "items": [{"price": "x"}]})",
+       "item 1, price: Illegal character entered (\"x\", character 1)"},
+  };
+  writeBoard({goldAccess()});
+  const DoorFiles before = doorFiles();
+  const std::vector<std::string> entries = directoryEntries();
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(cmd_.load(c.json), 1);
+    EXPECT_EQ(cmd_.errors.text(), "tlwcfg: standard input: " + c.message + "; nothing was changed\n");
+    EXPECT_EQ(cmd_.output, "");
+    EXPECT_EQ(doorFiles(), before);
+    EXPECT_EQ(directoryEntries(), entries);
+  }
+}
+
+TEST_F(BatchCommandsTest, MoreItemsThanTheSortTakesAreRefused) {
+  writeBoard({goldAccess()});
+  const DoorFiles before = doorFiles();
+  std::string json = R"({"items": [{})";
+  for (std::size_t i = 1; i <= kMaxLoadItems; ++i) json += ",{}";
+  EXPECT_EQ(cmd_.load(json + "]}"), 1);
+  EXPECT_EQ(cmd_.errors.text(), "tlwcfg: standard input: items: 65536 items: at most 65535 fit; nothing was changed\n");
+  EXPECT_EQ(doorFiles(), before);
+}
+
+TEST_F(BatchCommandsTest, AnUnchangedValueIsNotCheckedAgain) {
+  // Values the screens would refuse, as a file may hold them.
+  data::SettingsRecord s = boardOp();
+  s.setReal(settings::taxRate, fromDouble(150));
+  s.setInt32(settings::checkSavingsNumber, -5);
+  writeFile(kSettings, Bytes(s.bytes.begin(), s.bytes.end()));
+  data::ItemRecord r = goldAccess();
+  r.string(item::externalProgram).assign("C:\\GONE.EXE");
+  writeFile(data::files::kItemFile, itemBytes({r}));
+  const DoorFiles before = doorFiles();
+  EXPECT_EQ(cmd_.load(R"({"settings": {"tax_rate": "150", "varnek_check_savings_number": "-5"},
+                          "items": [{"external_program": "C:\\GONE.EXE", "item_name": "Gold Access"}]})"),
+            0)
+      << cmd_.errors.text();
+  EXPECT_EQ(doorFiles().settings, before.settings);
+  EXPECT_EQ(doorFiles().items, before.items);
+}
+
+// --- missing files and arguments ---------------------------------------------
+
+TEST_F(BatchCommandsTest, NoCommandCreatesAMissingFile) {
+  writeFile("IN.JSON", {'{', '}'});
+  struct Case {
+    std::vector<std::string> words;
+    bool settingsFile;
+    bool itemFile;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"--export", kSettings}, false, true, "tlwcfg: BBS.CFG: no such settings file; nothing was changed\n"},
+      {{"--dump", kSettings}, false, true, "tlwcfg: BBS.CFG: no such settings file; nothing was changed\n"},
+      {{"--load", kSettings, "IN.JSON"}, false, false, "tlwcfg: BBS.CFG: no such settings file; nothing was changed\n"},
+      {{"--export", kSettings}, true, false, "tlwcfg: TLWTRX.DAT: no such item file; nothing was changed\n"},
+      {{"--dump", kSettings}, true, false, "tlwcfg: TLWTRX.DAT: no such item file; nothing was changed\n"},
+      {{"--load", kSettings, "IN.JSON"}, true, false, "tlwcfg: TLWTRX.DAT: no such item file; nothing was changed\n"},
+      {{"--load", kSettings, "NO.JSON"}, true, true, "tlwcfg: NO.JSON cannot be read (error 2); nothing was changed\n"},
+      {{"--export"}, true, true, "tlwcfg: --export needs the settings file's name\n"
+                                 "Try 'tlwcfg --help' for more information.\n"},
+      {{"--load", kSettings}, true, true,
+       "tlwcfg: --load needs the settings file's name and the JSON file (- for standard input)\n"
+       "Try 'tlwcfg --help' for more information.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.message);
+    std::remove(kSettings);
+    std::remove(data::files::kItemFile);
+    if (c.settingsFile) writeFile(kSettings, {});
+    if (c.itemFile) writeFile(data::files::kItemFile, {});
+    const std::vector<std::string> entries = directoryEntries();
+    EXPECT_EQ(cmd_.run(c.words), 1);
+    EXPECT_EQ(cmd_.errors.text(), c.message);
+    EXPECT_EQ(directoryEntries(), entries);
+  }
+}
+
+TEST_F(BatchCommandsTest, VersionOneSettingsAreRefused) {
+  writeFile(kSettings, Bytes(55, 0));
+  writeFile(data::files::kItemFile, {});
+  for (const char* command : {"--export", "--dump"}) {
+    EXPECT_EQ(cmd_.run({command, kSettings}), 1);
+    EXPECT_EQ(cmd_.errors.text(),
+              "tlwcfg: BBS.CFG holds 55 bytes: too few for version 1.1 settings; nothing was changed.\n"
+              "Convert it with TLW10-11 BBS.CFG first.\n");
+  }
+  EXPECT_EQ(readFile(kSettings), Bytes(55, 0));
+  EXPECT_FALSE(fileExists(data::files::kItemExport));
+}
+
+TEST_F(BatchCommandsTest, APartialItemRecordEndsWith100) {
+  writeBoard({goldAccess()});
+  writeFile(data::files::kItemFile, Bytes(150, 0));
+  for (const char* command : {"--export", "--dump"}) {
+    EXPECT_EQ(cmd_.run({command, kSettings}), 100);
+    EXPECT_TRUE(cmd_.errors.text().starts_with("Runtime error 100 at ")) << cmd_.errors.text();
+    EXPECT_EQ(cmd_.output, "");
+  }
+  EXPECT_EQ(cmd_.load("{}"), 100);
+  EXPECT_EQ(readFile(data::files::kItemFile), Bytes(150, 0));
+}
+
+TEST_F(BatchCommandsTest, AFailedDumpOutputIsReported) {
+  writeBoard({goldAccess()});
+  cmd_.outputError = platform::err::kDiskWrite;
+  EXPECT_EQ(cmd_.dump(), platform::err::kDiskWrite);
+  EXPECT_EQ(cmd_.errors.text(), "tlwcfg: writing standard output failed (error 101)\n");
+}
+
+// --- --export against the editor ---------------------------------------------
+
+TEST_F(BatchCommandsTest, ExportWritesWhatLeavingTheEditorWrites) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    RandomFiles random(seed);
+    DoorFiles start;
+    data::SettingsRecord s = random.settings();
+    start.settings = seed == 1 ? Bytes{} : Bytes(s.bytes.begin(), s.bytes.end());
+    start.items = itemBytes(random.items(seed * 3));
+    writeDoorFiles(start);
+    editor_testing::EditorSession session;
+    session.console.press(platform::keys::kEsc);
+    ASSERT_EQ(session.run({kSettings}), 0) << session.out.text();
+    const DoorFiles leftEditor = doorFiles();
+
+    writeDoorFiles(start);
+    ASSERT_EQ(cmd_.run({"--export", kSettings, "further", "words"}), 0) << cmd_.errors.text();
+    EXPECT_EQ(doorFiles(), leftEditor);
+    EXPECT_EQ(cmd_.output, "");
+  }
+}
+
+// --- failures of file operations ---------------------------------------------
+
+// Every file holds all its old bytes or all its new ones, and a file is new
+// only when those replaced before it are: settings, then items, then the
+// export.
+void expectOldOrNew(const DoorFiles& old, const DoorFiles& now, const DoorFiles& wanted) {
+  EXPECT_TRUE(now.settings == old.settings || now.settings == wanted.settings);
+  EXPECT_TRUE(now.items == old.items || now.items == wanted.items);
+  EXPECT_TRUE(now.exported == old.exported || now.exported == wanted.exported);
+  if (now.exported != old.exported) {
+    EXPECT_EQ(now.items, wanted.items);
+  }
+  if (now.items != old.items) {
+    EXPECT_EQ(now.settings, wanted.settings);
+  }
+  for (const char* work : {"BBS.CFG.TMP", "TLWTRX.TMP", "TLWITEMS.TMP"})
+    EXPECT_FALSE(fileExists(work)) << work << " is left behind";
+}
+
+TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
+  RandomFiles random(7);
+  data::SettingsRecord s = random.settings();
+  const DoorFiles old{Bytes(s.bytes.begin(), s.bytes.end()), itemBytes(random.items(40)), Bytes{'o', 'l', 'd'}};
+  const std::string json = R"({"settings": {"sysop_name": "New Op"},
+                               "items": [{"item_name": "First"}, {}, {}, {"price": "1"}, {}]})";
+  struct Command {
+    const char* name;
+    std::function<int(BatchRun&, platform::FileSystem&)> run;
+  };
+  const std::vector<Command> commands = {
+      {"--load", [&](BatchRun& c, platform::FileSystem& fs) { return c.load(json, fs); }},
+      {"--export", [&](BatchRun& c, platform::FileSystem& fs) { return c.run({"--export", kSettings}, fs); }},
+  };
+  for (const Command& command : commands) {
+    writeDoorFiles(old);
+    ASSERT_EQ(command.run(cmd_, platform::realFileSystem()), 0) << cmd_.errors.text();
+    const DoorFiles wanted = doorFiles();
+    if (std::string(command.name) == "--load") {
+      ASSERT_NE(wanted.settings, old.settings);
+      ASSERT_NE(wanted.items, old.items);
+    }
+    for (int error : {platform::err::kAccessDenied, platform::err::kDiskWrite}) {
+      SCOPED_TRACE(std::string(command.name) + ", error " + std::to_string(error));
+      long faults = tlw::testing::forEachFault(
+          error, [&] { writeDoorFiles(old); }, [&](platform::FileSystem& fs) { return command.run(cmd_, fs); },
+          [&](const tlw::testing::FaultRun& r) {
+            EXPECT_EQ(r.exitCode, error) << cmd_.errors.text();
+            EXPECT_TRUE(cmd_.errors.text().starts_with("Runtime error ")) << cmd_.errors.text();
+            expectOldOrNew(old, doorFiles(), wanted);
+          });
+      EXPECT_GT(faults, 10);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tlw::editor

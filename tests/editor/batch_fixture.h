@@ -1,0 +1,133 @@
+// Helpers for tests of the commands without a screen (--export, --dump,
+// --load): a run of a command in a private temporary directory with its
+// standard input, output and error collected, and settings and item files
+// made of random bytes, the way old and hand-patched files look (odd stored
+// numbers, tails behind strings, the no-value marker, flag bytes other than
+// 0 and 1, length bytes beyond the capacity).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/records.h"
+#include "editor/batch_commands.h"
+#include "editor/screen/entry_field.h"
+#include "platform/text_output.h"
+#include "support/fault_loop.h"
+
+namespace tlw::editor::batch_testing {
+
+using Bytes = std::vector<std::uint8_t>;
+inline constexpr const char* kSettings = "BBS.CFG";
+
+// The files a command works on, as bytes; an absent file is nullopt.
+struct DoorFiles {
+  std::optional<Bytes> settings;
+  std::optional<Bytes> items;
+  std::optional<Bytes> exported;
+  friend bool operator==(const DoorFiles&, const DoorFiles&) = default;
+};
+
+inline std::optional<Bytes> bytesIfPresent(const std::string& name) {
+  if (!tlw::testing::fileExists(name)) return std::nullopt;
+  return tlw::testing::readFile(name);
+}
+
+inline DoorFiles doorFiles() {
+  return {bytesIfPresent(kSettings), bytesIfPresent(data::files::kItemFile),
+          bytesIfPresent(data::files::kItemExport)};
+}
+
+inline void writeDoorFiles(const DoorFiles& files) {
+  for (auto [name, bytes] : {std::pair{kSettings, &files.settings}, std::pair{data::files::kItemFile, &files.items},
+                             std::pair{data::files::kItemExport, &files.exported}}) {
+    if (*bytes) {
+      tlw::testing::writeFile(name, **bytes);
+    } else {
+      std::remove(name);
+    }
+  }
+}
+
+inline Bytes itemBytes(const std::vector<data::ItemRecord>& items) {
+  Bytes all;
+  for (const auto& r : items) all.insert(all.end(), r.bytes.begin(), r.bytes.end());
+  return all;
+}
+
+// One command's run over `fs`: what it wrote and read.
+struct BatchRun {
+  int run(const std::vector<std::string>& words, platform::FileSystem& fs = platform::realFileSystem()) {
+    errors = platform::StringOutput();
+    output.clear();
+    BatchStreams streams{errors,
+                         [this](std::string_view bytes) {
+                           output.append(bytes);
+                           return outputError;
+                         },
+                         [this](std::string& text) {
+                           text = input;
+                           return 0;
+                         }};
+    exitCode = runBatchCommand(words, fs, streams);
+    return exitCode;
+  }
+  int dump(platform::FileSystem& fs = platform::realFileSystem()) { return run({"--dump", kSettings}, fs); }
+  // --load of `json` from standard input.
+  int load(const std::string& json, platform::FileSystem& fs = platform::realFileSystem()) {
+    input = json;
+    return run({"--load", kSettings, "-"}, fs);
+  }
+
+  platform::StringOutput errors;
+  std::string output;
+  std::string input;
+  int outputError = 0;
+  int exitCode = -1;
+};
+
+// Random bytes with the values that matter made likely.
+class RandomFiles {
+ public:
+  explicit RandomFiles(unsigned seed) : rng_(seed) {}
+
+  data::SettingsRecord settings() {
+    data::SettingsRecord s;
+    fill(s.bytes);
+    if (chance(3)) s.setReal(data::settings::taxRate, screen::kNoValue);
+    if (chance(3)) s.setReal(data::settings::taxRate, data::fromDouble(7.25));
+    return s;
+  }
+  data::ItemRecord item() {
+    data::ItemRecord r;
+    fill(r.bytes);
+    for (data::FieldAt f : {data::item::price, data::item::markupPercent, data::item::markupPerUnit,
+                            data::item::markupPerOrder}) {
+      if (chance(4)) r.setReal(f, screen::kNoValue);
+      if (chance(4)) r.setReal(f, data::fromDouble(static_cast<double>(byte()) / 4));
+    }
+    // Short names with tails behind them, and names the screen would cut.
+    if (chance(2)) r.field(data::item::itemName)[0] = static_cast<std::uint8_t>(byte() % 61);
+    if (chance(2)) r.field(data::item::externalProgram)[0] = 0;
+    return r;
+  }
+  std::vector<data::ItemRecord> items(std::size_t n) {
+    std::vector<data::ItemRecord> all;
+    for (std::size_t i = 0; i < n; ++i) all.push_back(item());
+    return all;
+  }
+
+ private:
+  std::uint8_t byte() { return static_cast<std::uint8_t>(rng_() & 0xFF); }
+  bool chance(unsigned oneIn) { return rng_() % oneIn == 0; }
+  template <std::size_t N>
+  void fill(std::array<std::uint8_t, N>& bytes) {
+    for (auto& b : bytes) b = byte();
+  }
+  std::mt19937 rng_;
+};
+
+}  // namespace tlw::editor::batch_testing
