@@ -38,7 +38,7 @@ int dumpCommand(platform::FileSystem& fs, const std::string& name, const BatchSt
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
   const std::vector<data::ItemRecord> items = readAllItems(editor);
   closeFiles(editor);
-  const std::string text = dumpJson(catalogue, editor, items).dump(2, ' ', false) + "\n";
+  const std::string text = dumpText(catalogue, editor, items);
   if (int error = streams.writeOutput(text); error != 0) {
     streams.errors.write("tlwcfg: writing standard output failed (error " + std::to_string(error) + ")\n");
     return error;
@@ -73,11 +73,6 @@ int loadCommand(platform::FileSystem& fs, const std::string& name, const std::st
     streams.errors.write("tlwcfg: " + source + ": " + r.text() + "; nothing was changed\n");
     return 1;
   };
-  auto parsed = parseDocument(text);
-  text = std::string();
-  if (const auto* refusal = std::get_if<LoadRefusal>(&parsed)) return refuse(*refusal);
-  const nlohmann::ordered_json& document = std::get<nlohmann::ordered_json>(parsed);
-
   data::IoState io(fs);
   EditorData editor(io);
   FieldCatalogue catalogue(editor);
@@ -86,7 +81,8 @@ int loadCommand(platform::FileSystem& fs, const std::string& name, const std::st
   const std::vector<std::uint8_t> oldItems = itemFileBytes(items);
   closeFiles(editor);
   const std::vector<std::uint8_t> oldSettings = readWholeFile(io, name);
-  if (auto refusal = applyDocument(document, catalogue, editor, items)) return refuse(*refusal);
+  if (auto refusal = loadDocument(text, catalogue, editor, items)) return refuse(*refusal);
+  text = std::string();
 
   // Record 0 is the settings; whatever else the file holds stays.
   std::vector<std::uint8_t> settings = oldSettings;

@@ -8,6 +8,17 @@ namespace tlw::editor {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using Event = Json::parse_event_t;
+
+constexpr std::string_view kSettings = "settings";
+constexpr std::string_view kItems = "items";
+
+// Thrown from inside the reader to stop it at the first refusal.
+struct Refused {
+  LoadRefusal refusal;
+};
+
+[[noreturn]] void refuse(LoadRefusal refusal) { throw Refused{std::move(refusal)}; }
 
 // The reader's message without its "[json.exception.parse_error.101] " tag.
 std::string readerMessage(const nlohmann::json::exception& e) {
@@ -40,17 +51,82 @@ std::optional<std::string> applyMember(FieldMember& member, const Json& value, p
   return std::nullopt;
 }
 
-std::optional<LoadRefusal> applyObject(const Json& object, std::vector<FieldMember>& members, const std::string& place,
-                                       platform::FileSystem& fs) {
-  if (!object.is_object()) return LoadRefusal{place, "", "expects an object of members"};
+void applyObject(const Json& object, std::vector<FieldMember>& members, const std::string& place,
+                 platform::FileSystem& fs) {
   for (const auto& [name, value] : object.items()) {
     FieldMember* member = FieldCatalogue::find(members, name);
-    if (member == nullptr) return LoadRefusal{place, name, "no such member"};
-    if (std::optional<std::string> refused = applyMember(*member, value, fs))
-      return LoadRefusal{place, name, *refused};
+    if (member == nullptr) refuse({place, name, "no such member"});
+    if (std::optional<std::string> refused = applyMember(*member, value, fs)) refuse({place, name, *refused});
   }
-  return std::nullopt;
 }
+
+// Follows the reader through the document. Depth 0 is the document, 1 its
+// members ("settings", "items"), 2 the settings' members and the items.
+class DocumentReader {
+ public:
+  DocumentReader(FieldCatalogue& catalogue, EditorData& editor, const std::vector<data::ItemRecord>& items)
+      : catalogue_(catalogue), editor_(editor), fs_(editor.io.fileSystem()), items_(items) {}
+
+  // The reader's callback: false drops what was just read from the tree.
+  bool operator()(int depth, Event event, Json& parsed) {
+    if (depth == 0) {
+      if (event == Event::array_start || event == Event::value)
+        refuse({"", "", "expects an object with \"settings\" and \"items\""});
+      return true;
+    }
+    if (depth == 1) return documentMember(event, parsed);
+    if (depth == 2 && member_ == kItems) return item(event, parsed);
+    return true;
+  }
+
+  bool itemsGiven() const { return seenItems_; }
+  std::vector<data::ItemRecord>& loaded() { return loaded_; }
+
+ private:
+  bool documentMember(Event event, Json& parsed) {
+    if (event == Event::key) {
+      member_ = parsed.get<std::string>();
+      if (member_ != kSettings && member_ != kItems) refuse({"", member_, "no such member"});
+      bool& seen = member_ == kSettings ? seenSettings_ : seenItems_;
+      if (seen) refuse({"", member_, "given twice"});
+      seen = true;
+      return true;
+    }
+    const bool settings = member_ == kSettings;
+    const bool wrongKind = settings ? event == Event::array_start || event == Event::value
+                                    : event == Event::object_start || event == Event::value;
+    if (wrongKind) refuse({"", member_, settings ? "expects an object of members" : "expects an array of items"});
+    if (settings && event == Event::object_end) {
+      applyObject(parsed, catalogue_.settings(), std::string(kSettings), fs_);
+      return false;
+    }
+    return true;
+  }
+
+  bool item(Event event, Json& parsed) {
+    const std::size_t n = loaded_.size();
+    const std::string place = "item " + std::to_string(n + 1);
+    if (event == Event::array_start || event == Event::value) refuse({place, "", "expects an object of members"});
+    if (event != Event::object_end) return true;
+    if (n >= kMaxLoadItems)
+      refuse({"", std::string(kItems),
+              "more than " + std::to_string(kMaxLoadItems) + " items; at most " + std::to_string(kMaxLoadItems) +
+                  " fit"});
+    editor_.item = n < items_.size() ? items_[n] : data::ItemRecord{};
+    applyObject(parsed, catalogue_.item(), place, fs_);
+    loaded_.push_back(editor_.item);
+    return false;
+  }
+
+  FieldCatalogue& catalogue_;
+  EditorData& editor_;
+  platform::FileSystem& fs_;
+  const std::vector<data::ItemRecord>& items_;
+  std::vector<data::ItemRecord> loaded_;
+  std::string member_;
+  bool seenSettings_ = false;
+  bool seenItems_ = false;
+};
 
 }  // namespace
 
@@ -60,37 +136,17 @@ std::string LoadRefusal::text() const {
   return out + (out.empty() ? "" : ": ") + message;
 }
 
-std::variant<nlohmann::ordered_json, LoadRefusal> parseDocument(std::string_view text) {
+std::optional<LoadRefusal> loadDocument(std::string_view text, FieldCatalogue& catalogue, EditorData& editor,
+                                        std::vector<data::ItemRecord>& items) {
+  DocumentReader reader(catalogue, editor, items);
   try {
-    return Json::parse(text);
+    const Json rest = Json::parse(text, std::ref(reader));  // what the reader did not take: nothing of use
+  } catch (const Refused& r) {
+    return r.refusal;
   } catch (const nlohmann::json::parse_error& e) {
     return LoadRefusal{"", "", "not JSON: " + readerMessage(e)};
   }
-}
-
-std::optional<LoadRefusal> applyDocument(const nlohmann::ordered_json& document, FieldCatalogue& catalogue,
-                                         EditorData& editor, std::vector<data::ItemRecord>& items) {
-  platform::FileSystem& fs = editor.io.fileSystem();
-  if (!document.is_object()) return LoadRefusal{"", "", "expects an object with \"settings\" and \"items\""};
-  for (const auto& [name, value] : document.items())
-    if (name != "settings" && name != "items") return LoadRefusal{"", name, "no such member"};
-
-  if (auto settings = document.find("settings"); settings != document.end())
-    if (auto refused = applyObject(*settings, catalogue.settings(), "settings", fs)) return refused;
-
-  auto list = document.find("items");
-  if (list == document.end()) return std::nullopt;
-  if (!list->is_array()) return LoadRefusal{"", "items", "expects an array of items"};
-  if (list->size() > kMaxLoadItems)
-    return LoadRefusal{"", "items",
-                       std::to_string(list->size()) + " items: at most " + std::to_string(kMaxLoadItems) + " fit"};
-  items.resize(list->size());
-  for (std::size_t i = 0; i < list->size(); ++i) {
-    editor.item = items[i];
-    if (auto refused = applyObject((*list)[i], catalogue.item(), "item " + std::to_string(i + 1), fs))
-      return refused;
-    items[i] = editor.item;
-  }
+  if (reader.itemsGiven()) items = std::move(reader.loaded());
   return std::nullopt;
 }
 

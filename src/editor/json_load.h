@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,15 +38,14 @@ struct LoadRefusal {
   std::string text() const;
 };
 
-// The document in `text`, or the refusal "not JSON: ..." with the reader's
-// message (line and column included).
-std::variant<nlohmann::ordered_json, LoadRefusal> parseDocument(std::string_view text);
-
-// Applies the document to `editor.settings` and to `items`. On a refusal
-// both may hold part of the document: the caller writes nothing then.
-// REQUIRES: `catalogue` was built over `editor`. `editor.item` is used for
-// every item in turn.
-std::optional<LoadRefusal> applyDocument(const nlohmann::ordered_json& document, FieldCatalogue& catalogue,
-                                         EditorData& editor, std::vector<data::ItemRecord>& items);
+// Reads the document in `text` and applies it to `editor.settings` and to
+// `items`. Each item is taken as soon as its object has been read, so the
+// document never stands in memory whole. On a refusal (the first one met in
+// the document's order, "not JSON: ..." with the reader's line and column
+// among them) `editor.settings` may hold part of the document and `items`
+// is as it was: the caller writes nothing then. REQUIRES: `catalogue` was
+// built over `editor`; `editor.item` is used for every item in turn.
+std::optional<LoadRefusal> loadDocument(std::string_view text, FieldCatalogue& catalogue, EditorData& editor,
+                                        std::vector<data::ItemRecord>& items);
 
 }  // namespace tlw::editor

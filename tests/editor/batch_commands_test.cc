@@ -253,6 +253,12 @@ TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) 
                                                  "parsing value - invalid string: ill-formed UTF-8 byte; last read: "
                                                  "'\"\xff'"},
       {"[]", "expects an object with \"settings\" and \"items\""},
+      {"5", "expects an object with \"settings\" and \"items\""},
+      {R"({"items": [], "items": []})", "items: given twice"},
+      {R"({"items": [{}, []]})", "item 2: expects an object of members"},
+      {R"({"items": [{"price": "x"}], )", "item 1, price: Illegal character entered (\"x\", character 1)"},
+      {R"({"items": [{"price": "1"}], )", "not JSON: parse error at line 1, column 29: syntax error while parsing "
+                                         "object key - unexpected end of input; expected string literal"},
       {R"({"setting": {}})", "setting: no such member"},
       {R"({"settings": []})", "settings: expects an object of members"},
       {R"({"settings": {"sysop": "x"}})", "settings, sysop: no such member"},
@@ -306,7 +312,7 @@ TEST_F(BatchCommandsTest, MoreItemsThanTheSortTakesAreRefused) {
   std::string json = R"({"items": [{})";
   for (std::size_t i = 1; i <= kMaxLoadItems; ++i) json += ",{}";
   EXPECT_EQ(cmd_.load(json + "]}"), 1);
-  EXPECT_EQ(cmd_.errors.text(), "tlwcfg: standard input: items: 65536 items: at most 65535 fit; nothing was changed\n");
+  EXPECT_EQ(cmd_.errors.text(), "tlwcfg: standard input: items: more than 65535 items; at most 65535 fit; nothing was changed\n");
   EXPECT_EQ(doorFiles(), before);
 }
 

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# End to end: the built tlwcfg's commands without a screen, run the way a
+# script runs them: with no terminal at all (a new session, standard input
+# from a pipe or /dev/null), output redirected. --dump of the demo door,
+# an edit with a text tool, --load from a file and from standard input,
+# --export, refused input on standard error, and --help naming the commands.
+# Usage: batch_commands_e2e.sh <bin dir>
+set -euo pipefail
+export LC_ALL=C.UTF-8
+
+BIN=${1:?usage: batch_commands_e2e.sh <bin dir>}
+TLWCFG=$BIN/tlwcfg
+DEMO=$BIN/make_demo_files
+for p in "$TLWCFG" "$DEMO"; do [ -x "$p" ] || { echo "FAIL: $p not built"; exit 1; }; done
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+# Runs tlwcfg detached from any terminal.
+run() { setsid "$TLWCFG" "$@"; }
+
+cd "$WORK"
+"$DEMO" . >/dev/null
+cp TLWCFG.CFG old.cfg
+cp TLWTRX.DAT old.dat
+
+run --dump TLWCFG.CFG </dev/null >dump.json 2>err.txt || fail "--dump exited $?: $(cat err.txt)"
+[ ! -s err.txt ] || fail "--dump wrote to standard error: $(cat err.txt)"
+grep -q '"sysop_name": "Marta Kowalczyk"' dump.json || fail "the dump lacks the sysop's name"
+
+run --load TLWCFG.CFG dump.json </dev/null 2>err.txt || fail "--load of the dump exited $?: $(cat err.txt)"
+cmp -s old.cfg TLWCFG.CFG || fail "--load of the dump changed the settings file"
+cmp -s old.dat TLWTRX.DAT || fail "--load of the dump changed TLWTRX.DAT"
+[ -f TLWITEMS.DAT ] || fail "--load wrote no TLWITEMS.DAT"
+cp TLWITEMS.DAT loaded.exp
+run --export TLWCFG.CFG </dev/null 2>err.txt || fail "--export exited $?: $(cat err.txt)"
+cmp -s loaded.exp TLWITEMS.DAT || fail "--export differs from the export --load wrote"
+
+# An edit as a script would make it, through standard input.
+sed 's/"price": "30"/"price": "35.5"/' dump.json | run --load TLWCFG.CFG - 2>err.txt ||
+  fail "--load from standard input exited $?: $(cat err.txt)"
+sed -n 10p TLWITEMS.DAT | grep -q '^35.50' || fail "the export does not show the new price: $(sed -n 10p TLWITEMS.DAT)"
+
+cp TLWTRX.DAT before.dat
+set +e
+echo '{"items": [{"price": "abc"}]}' | run --load TLWCFG.CFG - >out.txt 2>err.txt
+code=$?
+set -e
+[ "$code" -eq 1 ] || fail "refused input exited $code"
+grep -q '^tlwcfg: standard input: item 1, price: Illegal character entered' err.txt ||
+  fail "refused input said: $(cat err.txt)"
+[ ! -s out.txt ] || fail "refused input wrote to standard output"
+cmp -s before.dat TLWTRX.DAT || fail "refused input changed TLWTRX.DAT"
+
+"$TLWCFG" --help >help.txt
+for c in --export --dump --load; do grep -q -- "$c" help.txt || fail "--help does not name $c"; done
+echo "PASS"
