@@ -46,25 +46,11 @@ int dumpCommand(platform::FileSystem& fs, const std::string& name, const BatchSt
   return 0;
 }
 
-// The text of FILE, or of standard input for "-". Returns 0 or the error
-// number.
-int readDocument(platform::FileSystem& fs, const std::string& file, const BatchStreams& streams, std::string& text) {
-  if (file == "-") return streams.readInput(text);
-  data::IoState io(fs);
-  try {
-    const std::vector<std::uint8_t> bytes = readWholeFile(io, file);
-    text.assign(bytes.begin(), bytes.end());
-    return 0;
-  } catch (const data::RuntimeError& e) {
-    return e.number();
-  }
-}
-
 int loadCommand(platform::FileSystem& fs, const std::string& name, const std::string& file,
                 const BatchStreams& streams) {
   const std::string source = file == "-" ? "standard input" : file;
   std::string text;
-  if (int error = readDocument(fs, file, streams, text); error != 0) {
+  if (int error = streams.readInput(file, text); error != 0) {
     streams.errors.write("tlwcfg: " + source + " cannot be read (error " + std::to_string(error) +
                          "); nothing was changed\n");
     return 1;

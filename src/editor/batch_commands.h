@@ -26,8 +26,9 @@ struct BatchStreams {
   platform::TextOutput& errors;
   // Writes the dump; returns 0 or the error number.
   std::function<int(std::string_view)> writeOutput;
-  // Reads all of standard input; returns 0 or the error number.
-  std::function<int(std::string&)> readInput;
+  // Reads all of the file of that name, or of standard input for "-";
+  // returns 0 or the error number.
+  std::function<int(const std::string&, std::string&)> readInput;
 };
 
 // True when the first word is --export, --dump or --load.
@@ -35,7 +36,8 @@ bool isBatchCommand(const std::vector<std::string>& words);
 
 // Runs the command and returns the exit code: 0 when it did its work; 1
 // after a message when an argument is missing, a file does not exist, the
-// settings file is too short, FILE cannot be read, or the JSON is refused
+// settings file is too short, FILE cannot be read (it is opened for reading
+// only), or the JSON is refused
 // (then no file has been touched); the error number, after the run-time
 // error report, when a file operation failed. Words after the command's
 // arguments are ignored, as the editor ignores them.

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   if (tlw::editor::isBatchCommand(words)) {
     return tlw::editor::runBatchCommand(
         words, tlw::platform::realFileSystem(),
-        {tlw::platform::standardError(), tlw::platform::writeStandardOutput, tlw::platform::readStandardInput});
+        {tlw::platform::standardError(), tlw::platform::writeStandardOutput, tlw::platform::readInputFile});
   }
   if (std::string refusal = tlw::platform::unknownOption(words, "tlwcfg", kUsage); !refusal.empty()) {
     tlw::platform::standardError().write(refusal);

@@ -7,9 +7,9 @@
 
 namespace tlw::platform {
 
-// Reads standard input to its end into `text`. Returns 0 or the error number
-// (dosError).
-int readStandardInput(std::string& text);
+// Reads the file `name` to its end into `text`, opening it for reading only;
+// "-" reads standard input. Returns 0 or the error number (dosError).
+int readInputFile(const std::string& name, std::string& text);
 
 // Writes all of `bytes` to standard output. Returns 0 or the error number.
 int writeStandardOutput(std::string_view bytes);

@@ -15,6 +15,7 @@
 #include "data/records.h"
 #include "editor/batch_commands.h"
 #include "editor/screen/entry_field.h"
+#include "platform/standard_streams.h"
 #include "platform/text_output.h"
 #include "support/fault_loop.h"
 
@@ -68,7 +69,8 @@ struct BatchRun {
                            output.append(bytes);
                            return outputError;
                          },
-                         [this](std::string& text) {
+                         [this](const std::string& name, std::string& text) {
+                           if (name != "-") return platform::readInputFile(name, text);
                            text = input;
                            return 0;
                          }};
