@@ -120,9 +120,4 @@ void replaceFiles(data::IoState& io, const std::vector<FileReplacement>& files) 
   }
 }
 
-std::string workFileBeside(const std::string& target, const std::string& base) {
-  const std::size_t slash = target.rfind('/');
-  return slash == std::string::npos ? base : target.substr(0, slash + 1) + base;
-}
-
 }  // namespace tlw::editor

@@ -37,7 +37,7 @@ std::vector<std::uint8_t> itemFileBytes(const std::vector<data::ItemRecord>& ite
 
 struct FileReplacement {
   std::string target;
-  std::string workFile;  // in the target's directory
+  std::string workFile;  // in the target's directory, so the rename stays on one disk
   std::vector<std::uint8_t> bytes;
 };
 
@@ -46,8 +46,5 @@ struct FileReplacement {
 // target holds all its old bytes or all its new ones. A failure removes the
 // work files not yet renamed.
 void replaceFiles(data::IoState& io, const std::vector<FileReplacement>& files);
-
-// The name of a work file `base` in the directory of `target`.
-std::string workFileBeside(const std::string& target, const std::string& base);
 
 }  // namespace tlw::editor
