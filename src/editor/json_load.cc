@@ -1,5 +1,7 @@
 #include "editor/json_load.h"
 
+#include <cstdio>
+
 #include "data/little_endian.h"
 #include "editor/item_editor_screen.h"
 #include "editor/json_text.h"
@@ -47,7 +49,10 @@ std::optional<std::string> applyMember(FieldMember& member, const Json& value, p
   if (std::optional<std::string> refused = typeIntoField(field, text.bytes)) return refused;
   // The item screen does not let the sysop leave "External Program" while it
   // names a file that does not exist.
-  if (member.namesProgram) return missingProgramMessage(fs, field.text->text());
+  if (member.namesProgram) {
+    if (std::optional<std::string> missing = missingProgramMessage(fs, field.text->text()))
+      return jsonTextOf(*missing);  // the name in the input's own characters
+  }
   return std::nullopt;
 }
 
@@ -131,9 +136,23 @@ class DocumentReader {
 }  // namespace
 
 std::string LoadRefusal::text() const {
-  std::string out = place;
-  if (!member.empty()) out += (out.empty() ? "" : ", ") + member;
-  return out + (out.empty() ? "" : ": ") + message;
+  std::string whole = place;
+  if (!member.empty()) whole += (whole.empty() ? "" : ", ") + member;
+  whole += (whole.empty() ? "" : ": ") + message;
+  // Control characters from the input (a member's name, a program's) are
+  // written as JSON writes them, never sent to the sysop's terminal.
+  std::string out;
+  for (char c : whole) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      out.push_back(c);
+      continue;
+    }
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04X", b);
+    out += escaped;
+  }
+  return out;
 }
 
 std::optional<LoadRefusal> loadDocument(std::string_view text, FieldCatalogue& catalogue, EditorData& editor,

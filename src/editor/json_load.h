@@ -34,7 +34,8 @@ struct LoadRefusal {
   std::string place;   // "settings", "item 3" (from 1), or empty for the document
   std::string member;  // the member's name, or empty
   std::string message; // the field's check's own message where one refused it
-  // "item 3, price: Value not in valid range".
+  // "item 3, price: Value not in valid range", in UTF-8, control characters
+  // written as \u001B.
   std::string text() const;
 };
 
