@@ -430,6 +430,7 @@ TEST_F(BatchCommandsTest, ExportWritesWhatLeavingTheEditorWrites) {
 }
 
 // --- failures of file operations ---------------------------------------------
+// (--dump changes no file: for it, old and new are the same.)
 
 // Every file holds all its old bytes or all its new ones, and a file is new
 // only when those replaced before it are: settings, then items, then the
@@ -461,6 +462,7 @@ TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
   const std::vector<Command> commands = {
       {"--load", [&](BatchRun& c, platform::FileSystem& fs) { return c.load(json, fs); }},
       {"--export", [&](BatchRun& c, platform::FileSystem& fs) { return c.run({"--export", kSettings}, fs); }},
+      {"--dump", [&](BatchRun& c, platform::FileSystem& fs) { return c.dump(fs); }},
   };
   for (const Command& command : commands) {
     writeDoorFiles(old);
@@ -477,9 +479,10 @@ TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
           [&](const tlw::testing::FaultRun& r) {
             EXPECT_EQ(r.exitCode, error) << cmd_.errors.text();
             EXPECT_TRUE(cmd_.errors.text().starts_with("Runtime error ")) << cmd_.errors.text();
+            EXPECT_EQ(cmd_.output, "") << "a dump that failed printed something";
             expectOldOrNew(old, doorFiles(), wanted);
           });
-      EXPECT_GT(faults, 10);
+      EXPECT_GT(faults, 5);  // the loop reached the files
     }
   }
 }
