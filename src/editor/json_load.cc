@@ -1,5 +1,6 @@
 #include "editor/json_load.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/little_endian.h"
@@ -80,6 +81,17 @@ class DocumentReader {
       return true;
     }
     if (depth == 1) return documentMember(event, parsed);
+    // The members of the settings (depth 2) or of an item (depth 3): the
+    // tree would keep only the last of two of the same name.
+    const int membersDepth = member_ == kSettings ? 2 : 3;
+    if (depth == membersDepth - 1 && event == Event::object_start) keys_.clear();
+    if (depth == membersDepth && event == Event::key) {
+      const std::string& key = parsed.get_ref<const std::string&>();
+      if (std::find(keys_.begin(), keys_.end(), key) != keys_.end())
+        refuse({member_ == kSettings ? std::string(kSettings) : "item " + std::to_string(loaded_.size() + 1), key,
+                "given twice"});
+      keys_.push_back(key);
+    }
     if (depth == 2 && member_ == kItems) return item(event, parsed);
     return true;
   }
@@ -129,6 +141,7 @@ class DocumentReader {
   const std::vector<data::ItemRecord>& items_;
   std::vector<data::ItemRecord> loaded_;
   std::string member_;
+  std::vector<std::string> keys_;  // the members of the object being read
   bool seenSettings_ = false;
   bool seenItems_ = false;
 };

@@ -255,6 +255,8 @@ TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) 
       {"[]", "expects an object with \"settings\" and \"items\""},
       {"5", "expects an object with \"settings\" and \"items\""},
       {R"({"items": [], "items": []})", "items: given twice"},
+      {R"({"settings": {"visa": true, "visa": false}})", "settings, visa: given twice"},
+      {R"({"items": [{"price": "1"}, {"price": "1", "price": "2"}]})", "item 2, price: given twice"},
       {R"({"items": [{}, []]})", "item 2: expects an object of members"},
       {R"({"items": [{"price": "x"}], )", "item 1, price: Illegal character entered (\"x\", character 1)"},
       {R"({"items": [{"price": "1"}], )", "not JSON: parse error at line 1, column 29: syntax error while parsing "
