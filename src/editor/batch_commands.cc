@@ -4,7 +4,6 @@
 #include "editor/batch_files.h"
 #include "editor/field_catalogue.h"
 #include "editor/item_export.h"
-#include "editor/item_operations.h"
 #include "editor/json_dump.h"
 #include "editor/json_load.h"
 
@@ -22,19 +21,23 @@ void closeFiles(EditorData& editor) {
   editor.io.ioCheck();
 }
 
-int exportCommand(platform::FileSystem& fs, const std::string& name, const BatchStreams& streams) {
+int exportCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams) {
   data::IoState io(fs);
   EditorData editor(io);
+  data::DirectoryLock lock(io);
+  const std::string name = findDoorFiles(editor, given, &lock);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
   exportItemList(editor);
   closeFiles(editor);
   return 0;
 }
 
-int dumpCommand(platform::FileSystem& fs, const std::string& name, const BatchStreams& streams) {
+int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams) {
   data::IoState io(fs);
   EditorData editor(io);
   FieldCatalogue catalogue(editor);
+  // Only reads: no lock, so a dump may be taken while the editor is open.
+  const std::string name = findDoorFiles(editor, given, nullptr);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
   const std::vector<data::ItemRecord> items = readAllItems(editor);
   closeFiles(editor);
@@ -46,7 +49,7 @@ int dumpCommand(platform::FileSystem& fs, const std::string& name, const BatchSt
   return 0;
 }
 
-int loadCommand(platform::FileSystem& fs, const std::string& name, const std::string& file,
+int loadCommand(platform::FileSystem& fs, const std::string& given, const std::string& file,
                 const BatchStreams& streams) {
   const std::string source = file == "-" ? "standard input" : file;
   std::string text;
@@ -62,6 +65,8 @@ int loadCommand(platform::FileSystem& fs, const std::string& name, const std::st
   data::IoState io(fs);
   EditorData editor(io);
   FieldCatalogue catalogue(editor);
+  data::DirectoryLock lock(io);
+  const std::string name = findDoorFiles(editor, given, &lock);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
   std::vector<data::ItemRecord> items = readAllItems(editor);
   const std::vector<std::uint8_t> oldItems = itemFileBytes(items);
@@ -75,15 +80,15 @@ int loadCommand(platform::FileSystem& fs, const std::string& name, const std::st
   if (settings.size() < data::SettingsRecord::kSize) settings.resize(data::SettingsRecord::kSize);
   std::copy(editor.settings.bytes.begin(), editor.settings.bytes.end(), settings.begin());
   std::vector<std::uint8_t> itemBytes = itemFileBytes(items);
-  std::vector<FileReplacement> changed;
-  if (settings != oldSettings) changed.push_back({name, name + ".TMP", std::move(settings)});
-  if (itemBytes != oldItems) changed.push_back({data::files::kItemFile, data::files::kItemPackFile, std::move(itemBytes)});
+  std::vector<NewVersion> changed;
+  if (settings != oldSettings) changed.push_back({name, std::move(settings)});
+  if (itemBytes != oldItems) changed.push_back({editor.names.itemFile, std::move(itemBytes)});
   replaceFiles(io, changed);
 
   // Then the export, as leaving the editor writes it.
   editor.settingsFile.open(name);
   io.ioCheck();
-  editor.itemFile.open(data::files::kItemFile);
+  editor.itemFile.open(editor.names.itemFile);
   io.ioCheck();
   exportItemList(editor);
   closeFiles(editor);

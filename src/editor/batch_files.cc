@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
-#include "data/text_forms.h"
+#include <memory>
+
+#include "data/door_files.h"
+#include "data/file_replacement.h"
+#include "platform/dos_name.h"
 
 namespace tlw::editor {
 namespace {
@@ -26,9 +30,20 @@ bool openExisting(data::RecordFile& file, data::IoState& io, const std::string& 
 
 }  // namespace
 
+std::string findDoorFiles(EditorData& editor, const std::string& given, data::DirectoryLock* lock) {
+  data::IoState& io = editor.io;
+  if (lock != nullptr)
+    lock->take({".", platform::directoryPart(given)}, {given, data::files::kItemFile, data::files::kItemExport});
+  std::string settingsName = data::findDoorFile(io, given);
+  editor.names = data::findDoorNames(io);
+  data::refuseOwnFileAsSettings(io, settingsName);
+  return settingsName;
+}
+
 int openExistingFiles(EditorData& editor, const std::string& settingsName, platform::TextOutput& errors) {
   data::IoState& io = editor.io;
   if (!openExisting(editor.settingsFile, io, settingsName, "settings file", errors)) return 1;
+  data::refuseOversized(io, editor.settingsFile);
   const std::uint64_t bytes = editor.settingsFile.lengthInBytes();
   io.ioCheck();
   if (bytes > 0 && bytes < data::SettingsRecord::kSize) {
@@ -41,7 +56,8 @@ int openExistingFiles(EditorData& editor, const std::string& settingsName, platf
     editor.settingsFile.read(editor.settings.bytes);
     io.ioCheck();
   }
-  if (!openExisting(editor.itemFile, io, data::files::kItemFile, "item file", errors)) return 1;
+  if (!openExisting(editor.itemFile, io, editor.names.itemFile, "item file", errors)) return 1;
+  data::refuseOversized(io, editor.itemFile);
   return -1;
 }
 
@@ -91,32 +107,23 @@ std::vector<std::uint8_t> itemFileBytes(const std::vector<data::ItemRecord>& ite
   return bytes;
 }
 
-void replaceFiles(data::IoState& io, const std::vector<FileReplacement>& files) {
-  std::size_t renamed = 0;
-  try {
-    for (const FileReplacement& f : files) {
-      data::RecordFile work(io, 1);
-      work.create(f.workFile);
-      io.ioCheck();
-      work.writeRun(f.bytes);
-      io.ioCheck();
-      work.sync();
-      io.ioCheck();
-      work.close();
-      io.ioCheck();
-    }
-    for (const FileReplacement& f : files) {
-      io.note(io.fileSystem().renameReplace(f.workFile, f.target));
-      io.ioCheck();
-      ++renamed;
-      io.note(io.fileSystem().syncDirectoryOf(f.target));
-      io.ioCheck();
-    }
-  } catch (const data::RuntimeError&) {
-    // Whether the removal succeeds does not change the outcome: the command
-    // ends with the first error.
-    for (std::size_t i = renamed; i < files.size(); ++i) (void)io.fileSystem().remove(files[i].workFile);
-    throw;
+void replaceFiles(data::IoState& io, const std::vector<NewVersion>& files) {
+  // Each replacement removes its work file when it ends unreplaced.
+  std::vector<std::unique_ptr<data::FileReplacement>> written;
+  for (const NewVersion& f : files) {
+    auto& replacement = written.emplace_back(
+        std::make_unique<data::FileReplacement>(io, f.target, data::FileReplacement::InPlace::refused));
+    data::RecordFile work(io, 1);  // one-byte records: the file's bytes
+    work.beginReplacement(*replacement);
+    io.ioCheck();
+    work.writeRun(f.bytes);
+    io.ioCheck();
+    work.finishReplacement(*replacement);
+    io.ioCheck();
+  }
+  for (auto& replacement : written) {
+    replacement->replace();
+    io.ioCheck();
   }
 }
 

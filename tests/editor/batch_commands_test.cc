@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
+#include "data/directory_lock.h"
 #include "data/real48.h"
 #include "editor/json_load.h"
 #include "editor/batch_fixture.h"
@@ -95,8 +98,8 @@ TEST_F(BatchCommandsTest, DumpThenLoadChangesNoByteOfRandomFiles) {
     ASSERT_EQ(cmd_.load(json), 0) << cmd_.errors.text();
     EXPECT_EQ(doorFiles(), before);
     EXPECT_EQ(cmd_.errors.text(), "");
-    EXPECT_FALSE(fileExists(data::files::kItemPackFile));
-    EXPECT_FALSE(fileExists(std::string(kSettings) + ".TMP"));
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{kSettings, "TLWITEMS.DAT", "TLWTRX.DAT"}))
+        << "a work file is left behind";
   }
 }
 
@@ -408,6 +411,42 @@ TEST_F(BatchCommandsTest, AFailedDumpOutputIsReported) {
   EXPECT_EQ(cmd_.errors.text(), "tlwcfg: writing standard output failed (error 101)\n");
 }
 
+// --- the door's files as the editor finds and locks them ----------------------
+
+TEST_F(BatchCommandsTest, FilesCopiedFromDosInLowerCaseAreUsedUnderTheirOwnNames) {
+  const data::SettingsRecord s = boardOp();
+  writeFile("bbs.cfg", Bytes(s.bytes.begin(), s.bytes.end()));
+  writeFile("tlwtrx.dat", itemBytes({goldAccess()}));
+  ::chmod("tlwtrx.dat", 0600);
+  ASSERT_EQ(cmd_.load(R"({"settings": {"sysop_name": "New Op"}, "items": [{}, {"item_name": "Second"}]})"), 0)
+      << cmd_.errors.text();
+  EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"TLWITEMS.DAT", "bbs.cfg", "tlwtrx.dat"}));
+  EXPECT_EQ(readFile("tlwtrx.dat").size(), 2 * data::ItemRecord::kSize);
+  struct stat st {};
+  ASSERT_EQ(::stat("tlwtrx.dat", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the new version keeps the old one's rights";
+  ASSERT_EQ(cmd_.dump(), 0);
+  EXPECT_NE(cmd_.output.find("\"sysop_name\": \"New Op\""), std::string::npos);
+}
+
+TEST_F(BatchCommandsTest, ExportAndLoadAreRefusedWhileAnotherProgramWorksOnTheFiles) {
+  writeBoard({goldAccess()});
+  data::IoState io(platform::realFileSystem());
+  data::DirectoryLock other(io);
+  other.take({"."}, {kSettings});  // the editor is open on these files
+  const DoorFiles before = doorFiles();
+  const std::string inUse =
+      "BBS.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it has "
+      "ended. Nothing was changed.\r\n";
+  EXPECT_EQ(cmd_.run({"--export", kSettings}), 1);
+  EXPECT_EQ(cmd_.errors.text(), inUse);
+  EXPECT_EQ(cmd_.load(R"({"settings": {"sysop_name": "New Op"}})"), 1);
+  EXPECT_EQ(cmd_.errors.text(), inUse);
+  EXPECT_EQ(doorFiles(), before);
+  // A dump only reads, and may be taken meanwhile.
+  EXPECT_EQ(cmd_.dump(), 0) << cmd_.errors.text();
+}
+
 // --- --export against the editor ---------------------------------------------
 
 TEST_F(BatchCommandsTest, ExportWritesWhatLeavingTheEditorWrites) {
@@ -447,8 +486,8 @@ void expectOldOrNew(const DoorFiles& old, const DoorFiles& now, const DoorFiles&
   if (now.items != old.items) {
     EXPECT_EQ(now.settings, wanted.settings);
   }
-  for (const char* work : {"BBS.CFG.TMP", "TLWTRX.TMP", "TLWITEMS.TMP"})
-    EXPECT_FALSE(fileExists(work)) << work << " is left behind";
+  EXPECT_EQ(directoryEntries(), (std::vector<std::string>{kSettings, "TLWITEMS.DAT", "TLWTRX.DAT"}))
+      << "a work file is left behind";
 }
 
 TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
@@ -479,6 +518,10 @@ TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
       long faults = tlw::testing::forEachFault(
           error, [&] { writeDoorFiles(old); }, [&](platform::FileSystem& fs) { return command.run(cmd_, fs); },
           [&](const tlw::testing::FaultRun& r) {
+            if (tlw::testing::absorbedFault(r, error)) {
+              EXPECT_EQ(doorFiles(), wanted);
+              return;
+            }
             EXPECT_EQ(r.exitCode, error) << cmd_.errors.text();
             EXPECT_TRUE(cmd_.errors.text().starts_with("Runtime error ")) << cmd_.errors.text();
             EXPECT_EQ(cmd_.output, "") << "a dump that failed printed something";
