@@ -9,6 +9,7 @@
 #include "data/directory_lock.h"
 #include "data/real48.h"
 #include "editor/json_load.h"
+#include "support/no_new_files.h"
 #include "editor/batch_fixture.h"
 #include "editor/editor_fixture.h"
 
@@ -445,6 +446,17 @@ TEST_F(BatchCommandsTest, ExportAndLoadAreRefusedWhileAnotherProgramWorksOnTheFi
   EXPECT_EQ(doorFiles(), before);
   // A dump only reads, and may be taken meanwhile.
   EXPECT_EQ(cmd_.dump(), 0) << cmd_.errors.text();
+}
+
+TEST_F(BatchCommandsTest, WithoutRoomForNewFilesLoadChangesNothingAndExportRewritesInPlace) {
+  writeBoard({goldAccess()});
+  writeFile(data::files::kItemExport, {'o', 'l', 'd'});
+  tlw::testing::NoNewFiles noRoom(platform::realFileSystem());
+  const DoorFiles before = doorFiles();
+  EXPECT_EQ(cmd_.load(R"({"settings": {"sysop_name": "New Op"}})", noRoom), platform::err::kAccessDenied);
+  EXPECT_EQ(doorFiles(), before);
+  ASSERT_EQ(cmd_.run({"--export", kSettings}, noRoom), 0) << cmd_.errors.text();
+  EXPECT_TRUE(fileText(data::files::kItemExport).starts_with("BOARD OP\r\n"));
 }
 
 // --- --export against the editor ---------------------------------------------
