@@ -113,7 +113,7 @@ int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem&
   const std::string& name = words[1];
   if (command == kLoad && words.size() < 3)
     return missingArgument(command, "the settings file's name and the JSON file (- for standard input)", streams);
-  return data::runWithErrorReport(streams.errors, [&] {
+  return data::runWithErrorReport(streams.errors, {streams.errors, "tlwcfg"}, [&] {
     if (command == kExport) return exportCommand(fs, name, streams);
     if (command == kDump) return dumpCommand(fs, name, streams);
     return loadCommand(fs, name, words[2], streams);

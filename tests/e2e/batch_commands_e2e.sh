@@ -4,14 +4,16 @@
 # from a pipe or /dev/null), output redirected. --dump of the demo door,
 # an edit with a text tool, --load from a file and from standard input,
 # --export, refused input on standard error, and --help naming the commands.
-# Usage: batch_commands_e2e.sh <bin dir>
+# Usage: batch_commands_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
 
-BIN=${1:?usage: batch_commands_e2e.sh <bin dir>}
+BIN=${1:?usage: batch_commands_e2e.sh <bin dir> <helper dir>}
 TLWCFG=$BIN/tlwcfg
-DEMO=$BIN/make_demo_files
-for p in "$TLWCFG" "$DEMO"; do [ -x "$p" ] || { echo "FAIL: $p not built"; exit 1; }; done
+DEMO=${2:?usage: batch_commands_e2e.sh <bin dir> <helper dir>}/make_demo_files
+# shellcheck source=tmux_helpers.sh
+source "$(dirname "$0")/tmux_helpers.sh"
+require_programs "$TLWCFG" "$DEMO"
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

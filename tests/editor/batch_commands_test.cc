@@ -437,8 +437,8 @@ TEST_F(BatchCommandsTest, ExportAndLoadAreRefusedWhileAnotherProgramWorksOnTheFi
   other.take({"."}, {kSettings});  // the editor is open on these files
   const DoorFiles before = doorFiles();
   const std::string inUse =
-      "BBS.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it has "
-      "ended. Nothing was changed.\r\n";
+      "tlwcfg: BBS.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it "
+      "has ended. Nothing was changed.\n";
   EXPECT_EQ(cmd_.run({"--export", kSettings}), 1);
   EXPECT_EQ(cmd_.errors.text(), inUse);
   EXPECT_EQ(cmd_.load(R"({"settings": {"sysop_name": "New Op"}})"), 1);
