@@ -22,6 +22,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration editor and converters for t
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "tlwcfg is a full-screen editor for the door's settings file and item file
 TLWTRX.DAT; on leaving it writes TLWITEMS.DAT, the list the door reads.
+Without a screen it writes that list, and dumps and loads both files as
+JSON for scripts, backups and version control.
 tlw10-11 and tlwtrxcv convert version 1.0 settings and item files to 1.1.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

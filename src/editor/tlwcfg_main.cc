@@ -55,6 +55,10 @@ constexpr const char* kUsage =
     "  129  the terminal was lost or SIGHUP came, after saving as on leaving\n"
     "  143  SIGTERM came, after saving as on leaving\n"
     "\n"
+    "Examples:\n"
+    "  tlwcfg --dump TLWCFG.CFG > shop.json   the settings and items as JSON\n"
+    "  tlwcfg --load TLWCFG.CFG shop.json     take them back once edited\n"
+    "\n"
     "Full documentation: man tlwcfg\n";
 
 // True when the process has a terminal to show the editor on. Asked before
