@@ -50,7 +50,7 @@ constexpr const char* kUsage =
     "     the files are in use by another Tillwright program, no terminal, or\n"
     "     too many items to sort; for the commands also a missing file, an\n"
     "     argument left out, or JSON refused\n"
-    "  2  an unknown option\n"
+    "  2  an unknown option, or an unknown TLW_CHARSET (utf8, cp437, ascii)\n"
     "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
     "  129  the terminal was lost or SIGHUP came, after saving as on leaving\n"
     "  143  SIGTERM came, after saving as on leaving\n"
