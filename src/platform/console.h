@@ -42,8 +42,10 @@ class Console {
   // overdraws at once is better left out.
   virtual bool outputPending() { return false; }
   // Waits for a key press and returns the whole key. Flushes first, so the
-  // effect of every key is visible before the next one is read. Clicks,
-  // wheel steps and pastes that come meanwhile are dropped.
+  // effect of every key is visible before the next one is read, unless an
+  // input is waiting already (typed ahead): then the frame waits until the
+  // input has caught up, and shows the effect of every key read till then.
+  // Clicks, wheel steps and pastes that come meanwhile are dropped.
   virtual KeyCode readKey() = 0;
   // Waits for a key press, a click, a wheel step or a paste, flushing first
   // as readKey does. A console without a mouse or pastes gives only keys.

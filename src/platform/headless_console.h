@@ -2,7 +2,8 @@
 // pastes come from a script, time is virtual (delay advances it and returns
 // at once) and beeps are counted. Reading past the end of the script throws
 // KeyScriptExhausted, so a test that expects more keys than it scripted
-// fails at once instead of hanging. readKey drops the clicks, wheel steps
+// fails at once instead of hanging. Reading flushes first, unless the input
+// read was typed ahead (setTypingAhead). readKey drops the clicks, wheel steps
 // and pastes before the next key, as a terminal does. A script may end instead with an end request (a lost line, a
 // signal); a program that goes on reading keys long after it (more than
 // kReadsAfterEnd) also gets KeyScriptExhausted. setSlowLine(true) makes a
@@ -30,16 +31,21 @@ class HeadlessConsole : public Console {
   HeadlessConsole() { screen().clear(); }
 
   // Appends keys to the script.
-  void press(KeyCode key) { script_.push_back(Input::ofKey(key)); }
+  void press(KeyCode key) { add(Input::ofKey(key)); }
   void press(std::initializer_list<KeyCode> keys) {
     for (KeyCode k : keys) press(k);
   }
   // Appends one key per character of `text` (bytes of code page 437).
   void type(std::string_view text);
   // Appends a click on the screen cell, a wheel step, a paste of `text`.
-  void click(int column, int row) { script_.push_back(Input::click(column, row)); }
-  void wheel(bool up) { script_.push_back(Input::wheel(up)); }
-  void paste(std::string_view text) { script_.push_back(Input::paste(std::string(text))); }
+  void click(int column, int row) { add(Input::click(column, row)); }
+  void wheel(bool up) { add(Input::wheel(up)); }
+  void paste(std::string_view text) { add(Input::paste(std::string(text))); }
+  // While on, the inputs scripted are typed ahead: they are already waiting
+  // when the program comes to read them, so reading one flushes nothing (as
+  // on a terminal); the read after the last of them flushes. Off at first:
+  // every read flushes.
+  void setTypingAhead(bool on) { typingAhead_ = on; }
   std::size_t keysLeft() const { return script_.size(); }
   // Once the script's keys are used up, the next read makes `request` the
   // console's end request (a lost line is {SIGHUP, false}).
@@ -74,7 +80,16 @@ class HeadlessConsole : public Console {
   int flushes() const { return flushes_; }
 
  private:
-  std::deque<Input> script_;
+  struct Scripted {
+    Input input;
+    bool typedAhead;
+  };
+  void add(Input input) { script_.push_back({std::move(input), typingAhead_}); }
+  // Flushes unless the next input of the script is waiting already.
+  void flushUnlessTypedAhead();
+
+  std::deque<Scripted> script_;
+  bool typingAhead_ = false;
   std::optional<EndRequest> scriptEnd_;
   int readsAfterEnd_ = 0;
   std::uint64_t nowMs_ = 0;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace tlw::platform {
@@ -27,9 +28,20 @@ class ScreenBuffer {
 
   // Columns and rows count from 1. Outside the screen, `at` gives a blank
   // cell and `put` writes nothing.
-  Cell at(int column, int row) const;
-  void put(int column, int row, Cell cell);
+  Cell at(int column, int row) const { return onScreen(column, row) ? cells_[indexOf(column, row)] : Cell{}; }
+  void put(int column, int row, Cell cell) {
+    if (onScreen(column, row)) cells_[indexOf(column, row)] = cell;
+  }
   void clear(std::uint8_t attr = 0x07);
+  // The cells of one row, column 1 first. REQUIRES: 1 <= row <= kRows.
+  std::span<Cell, kColumns> row(int row) {
+    return std::span<Cell, kColumns>(cells_.data() + indexOf(1, row), kColumns);
+  }
+  std::span<const Cell, kColumns> row(int row) const {
+    return std::span<const Cell, kColumns>(cells_.data() + indexOf(1, row), kColumns);
+  }
+
+  static bool onScreen(int column, int row) { return column >= 1 && column <= kColumns && row >= 1 && row <= kRows; }
 
   int cursorColumn() const { return cursorColumn_; }
   int cursorRow() const { return cursorRow_; }
@@ -45,6 +57,10 @@ class ScreenBuffer {
   std::string rowBytes(int row) const;
 
  private:
+  static std::size_t indexOf(int column, int row) {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
+
   std::array<Cell, kColumns * kRows> cells_{};
   int cursorColumn_ = 1;
   int cursorRow_ = 1;

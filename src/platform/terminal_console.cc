@@ -214,7 +214,9 @@ Input TerminalConsole::readInput() {
   for (;;) {
     // Every open screen is to be left as Esc leaves it.
     if (endRequest()) return Input::ofKey(keys::kEsc);
-    flush();
+    // Typed ahead: the frame waits until the input has caught up, so a
+    // burst of keys costs one frame, and the last one shows it all.
+    if (!inputWaiting()) flush();
     Input input;
     if (nextInput(input)) return input;
     int timeout = decoder_.msUntilTimeout(nowMs());
@@ -225,9 +227,15 @@ Input TerminalConsole::readInput() {
 bool TerminalConsole::keyPressed() {
   start();
   if (endRequest()) return true;
-  flush();
-  takeWaitingInputs(0);
-  return std::any_of(inputs_.begin(), inputs_.end(), [](const Input& in) { return in.kind == Input::Kind::key; });
+  const bool waiting = inputWaiting();
+  if (!waiting) flush();
+  return waiting &&
+         std::any_of(inputs_.begin(), inputs_.end(), [](const Input& in) { return in.kind == Input::Kind::key; });
+}
+
+bool TerminalConsole::inputWaiting() {
+  if (inputs_.empty()) takeWaitingInputs(0);
+  return !inputs_.empty();
 }
 
 void TerminalConsole::delay(int milliseconds) {

@@ -76,8 +76,12 @@ class TerminalConsole final : public Console {
   // Sends the terminal what changed on the screen, in one write. While the
   // terminal is too small, nothing (the request to enlarge it stays).
   void flush() override;
+  // Reading flushes only when no input is waiting: keys typed ahead are
+  // taken without a frame between them, and the frame goes out once the
+  // input has caught up (the screen ends the same).
   KeyCode readKey() override;
   Input readInput() override;
+  // Flushes, as reading does, when no key is waiting.
   bool keyPressed() override;
   // Flushes, then sleeps (less when an end is requested meanwhile).
   void delay(int milliseconds) override;
@@ -94,6 +98,9 @@ class TerminalConsole final : public Console {
   // ever) and feeds the decoder. Returns when input arrived, the time ran
   // out or a resize is pending.
   void waitForInput(int timeoutMs);
+  // True when an input has come and not been read yet (it is then in
+  // inputs_): what the terminal has sent is taken without waiting.
+  bool inputWaiting();
   // Takes decoded inputs until an input turns up; handles the replies.
   bool nextInput(Input& input);
   // The console input a mouse report stands for, if any.

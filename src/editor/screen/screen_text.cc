@@ -1,9 +1,19 @@
 #include "editor/screen/screen_text.h"
 
+#include <algorithm>
+
 namespace tlw::screen {
 
 using platform::Cell;
 using platform::ScreenBuffer;
+
+Rect intersection(const Rect& a, const Rect& b) {
+  return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+Rect onScreenPart(const Rect& area) {
+  return intersection(area, Rect{1, 1, ScreenBuffer::kColumns, ScreenBuffer::kRows});
+}
 
 void fastWrite(ScreenBuffer& screen, std::string_view text, int row, int column, std::uint8_t attribute) {
   for (char ch : text) {
@@ -23,8 +33,12 @@ std::string centre(std::string_view text, char fill, int width) {
 }
 
 void fillRect(ScreenBuffer& screen, const Rect& area, Cell cell) {
-  for (int row = area.y1; row <= area.y2; ++row)
-    for (int column = area.x1; column <= area.x2; ++column) screen.put(column, row, cell);
+  const Rect on = onScreenPart(area);
+  if (on.width() <= 0) return;
+  for (int row = on.y1; row <= on.y2; ++row) {
+    auto cells = screen.row(row);
+    std::fill(cells.begin() + (on.x1 - 1), cells.begin() + on.x2, cell);
+  }
 }
 
 void drawFrame(ScreenBuffer& screen, const Rect& frame, const FrameChars& chars, std::uint8_t attribute) {
@@ -45,20 +59,34 @@ void drawFrame(ScreenBuffer& screen, const Rect& frame, const FrameChars& chars,
 
 void SavedCells::save(const ScreenBuffer& screen, const Rect& area) {
   area_ = area;
-  cells_.clear();
-  cells_.reserve(static_cast<std::size_t>(area.width() * area.height()));
-  for (int row = area.y1; row <= area.y2; ++row)
-    for (int column = area.x1; column <= area.x2; ++column) cells_.push_back(screen.at(column, row));
+  cells_.assign(static_cast<std::size_t>(std::max(0, area.width()) * std::max(0, area.height())), Cell{});
+  // Cells off the screen stay blank, as the screen reads them.
+  const Rect on = onScreenPart(area);
+  if (on.width() <= 0) return;
+  for (int row = on.y1; row <= on.y2; ++row) {
+    auto from = screen.row(row).begin() + (on.x1 - 1);
+    std::copy(from, from + on.width(), cells_.begin() + offsetOf(on.x1, row));
+  }
 }
 
 void SavedCells::restore(ScreenBuffer& screen) const { restore(screen, area_); }
 
 void SavedCells::restore(ScreenBuffer& screen, const Rect& part) const {
   if (cells_.empty()) return;
-  std::size_t i = 0;
-  for (int row = area_.y1; row <= area_.y2; ++row)
-    for (int column = area_.x1; column <= area_.x2; ++column, ++i)
-      if (part.contains(column, row)) screen.put(column, row, cells_[i]);
+  const Rect on = onScreenPart(intersection(area_, part));
+  if (on.width() <= 0) return;
+  for (int row = on.y1; row <= on.y2; ++row) {
+    auto from = cells_.begin() + offsetOf(on.x1, row);
+    std::copy(from, from + on.width(), screen.row(row).begin() + (on.x1 - 1));
+  }
+}
+
+void SavedCells::set(int column, int row, Cell cell) {
+  if (!cells_.empty() && area_.contains(column, row)) cells_[static_cast<std::size_t>(offsetOf(column, row))] = cell;
+}
+
+std::ptrdiff_t SavedCells::offsetOf(int column, int row) const {
+  return static_cast<std::ptrdiff_t>(row - area_.y1) * area_.width() + (column - area_.x1);
 }
 
 }  // namespace tlw::screen

@@ -3,6 +3,7 @@
 // the screen are never written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ struct Rect {
   bool contains(int column, int row) const { return column >= x1 && column <= x2 && row >= y1 && row <= y2; }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The cells both rectangles hold; empty (x2 < x1 or y2 < y1) when none.
+Rect intersection(const Rect& a, const Rect& b);
+// The part of `area` on the screen; empty when none.
+Rect onScreenPart(const Rect& area);
 
 // Writes the characters of `text` (code page 437) with `attribute` from
 // (column, row) to the right, outside every window: nothing is saved, and
@@ -53,11 +59,17 @@ class SavedCells {
   void restore(platform::ScreenBuffer& screen) const;
   // Puts back only the saved cells that lie inside `part`.
   void restore(platform::ScreenBuffer& screen, const Rect& part) const;
+  // Changes the saved cell at a screen position inside the area (as if the
+  // screen had shown `cell` there when saving); nothing outside it or when
+  // nothing is saved.
+  void set(int column, int row, platform::Cell cell);
   void clear() { cells_.clear(); }
   bool empty() const { return cells_.empty(); }
   const Rect& area() const { return area_; }
 
  private:
+  std::ptrdiff_t offsetOf(int column, int row) const;
+
   Rect area_{};
   std::vector<platform::Cell> cells_;
 };

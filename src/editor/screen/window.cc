@@ -244,19 +244,42 @@ int Window::refuse() {
 
 void Window::put(std::string_view text, int row, int column, const std::uint8_t* attr) {
   if (row < 1 || row > interiorHeight()) return;
-  ScreenBuffer& screen = desktop_.screen();
-  const int screenRow = interior_.y1 + row - 1;
+  // The part of the text inside the interior, from `first` on.
+  const int first = std::max(column, 1);
+  const int last = std::min(column + static_cast<int>(text.size()) - 1, interiorWidth());
+  if (last < first) return;
+  text = text.substr(static_cast<std::size_t>(first - column), static_cast<std::size_t>(last - first + 1));
+  auto cells = desktop_.screen().row(interior_.y1 + row - 1).begin() + (interior_.x1 + first - 2);
   for (char ch : text) {
-    if (column > interiorWidth()) break;
-    if (column >= 1) {
-      const int screenColumn = interior_.x1 + column - 1;
-      Cell cell = screen.at(screenColumn, screenRow);
-      cell.ch = static_cast<std::uint8_t>(ch);
-      if (attr != nullptr) cell.attr = *attr;
-      screen.put(screenColumn, screenRow, cell);
-    }
-    ++column;
+    cells->ch = static_cast<std::uint8_t>(ch);
+    if (attr != nullptr) cells->attr = *attr;
+    ++cells;
   }
+}
+
+// Each cell written goes up through the windows above as lifting them off
+// and putting them back would take it: under a window's frame rectangle it
+// becomes what that window has saved (the screen keeps the window); under
+// a shadow it becomes what the shadow has saved and shows through in the
+// shadow's attribute, on to the next window.
+void Window::putUnder(std::vector<Window*>::const_iterator above, int column, int row, Cell cell) {
+  const auto& stack = desktop_.stack_;
+  for (; above != stack.end(); ++above) {
+    Window& upper = **above;
+    if (upper.frameRect().contains(column, row)) {
+      upper.under_.set(column, row, cell);
+      return;
+    }
+    if (upper.shadowShown_) {
+      const auto p = std::find_if(upper.shadowCells_.begin(), upper.shadowCells_.end(),
+                                  [&](const Position& s) { return s.column == column && s.row == row; });
+      if (p != upper.shadowCells_.end()) {
+        upper.underShadow_[static_cast<std::size_t>(p - upper.shadowCells_.begin())] = cell;
+        cell.attr = upper.attribute(kPairShadow);
+      }
+    }
+  }
+  desktop_.screen().put(column, row, cell);
 }
 
 int Window::writeAt(std::string_view text, int row, int column, std::uint8_t attr) {
@@ -285,9 +308,19 @@ int Window::writeCentred(std::string_view text, int row, std::uint8_t attr) {
 
 int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8_t attr) {
   if (!onDisplay_) return refuse();
-  std::vector<Lifted> lifted = liftWindowsAbove();
-  put(text, row, column, &attr);
-  putBack(lifted);
+  const auto& stack = desktop_.stack_;
+  const auto above = std::find(stack.begin(), stack.end(), this) + 1;
+  if (above == stack.end()) {
+    put(text, row, column, &attr);
+    return kStatusOk;
+  }
+  if (row < 1 || row > interiorHeight()) return kStatusOk;
+  const int screenRow = interior_.y1 + row - 1;
+  for (char ch : text) {
+    if (column > interiorWidth()) break;
+    if (column >= 1) putUnder(above, interior_.x1 + column - 1, screenRow, Cell{static_cast<std::uint8_t>(ch), attr});
+    ++column;
+  }
   return kStatusOk;
 }
 

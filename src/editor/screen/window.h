@@ -203,6 +203,9 @@ class Window {
 
   int refuse();
   void put(std::string_view text, int row, int column, const std::uint8_t* attribute);
+  // Writes the screen cell as it would be with the windows from `above` to
+  // the top of the stack lifted off and put back.
+  void putUnder(std::vector<Window*>::const_iterator above, int column, int row, platform::Cell cell);
   void drawMainFrame();
   void drawSecondFrame();
   void showShadow();
