@@ -320,14 +320,17 @@ void EntryScreen::drawField(const EntryField& field, Look look, std::string_view
     write(field.prompt, field.promptRow, field.promptColumn, window_->attribute(promptPair));
   const std::uint8_t inputAttr = window_->attribute(inputPair);
   const std::uint8_t controlAttr = window_->attribute(kPairControlChars);
+  const auto isControl = [](char c) { return static_cast<std::uint8_t>(c) < 0x20; };
   std::size_t start = 0;
   while (start < text.size()) {
-    const bool control = static_cast<std::uint8_t>(text[start]) < 0x20;
+    const bool control = isControl(text[start]);
     std::size_t end = start;
-    std::string run;
-    while (end < text.size() && (static_cast<std::uint8_t>(text[end]) < 0x20) == control) {
-      run.push_back(control ? static_cast<char>(text[end] + 0x40) : text[end]);
-      ++end;
+    while (end < text.size() && isControl(text[end]) == control) ++end;
+    std::string_view run = text.substr(start, end - start);
+    std::string letters;
+    if (control) {
+      for (char c : run) letters.push_back(static_cast<char>(c + 0x40));
+      run = letters;
     }
     write(run, field.row, field.column + static_cast<int>(start), control ? controlAttr : inputAttr);
     start = end;

@@ -43,10 +43,8 @@ void fillRect(ScreenBuffer& screen, const Rect& area, Cell cell) {
 
 void drawFrame(ScreenBuffer& screen, const Rect& frame, const FrameChars& chars, std::uint8_t attribute) {
   auto put = [&](int column, int row, std::uint8_t ch) { screen.put(column, row, Cell{ch, attribute}); };
-  for (int column = frame.x1 + 1; column < frame.x2; ++column) {
-    put(column, frame.y1, chars.top);
-    put(column, frame.y2, chars.bottom);
-  }
+  fillRect(screen, {frame.x1 + 1, frame.y1, frame.x2 - 1, frame.y1}, Cell{chars.top, attribute});
+  fillRect(screen, {frame.x1 + 1, frame.y2, frame.x2 - 1, frame.y2}, Cell{chars.bottom, attribute});
   for (int row = frame.y1 + 1; row < frame.y2; ++row) {
     put(frame.x1, row, chars.left);
     put(frame.x2, row, chars.right);

@@ -15,6 +15,11 @@ bool onScreen(int column, int row) {
   return column >= 1 && column <= ScreenBuffer::kColumns && row >= 1 && row <= ScreenBuffer::kRows;
 }
 
+bool overlap(const Rect& a, const Rect& b) {
+  const Rect both = intersection(a, b);
+  return both.x1 <= both.x2 && both.y1 <= both.y2;
+}
+
 bool isTop(HeaderPlace place) {
   return place == HeaderPlace::topLeft || place == HeaderPlace::topCentre || place == HeaderPlace::topRight;
 }
@@ -81,6 +86,11 @@ void Window::addHeader(std::string_view text, HeaderPlace place) { headers_.push
 Rect Window::frameRect() const {
   if (!options_.framed) return interior_;
   return {interior_.x1 - 1, interior_.y1 - 1, interior_.x2 + 1, interior_.y2 + 1};
+}
+
+Rect Window::shadowBounds() const {
+  const Rect f = frameRect();
+  return {f.x1 - 2, f.y1 + 1, f.x2 - 2, f.y2 + 1};
 }
 
 void Window::drawWindow(const std::function<void()>& reveal) {
@@ -270,7 +280,7 @@ void Window::putUnder(std::vector<Window*>::const_iterator above, int column, in
       upper.under_.set(column, row, cell);
       return;
     }
-    if (upper.shadowShown_) {
+    if (upper.shadowShown_ && upper.shadowBounds().contains(column, row)) {
       const auto p = std::find_if(upper.shadowCells_.begin(), upper.shadowCells_.end(),
                                   [&](const Position& s) { return s.column == column && s.row == row; });
       if (p != upper.shadowCells_.end()) {
@@ -316,6 +326,15 @@ int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8
   }
   if (row < 1 || row > interiorHeight()) return kStatusOk;
   const int screenRow = interior_.y1 + row - 1;
+  const Rect written{interior_.x1 + column - 1, screenRow,
+                     interior_.x1 + column + static_cast<int>(text.size()) - 2, screenRow};
+  const bool covered = std::any_of(above, stack.end(), [&](const Window* upper) {
+    return overlap(upper->frameRect(), written) || (upper->shadowShown_ && overlap(upper->shadowBounds(), written));
+  });
+  if (!covered) {
+    put(text, row, column, &attr);
+    return kStatusOk;
+  }
   for (char ch : text) {
     if (column > interiorWidth()) break;
     if (column >= 1) putUnder(above, interior_.x1 + column - 1, screenRow, Cell{static_cast<std::uint8_t>(ch), attr});

@@ -206,6 +206,8 @@ class Window {
   // Writes the screen cell as it would be with the windows from `above` to
   // the top of the stack lifted off and put back.
   void putUnder(std::vector<Window*>::const_iterator above, int column, int row, platform::Cell cell);
+  // A rectangle that holds every cell of the shadow.
+  Rect shadowBounds() const;
   void drawMainFrame();
   void drawSecondFrame();
   void showShadow();
