@@ -254,9 +254,7 @@ void EntryScreen::drawScreen() {
     // Drawn again in place, a cleared screen starts from a blank interior,
     // so nothing a hook wrote into it last time (a longer position header,
     // say) stays behind.
-    const std::string blank(static_cast<std::size_t>(window_->interiorWidth()), ' ');
-    for (int row = 1; row <= window_->interiorHeight(); ++row)
-      write(blank, row, 1, window_->attribute(kPairWindowText));
+    window_->clearBehind(window_->attribute(kPairWindowText));
   }
   drawStatics();
   drawUntilKey();

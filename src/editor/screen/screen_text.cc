@@ -1,6 +1,7 @@
 #include "editor/screen/screen_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tlw::screen {
 
@@ -35,10 +36,12 @@ std::string centre(std::string_view text, char fill, int width) {
 void fillRect(ScreenBuffer& screen, const Rect& area, Cell cell) {
   const Rect on = onScreenPart(area);
   if (on.width() <= 0) return;
-  for (int row = on.y1; row <= on.y2; ++row) {
-    auto cells = screen.row(row);
-    std::fill(cells.begin() + (on.x1 - 1), cells.begin() + on.x2, cell);
-  }
+  // One row made once and copied: much cheaper than cell after cell.
+  std::array<Cell, ScreenBuffer::kColumns> line;
+  const auto width = static_cast<std::size_t>(on.width());
+  std::fill_n(line.begin(), width, cell);
+  for (int row = on.y1; row <= on.y2; ++row)
+    std::copy_n(line.begin(), width, screen.row(row).begin() + (on.x1 - 1));
 }
 
 void drawFrame(ScreenBuffer& screen, const Rect& frame, const FrameChars& chars, std::uint8_t attribute) {

@@ -74,6 +74,7 @@ void Window::addShadow() {
   if (hasShadow_) return;
   hasShadow_ = true;
   const Rect f = frameRect();
+  shadowCells_.reserve(static_cast<std::size_t>(2 * f.height() + f.width()));
   for (int row = f.y1 + 1; row <= f.y2; ++row)
     for (int column = f.x1 - 2; column <= f.x1 - 1; ++column)
       if (onScreen(column, row)) shadowCells_.push_back({column, row});
@@ -230,11 +231,11 @@ void Window::drawSecondFrame() {
 void Window::showShadow() {
   ScreenBuffer& screen = desktop_.screen();
   const std::uint8_t attr = attribute(kPairShadow);
-  underShadow_.clear();
-  for (const Position& p : shadowCells_) {
-    const Cell cell = screen.at(p.column, p.row);
-    underShadow_.push_back(cell);
-    screen.put(p.column, p.row, Cell{cell.ch, attr});
+  underShadow_.resize(shadowCells_.size());
+  for (std::size_t i = 0; i < shadowCells_.size(); ++i) {
+    Cell& cell = screen.row(shadowCells_[i].row)[static_cast<std::size_t>(shadowCells_[i].column - 1)];
+    underShadow_[i] = cell;
+    cell.attr = attr;
   }
   shadowShown_ = true;
 }
@@ -242,7 +243,7 @@ void Window::showShadow() {
 void Window::hideShadow() {
   ScreenBuffer& screen = desktop_.screen();
   for (std::size_t i = 0; i < underShadow_.size(); ++i)
-    screen.put(shadowCells_[i].column, shadowCells_[i].row, underShadow_[i]);
+    screen.row(shadowCells_[i].row)[static_cast<std::size_t>(shadowCells_[i].column - 1)] = underShadow_[i];
   underShadow_.clear();
   shadowShown_ = false;
 }
@@ -260,10 +261,10 @@ void Window::put(std::string_view text, int row, int column, const std::uint8_t*
   if (last < first) return;
   text = text.substr(static_cast<std::size_t>(first - column), static_cast<std::size_t>(last - first + 1));
   auto cells = desktop_.screen().row(interior_.y1 + row - 1).begin() + (interior_.x1 + first - 2);
-  for (char ch : text) {
-    cells->ch = static_cast<std::uint8_t>(ch);
-    if (attr != nullptr) cells->attr = *attr;
-    ++cells;
+  if (attr == nullptr) {
+    for (char ch : text) (cells++)->ch = static_cast<std::uint8_t>(ch);
+  } else {
+    for (char ch : text) *cells++ = Cell{static_cast<std::uint8_t>(ch), *attr};
   }
 }
 
@@ -316,22 +317,25 @@ int Window::writeCentred(std::string_view text, int row, std::uint8_t attr) {
   return kStatusOk;
 }
 
+std::vector<Window*>::const_iterator Window::firstAbove() const {
+  const auto& stack = desktop_.stack_;
+  return std::find(stack.begin(), stack.end(), this) + 1;
+}
+
+bool Window::coveredAbove(std::vector<Window*>::const_iterator above, const Rect& area) const {
+  return std::any_of(above, desktop_.stack_.cend(), [&](const Window* upper) {
+    return overlap(upper->frameRect(), area) || (upper->shadowShown_ && overlap(upper->shadowBounds(), area));
+  });
+}
+
 int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8_t attr) {
   if (!onDisplay_) return refuse();
-  const auto& stack = desktop_.stack_;
-  const auto above = std::find(stack.begin(), stack.end(), this) + 1;
-  if (above == stack.end()) {
-    put(text, row, column, &attr);
-    return kStatusOk;
-  }
   if (row < 1 || row > interiorHeight()) return kStatusOk;
   const int screenRow = interior_.y1 + row - 1;
+  const auto above = firstAbove();
   const Rect written{interior_.x1 + column - 1, screenRow,
                      interior_.x1 + column + static_cast<int>(text.size()) - 2, screenRow};
-  const bool covered = std::any_of(above, stack.end(), [&](const Window* upper) {
-    return overlap(upper->frameRect(), written) || (upper->shadowShown_ && overlap(upper->shadowBounds(), written));
-  });
-  if (!covered) {
+  if (!coveredAbove(above, written)) {
     put(text, row, column, &attr);
     return kStatusOk;
   }
@@ -340,6 +344,17 @@ int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8
     if (column >= 1) putUnder(above, interior_.x1 + column - 1, screenRow, Cell{static_cast<std::uint8_t>(ch), attr});
     ++column;
   }
+  return kStatusOk;
+}
+
+int Window::clearBehind(std::uint8_t attr) {
+  if (!onDisplay_) return refuse();
+  if (!coveredAbove(firstAbove(), interior_)) {
+    fillRect(desktop_.screen(), interior_, Cell{' ', attr});
+    return kStatusOk;
+  }
+  const std::string blank(static_cast<std::size_t>(interiorWidth()), ' ');
+  for (int row = 1; row <= interiorHeight(); ++row) writeAtBehind(blank, row, 1, attr);
   return kStatusOk;
 }
 

@@ -145,6 +145,9 @@ class Window {
   // the write and put back exactly as they were (the write lands in the
   // cells they saved), and the current window stays current.
   int writeAtBehind(std::string_view text, int row, int column, std::uint8_t attribute);
+  // Blanks the whole interior in `attribute` as writeAtBehind would, row
+  // by row.
+  int clearBehind(std::uint8_t attribute);
 
   // The last status a write was refused with, 0 when none was. Never cleared.
   int errorStatus() const { return errorStatus_; }
@@ -206,6 +209,10 @@ class Window {
   // Writes the screen cell as it would be with the windows from `above` to
   // the top of the stack lifted off and put back.
   void putUnder(std::vector<Window*>::const_iterator above, int column, int row, platform::Cell cell);
+  // The first window above this one on the stack (end() when none), and
+  // whether one from there on covers a cell of `area` or its shadow does.
+  std::vector<Window*>::const_iterator firstAbove() const;
+  bool coveredAbove(std::vector<Window*>::const_iterator above, const Rect& area) const;
   // A rectangle that holds every cell of the shadow.
   Rect shadowBounds() const;
   void drawMainFrame();
