@@ -36,14 +36,17 @@ std::unique_ptr<screen::Window> MessageWindows::open(const screen::Rect& interio
 
 void MessageWindows::showPrompt(std::string_view text) {
   closePrompt();
-  prompt_ = open(kPromptInterior);
+  // Made once: it opens and closes with every field edited.
+  if (!prompt_) prompt_ = open(kPromptInterior);
+  // Each time as a window made afresh starts.
+  prompt_->setCursor(1, 1);
+  prompt_->setCursorShape(platform::CursorShape::normal);
   prompt_->drawWindow();
   prompt_->writeCharsAt(screen::centre(text, ' ', kPromptInterior.width()), prompt_->interiorHeight(), 1);
 }
 
 void MessageWindows::closePrompt() {
-  if (prompt_) screen::disposeWindow(prompt_);
-  prompt_.reset();
+  if (prompt_) prompt_->eraseWindow();
 }
 
 void MessageWindows::showHelp(const HelpLines& lines) {

@@ -5,7 +5,8 @@
 // The windows use the message colour set, the standard frame with the
 // single-line frame as the second frame, a cleared interior and the
 // see-through shadow, and appear and disappear at once. Each is created when
-// opened and disposed of when closed.
+// opened and disposed of when closed, but the prompt line window, which is
+// made once and drawn and erased as it opens and closes.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class MessageWindows {
   void showPrompt(std::string_view text);
   // Closes and disposes of the prompt line window; nothing when none is open.
   void closePrompt();
-  bool promptOpen() const { return prompt_ != nullptr; }
+  bool promptOpen() const { return prompt_ != nullptr && prompt_->onDisplay(); }
 
   // Shows the five lines, each centred as stored, with "Press Any Key" on the
   // bottom frame; returns when a key has been pressed or the mouse clicked

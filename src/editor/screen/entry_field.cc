@@ -1,5 +1,6 @@
 #include "editor/screen/entry_field.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -155,14 +156,19 @@ std::string valueText(EntryField& field) {
     case FieldKind::longInteger:
       return data::formatInteger(data::readInt32(field.bytes, 0));
     case FieldKind::real: {
+      EntryField::FormattedReal& last = field.formatted;
+      if (last.valid && std::equal(last.bytes.begin(), last.bytes.end(), field.bytes.begin(), field.bytes.end()))
+        return last.text;
       const data::Real48 value = data::readReal48(field.bytes, 0);
-      if (value == kNoValue) return "0";
-      std::string text = data::formatFixed(value, field.decimals);
-      if (field.decimals != 0) {
+      std::string text = value == kNoValue ? "0" : data::formatFixed(value, field.decimals);
+      if (value != kNoValue && field.decimals != 0) {
         while (!text.empty() && text.back() == '0') text.pop_back();
         if (!text.empty() && text.back() == '.') text.pop_back();
       }
-      return std::string(trimBlanks(text));
+      last.text = std::string(trimBlanks(text));
+      std::copy(field.bytes.begin(), field.bytes.end(), last.bytes.begin());
+      last.valid = true;
+      return last.text;
     }
     case FieldKind::yesNo:
       return data::readBool(field.bytes, 0) ? "Y" : "N";

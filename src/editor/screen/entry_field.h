@@ -11,6 +11,7 @@
 // cut to the field's width as it is shown).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -70,6 +71,13 @@ struct EntryField {
   // bytes (integer, long integer, real, yes/no); none for a nested field.
   std::optional<data::CountedStringRef> text;
   std::span<std::uint8_t> bytes;
+  // A real field's value as last formatted: a screen drawn again formats
+  // every field again, and a value seldom changes between draws.
+  struct FormattedReal {
+    std::array<std::uint8_t, 6> bytes{};
+    std::string text;
+    bool valid = false;
+  } formatted;
 };
 
 // The number of bytes the variable of a field of `kind` has (0 for text and
