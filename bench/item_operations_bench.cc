@@ -102,7 +102,10 @@ void BM_ThousandPgDn(benchmark::State& state) {
     for (int i = 0; i < kRuns; ++i) {
       auto editor = items.editorOnItems();
       const Clock::time_point typed = editor->type(thousand);
-      runs.add(seconds(typed, editor->waitUntilQuiet()), items.floor("count=1000"));
+      // The screen is watched until it is quiet before the floor runs: the
+      // program must not work through the keys while dd runs, unwatched.
+      const double ours = seconds(typed, editor->waitUntilQuiet());
+      runs.add(ours, items.floor("count=1000"));
     }
   }
   pairedFigures(state, runs, 1.0);
