@@ -115,11 +115,17 @@ std::size_t RecordFile::readRun(std::span<std::uint8_t> records) {
 
 void RecordFile::writeRun(std::span<const std::uint8_t> records) {
   if (!requireOpen()) return;
-  if (int r = placeSystemPosition(); r != 0) return io_.note(r);
+  // A record written back where it was read: the system position stays
+  // on the record read next, where the file system can leave it there.
+  const bool aside =
+      systemPosition_ != bytePosition_ && systemPosition_ != kUnknownPosition && fs().positionedWrites();
+  if (!aside) {
+    if (int r = placeSystemPosition(); r != 0) return io_.note(r);
+  }
   std::uint64_t lengthBefore = 0;
   if (int r = fileLength(lengthBefore); r != 0) return io_.note(r);
-  int r = fs().write(handle_, records);
-  systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
+  int r = aside ? fs().writeAt(handle_, bytePosition_, records) : fs().write(handle_, records);
+  if (!aside) systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
   if (r != 0) {
     knownLength_ = kUnknownPosition;
     // A disk that filled up took part of the records: cut the file back so

@@ -70,6 +70,11 @@ class FileSystem {
   virtual int read(FileHandle handle, std::span<std::uint8_t> data, std::size_t& got) = 0;
   // Writes all of data at the position; a short write (disk full) is 101.
   virtual int write(FileHandle handle, std::span<const std::uint8_t> data) = 0;
+  // A file system may offer writes at a byte position that leave the
+  // position where it was, in one call (as write does otherwise, 101 for a
+  // short one). One that does not never has writeAt called.
+  virtual bool positionedWrites() const { return false; }
+  virtual int writeAt(FileHandle, std::uint64_t, std::span<const std::uint8_t>) { return err::kNotSupported; }
   virtual int seek(FileHandle handle, std::uint64_t bytePosition) = 0;
   virtual int length(FileHandle handle, std::uint64_t& bytes) = 0;
   // Cuts the file (or extends it with zeros) to `bytes`.

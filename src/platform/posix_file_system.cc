@@ -107,6 +107,23 @@ int openWith(const std::string& name, int flags, FileHandle& handle) {
   return 0;
 }
 
+// All of `data` through `once(from, size, done)`, one system write that
+// may take less; a write that takes nothing is a full disk.
+template <typename Write>
+int writeAll(std::span<const std::uint8_t> data, Write once) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = once(data.data() + done, data.size() - done, done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return dosError(errno);
+    }
+    if (n == 0) return err::kDiskWrite;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   int open(const std::string& name, FileHandle& handle) override {
@@ -131,17 +148,17 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int write(FileHandle handle, std::span<const std::uint8_t> data) override {
-    std::size_t done = 0;
-    while (done < data.size()) {
-      ssize_t n = ::write(handle, data.data() + done, data.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return dosError(errno);
-      }
-      if (n == 0) return err::kDiskWrite;
-      done += static_cast<std::size_t>(n);
-    }
-    return 0;
+    return writeAll(data, [handle](const std::uint8_t* from, std::size_t size, std::size_t) {
+      return ::write(handle, from, size);
+    });
+  }
+
+  bool positionedWrites() const override { return true; }
+
+  int writeAt(FileHandle handle, std::uint64_t bytePosition, std::span<const std::uint8_t> data) override {
+    return writeAll(data, [handle, bytePosition](const std::uint8_t* from, std::size_t size, std::size_t done) {
+      return ::pwrite(handle, from, size, static_cast<off_t>(bytePosition + done));
+    });
   }
 
   int seek(FileHandle handle, std::uint64_t bytePosition) override {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "data/text_file.h"
+#include "platform/faulty_file_system.h"
 #include "support/fault_loop.h"
 
 namespace tlw::data {
@@ -76,6 +77,40 @@ TEST_F(RecordFileTest, SeekAndWriteAppendAndExtend) {
   f.close();
   EXPECT_EQ(io_.ioResult(), 0);
   EXPECT_EQ(readFile("F.DAT"), (Bytes{1, 2, 1, 2, 0, 0, 0, 0, 1, 2}));
+}
+
+// The item editor's way through a file: each record read is written back
+// to its place before the next one is read, here changed on the way; then a
+// record added at the end and one read from the start. The same whether the
+// file system writes at a position (the real one) or seeks first.
+TEST_F(RecordFileTest, WritingBackBetweenReadsKeepsTheReadingInStep) {
+  platform::FaultyFileSystem seeking(realFileSystem());
+  for (platform::FileSystem* fs : {&realFileSystem(), static_cast<platform::FileSystem*>(&seeking)}) {
+    SCOPED_TRACE(fs->positionedWrites() ? "written at a position" : "seek, then write");
+    IoState io(*fs);
+    writeFile("F.DAT", Bytes{10, 11, 20, 21, 30, 31});
+    RecordFile f(io, 2);
+    f.open("F.DAT");
+    Bytes record(2);
+    std::vector<Bytes> read;
+    for (int i = 0; i < 3; ++i) {
+      f.read(record);
+      read.push_back(record);
+      ++record[1];
+      f.seek(f.position() - 1);
+      f.write(record);
+      EXPECT_EQ(f.position(), i + 1);
+    }
+    f.seek(f.size());
+    f.write(Bytes{40, 41});
+    f.seek(0);
+    f.read(record);
+    f.close();
+    EXPECT_EQ(io.ioResult(), 0);
+    EXPECT_EQ(read, (std::vector<Bytes>{{10, 11}, {20, 21}, {30, 31}}));
+    EXPECT_EQ(record, (Bytes{10, 12}));
+    EXPECT_EQ(readFile("F.DAT"), (Bytes{10, 12, 20, 22, 30, 32, 40, 41}));
+  }
 }
 
 TEST_F(RecordFileTest, OperationsOnAClosedFileFailWith103AndOverwriteThePendingNumber) {
