@@ -39,8 +39,11 @@ bool hasPromptLine(int id) { return id >= 0 && id < static_cast<int>(kPromptLine
 }  // namespace
 
 std::string positionHeader(std::int32_t position, std::int32_t size) {
-  return " TRX " + data::padLeft(data::formatInteger(position), '0', 4) + " of " +
-         data::padLeft(data::formatInteger(size), '0', 4) + " ";
+  std::string header;
+  header.reserve(24);
+  header.append(" TRX ").append(data::padLeft(data::formatInteger(position), '0', 4));
+  header.append(" of ").append(data::padLeft(data::formatInteger(size), '0', 4)).append(" ");
+  return header;
 }
 
 bool externalProgramExists(platform::FileSystem& fs, const std::string& name) {

@@ -36,13 +36,18 @@ std::unique_ptr<screen::Window> MessageWindows::open(const screen::Rect& interio
 
 void MessageWindows::showPrompt(std::string_view text) {
   closePrompt();
-  // Made once: it opens and closes with every field edited.
-  if (!prompt_) prompt_ = open(kPromptInterior);
+  // Made once: it opens and closes with every field edited, and with keys
+  // typed ahead it need not be drawn each time.
+  if (!prompt_) {
+    prompt_ = open(kPromptInterior);
+    prompt_->setDrawnLate(true);
+  }
   // Each time as a window made afresh starts.
   prompt_->setCursor(1, 1);
   prompt_->setCursorShape(platform::CursorShape::normal);
   prompt_->drawWindow();
-  prompt_->writeCharsAt(screen::centre(text, ' ', kPromptInterior.width()), prompt_->interiorHeight(), 1);
+  screen::centre(text, ' ', kPromptInterior.width(), promptLine_);
+  prompt_->writeCharsAt(promptLine_, prompt_->interiorHeight(), 1);
 }
 
 void MessageWindows::closePrompt() {
@@ -77,6 +82,8 @@ void MessageWindows::showError(std::string_view text) {
 void MessageWindows::showErrorLine(int unitCode, int errorCode, std::string_view message) {
   std::string text = "ERROR: " + data::formatInteger(unitCode & 0xFF) +
                      data::formatInteger(static_cast<std::uint16_t>(errorCode)) + "  " + std::string(message);
+  // Written straight onto the screen: what is held is drawn first.
+  desktop_.catchUp();
   screen::fastWrite(desktop_.screen(), text, 1, 1, kErrorLine);
   desktop_.console().delay(2000);
 }

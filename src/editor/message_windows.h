@@ -55,6 +55,7 @@ class MessageWindows {
 
   screen::Desktop& desktop_;
   std::unique_ptr<screen::Window> prompt_;
+  std::string promptLine_;  // the prompt line's text, centred
 };
 
 }  // namespace tlw::editor

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/input.h"
 #include "platform/key.h"
@@ -52,6 +53,10 @@ class Console {
   virtual Input readInput() { return Input::ofKey(readKey()); }
   // True when a key is waiting to be read.
   virtual bool keyPressed() = 0;
+  // True when an input has come and not been read yet: reading now would
+  // neither wait nor flush. Never waits for one; false on a console that
+  // knows nothing of typing ahead.
+  virtual bool inputWaiting() { return false; }
   // Waits `milliseconds`.
   virtual void delay(int milliseconds) = 0;
   // A 700 Hz tone for 100 ms, or the nearest thing the display has.
@@ -68,7 +73,16 @@ class Console {
   bool insertFlag() const { return insertFlag_; }
   void setInsertFlag(bool on) { insertFlag_ = on; }
 
+  // Drawing may be put off while input is waiting (a screen drawn again with
+  // more keys to come may never be seen); `catchUp` brings screen() up to
+  // date, and the console runs it before it shows the screen: before every
+  // flush, pause and beep. Empty (at first): nothing is ever put off.
+  void setBeforeShowing(std::function<void()> catchUp) { beforeShowing_ = std::move(catchUp); }
+
  protected:
+  void beforeShowing() {
+    if (beforeShowing_) beforeShowing_();
+  }
   // The first request holds; later ones are dropped.
   void requestEnd(EndRequest request) {
     if (!end_) end_ = request;
@@ -77,6 +91,7 @@ class Console {
  private:
   EndRequest end_;
   ScreenBuffer screen_;
+  std::function<void()> beforeShowing_;
   bool insertFlag_ = false;
 };
 

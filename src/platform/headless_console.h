@@ -61,15 +61,22 @@ class HeadlessConsole : public Console {
   // come; anything else is taken as it is.
   Input readInput() override;
   bool keyPressed() override;
+  // The next input of the script, when it was typed ahead.
+  bool inputWaiting() override { return !endRequest() && !script_.empty() && script_.front().typedAhead; }
+  // The screen is up to date during a pause or a beep, as on a terminal,
+  // which flushes first.
   void delay(int milliseconds) override {
+    beforeShowing();
     if (!endRequest()) nowMs_ += static_cast<std::uint64_t>(milliseconds);
   }
   void beep() override {
+    beforeShowing();
     if (endRequest()) return;
     ++beeps_;
     nowMs_ += 100;
   }
   void flush() override {
+    beforeShowing();
     if (!endRequest()) ++flushes_;
   }
   bool outputPending() override { return slowLine_ && flushes_ > 0; }

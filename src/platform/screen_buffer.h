@@ -7,9 +7,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace tlw::platform {
 
@@ -20,6 +23,21 @@ struct Cell {
   std::uint8_t attr = 0x07;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+
+// Sets `count` cells from `first` on to `cell`. The cell goes in as its two
+// bytes, which lets the compiler set many cells at a time.
+inline void fillCells(Cell* first, std::size_t count, Cell cell) {
+  static_assert(sizeof(Cell) == 2);
+  std::uint16_t bytes = 0;
+  std::memcpy(&bytes, &cell, sizeof bytes);
+  auto* out = reinterpret_cast<unsigned char*>(first);
+  for (std::size_t i = 0; i < count; ++i) std::memcpy(out + 2 * i, &bytes, sizeof bytes);
+}
+
+// The characters of `text` in `attr`, into the cells from `first` on.
+inline void putText(Cell* first, std::string_view text, std::uint8_t attr) {
+  for (std::size_t i = 0; i < text.size(); ++i) first[i] = Cell{static_cast<std::uint8_t>(text[i]), attr};
+}
 
 class ScreenBuffer {
  public:

@@ -185,6 +185,7 @@ void TerminalConsole::flush() {
 }
 
 void TerminalConsole::flushWith(std::string_view extra) {
+  beforeShowing();
   checkSize(false);
   if (tooSmall_) {
     send(extra);
@@ -234,6 +235,8 @@ bool TerminalConsole::keyPressed() {
 }
 
 bool TerminalConsole::inputWaiting() {
+  start();
+  if (endRequest()) return false;
   if (inputs_.empty()) takeWaitingInputs(0);
   return !inputs_.empty();
 }

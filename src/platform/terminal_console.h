@@ -83,6 +83,8 @@ class TerminalConsole final : public Console {
   Input readInput() override;
   // Flushes, as reading does, when no key is waiting.
   bool keyPressed() override;
+  // Takes what the terminal has sent so far without waiting.
+  bool inputWaiting() override;
   // Flushes, then sleeps (less when an end is requested meanwhile).
   void delay(int milliseconds) override;
   // The terminal's bell, then the 100 ms the tone would last.
@@ -98,9 +100,6 @@ class TerminalConsole final : public Console {
   // ever) and feeds the decoder. Returns when input arrived, the time ran
   // out or a resize is pending.
   void waitForInput(int timeoutMs);
-  // True when an input has come and not been read yet (it is then in
-  // inputs_): what the terminal has sent is taken without waiting.
-  bool inputWaiting();
   // Takes decoded inputs until an input turns up; handles the replies.
   bool nextInput(Input& input);
   // The console input a mouse report stands for, if any.

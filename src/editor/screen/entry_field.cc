@@ -142,40 +142,59 @@ std::uint8_t caseForCell(char picture, std::uint8_t ch, std::optional<std::uint8
   }
 }
 
-std::string valueText(EntryField& field) {
+namespace {
+
+// A text field's characters, the value cut first to the field's width in
+// the record itself.
+std::string_view textCharacters(EntryField& field) {
+  data::CountedStringRef& variable = *field.text;
+  if (variable.length() > field.width) {
+    variable.assign(variable.text().substr(0, static_cast<std::size_t>(field.width)));
+  }
+  const std::span<const std::uint8_t> characters = variable.characters();
+  return {reinterpret_cast<const char*>(characters.data()), characters.size()};
+}
+
+// The value's text from the variable's bytes, for the kinds other than text.
+std::string numberText(EntryField& field, std::span<const std::uint8_t> bytes) {
   switch (field.kind) {
-    case FieldKind::text: {
-      data::CountedStringRef& variable = *field.text;
-      if (variable.length() > field.width) {
-        variable.assign(variable.text().substr(0, static_cast<std::size_t>(field.width)));
-      }
-      return variable.text();
-    }
     case FieldKind::integer:
-      return data::formatInteger(data::readInt16(field.bytes, 0));
+      return data::formatInteger(data::readInt16(bytes, 0));
     case FieldKind::longInteger:
-      return data::formatInteger(data::readInt32(field.bytes, 0));
+      return data::formatInteger(data::readInt32(bytes, 0));
     case FieldKind::real: {
       EntryField::FormattedReal& last = field.formatted;
-      if (last.valid && std::equal(last.bytes.begin(), last.bytes.end(), field.bytes.begin(), field.bytes.end()))
+      if (last.valid && std::equal(last.bytes.begin(), last.bytes.end(), bytes.begin(), bytes.end()))
         return last.text;
-      const data::Real48 value = data::readReal48(field.bytes, 0);
+      const data::Real48 value = data::readReal48(bytes, 0);
       std::string text = value == kNoValue ? "0" : data::formatFixed(value, field.decimals);
       if (value != kNoValue && field.decimals != 0) {
         while (!text.empty() && text.back() == '0') text.pop_back();
         if (!text.empty() && text.back() == '.') text.pop_back();
       }
       last.text = std::string(trimBlanks(text));
-      std::copy(field.bytes.begin(), field.bytes.end(), last.bytes.begin());
+      std::copy(bytes.begin(), bytes.end(), last.bytes.begin());
       last.valid = true;
       return last.text;
     }
     case FieldKind::yesNo:
-      return data::readBool(field.bytes, 0) ? "Y" : "N";
+      return data::readBool(bytes, 0) ? "Y" : "N";
+    case FieldKind::text:
     case FieldKind::nested:
       break;
   }
   return {};
+}
+
+std::span<const std::uint8_t> asBytes(std::string_view value) {
+  return {reinterpret_cast<const std::uint8_t*>(value.data()), value.size()};
+}
+
+}  // namespace
+
+std::string valueText(EntryField& field) {
+  if (field.kind == FieldKind::text) return std::string(textCharacters(field));
+  return numberText(field, field.bytes);
 }
 
 std::string placeInField(std::string_view text, int width) {
@@ -184,9 +203,43 @@ std::string placeInField(std::string_view text, int width) {
   return cells;
 }
 
-std::string makeEditText(EntryField& field) { return placeInField(valueText(field), field.width); }
+std::string makeEditText(EntryField& field) {
+  std::string cells;
+  makeEditText(field, cells);
+  return cells;
+}
+
+void makeEditText(EntryField& field, std::string& cells) {
+  if (field.kind == FieldKind::text) {
+    cells.assign(textCharacters(field));
+  } else {
+    cells.assign(numberText(field, field.bytes));
+  }
+  cells.resize(static_cast<std::size_t>(field.width), ' ');
+}
+
+void takeShownValue(EntryField& field, std::string& value) {
+  if (field.kind == FieldKind::text) {
+    value.assign(textCharacters(field));
+  } else {
+    value.assign(reinterpret_cast<const char*>(field.bytes.data()), field.bytes.size());
+  }
+}
+
+void editTextOf(EntryField& field, std::string_view value, std::string& cells) {
+  if (field.kind == FieldKind::text) {
+    cells.assign(value);
+  } else {
+    cells.assign(numberText(field, asBytes(value)));
+  }
+  cells.resize(static_cast<std::size_t>(field.width), ' ');
+}
 
 FieldCheck checkPicture(const EntryField& field, std::string_view editText) {
+  // Most pictures take anything in every cell: a look at all of it first.
+  bool restricting = false;
+  for (char p : field.picture) restricting |= p == kPictureDigits || p == kPictureNumber || p == kPictureYesNo;
+  if (!restricting) return {};
   for (std::size_t i = 0; i < editText.size() && i < field.picture.size(); ++i) {
     if (!pictureAccepts(field.picture[i], static_cast<std::uint8_t>(editText[i])))
       return FieldCheck{kErrorIllegalCharacter, kMessageIllegalCharacter, static_cast<int>(i)};

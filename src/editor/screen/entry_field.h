@@ -106,6 +106,14 @@ std::string placeInField(std::string_view text, int width);
 
 // The edit text made from the variable: placeInField(valueText(field)).
 std::string makeEditText(EntryField& field);
+// The same into `cells`, whose room is used again.
+void makeEditText(EntryField& field, std::string& cells);
+// What the field shows, taken now to be drawn later: a text field's
+// characters (a longer value cut in the record itself, as makeEditText
+// does), the variable's bytes for the other kinds; nothing for a nested
+// field. editTextOf makes the edit text of a value so taken.
+void takeShownValue(EntryField& field, std::string& value);
+void editTextOf(EntryField& field, std::string_view value, std::string& cells);
 
 // The result of a check: code 0 when it passed, else the code, its message
 // and, for a picture failure, the cell (from 0) that failed.

@@ -59,6 +59,10 @@ EntryPoint entryPointFor(Command command) {
 EntryScreen::EntryScreen(Desktop& desktop, KeyTable& keys, std::unique_ptr<Window> window)
     : desktop_(desktop), keys_(keys), window_(std::move(window)) {}
 
+EntryScreen::~EntryScreen() {
+  if (held_) desktop_.release();
+}
+
 void EntryScreen::setGrowingEffect(int delayMs) {
   growing_ = true;
   growDelayMs_ = delayMs;
@@ -245,12 +249,18 @@ void EntryScreen::write(std::string_view text, int row, int column, std::uint8_t
 
 void EntryScreen::drawScreen() {
   if (!window_->onDisplay()) {
+    forgetHeld();
     if (growing_) {
       window_->drawWindow([this] { growWindow(*window_, console(), growDelayMs_); });
     } else {
       window_->drawWindow();
     }
   } else if (window_->options().cleared) {
+    // Whatever was held is drawn over now, every cell of the interior.
+    forgetHeld();
+    // With keys typed ahead, the screen may well be drawn again before it is
+    // ever seen: it is drawn when it is to be seen (drawHeld).
+    if (!window_->options().keepsContents && console().inputWaiting()) return holdScreen();
     // Drawn again in place, a cleared screen starts from a blank interior,
     // so nothing a hook wrote into it last time (a longer position header,
     // say) stays behind.
@@ -259,6 +269,63 @@ void EntryScreen::drawScreen() {
   drawStatics();
   drawUntilKey();
   drawFields();
+}
+
+// --- drawing held while keys are typed ahead --------------------------------
+//
+// A screen drawn in place while an input is waiting is not drawn at once:
+// the field values it would show are taken (as cheap as copying the bytes),
+// and the screen's own drawing after it (fields, writeAt) is noted in order.
+// Nothing else touches the interior's cells meanwhile but windows coming
+// and going over it, whose saved cells the drawing reaches later as it does
+// now (writing behind them). When the screen is drawn in place again before
+// anything was shown, what was held is simply forgotten; else it is all
+// drawn, in the order it was asked for, before the console shows the screen
+// and before anything else writes cells (Desktop::catchUp).
+
+void EntryScreen::holdScreen() {
+  if (!held_) desktop_.hold([this] { drawHeld(); });
+  held_ = true;
+  heldCount_ = 0;
+  heldStatics_ = statics_.size();
+  heldUntilKey_ = untilKey_;
+  heldValues_.resize(fields_.size());
+  for (std::size_t i = 0; i < fields_.size(); ++i) takeShownValue(fields_[i], heldValues_[i]);
+}
+
+EntryScreen::HeldDraw& EntryScreen::nextHeldDraw() {
+  if (heldCount_ == heldDraws_.size()) heldDraws_.emplace_back();
+  return heldDraws_[heldCount_++];
+}
+
+void EntryScreen::forgetHeld() {
+  if (!held_) return;
+  held_ = false;
+  desktop_.release();
+}
+
+void EntryScreen::drawHeld() {
+  if (!held_) return;
+  held_ = false;
+  // A window taken off the display by hand took the interior with it.
+  if (!window_->onDisplay()) return;
+  window_->clearBehind(window_->attribute(kPairWindowText));
+  drawStatics(heldStatics_);
+  if (heldUntilKey_) write(heldUntilKey_->text, heldUntilKey_->row, heldUntilKey_->column, heldUntilKey_->colour);
+  std::string text;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    EntryField& field = fields_[i];
+    editTextOf(field, heldValues_[i], text);
+    drawField(field, field.isProtected ? Look::guarded : Look::normal, text);
+  }
+  for (std::size_t i = 0; i < heldCount_; ++i) {
+    const HeldDraw& d = heldDraws_[i];
+    if (d.field >= 0) {
+      drawField(fields_[static_cast<std::size_t>(d.field)], d.look, d.text);
+    } else {
+      write(d.text, d.row, d.column, d.attribute);
+    }
+  }
 }
 
 void EntryScreen::showUntilKey(std::string_view text, int row, int column, std::uint8_t attribute) {
@@ -275,9 +342,10 @@ void EntryScreen::drawUntilKey() {
   if (untilKey_) write(untilKey_->text, untilKey_->row, untilKey_->column, untilKey_->colour);
 }
 
-void EntryScreen::drawStatics() {
+void EntryScreen::drawStatics(std::size_t count) {
   const bool mono = window_->monochrome();
-  for (const StaticItem& item : statics_) {
+  for (std::size_t i = 0; i < count && i < statics_.size(); ++i) {
+    const StaticItem& item = statics_[i];
     const std::uint8_t attr = mono ? item.monochrome : item.colour;
     if (!item.isBox) {
       write(item.text, item.row, item.column, attr);
@@ -302,12 +370,22 @@ void EntryScreen::drawStatics() {
 }
 
 void EntryScreen::drawFields() {
-  for (EntryField& field : fields_) drawField(field, field.isProtected ? Look::guarded : Look::normal, makeEditText(field));
+  for (EntryField& field : fields_) {
+    makeEditText(field, shown_);
+    drawField(field, field.isProtected ? Look::guarded : Look::normal, shown_);
+  }
 }
 
 // The prompt and the input area; control characters show as their letters
 // in the control character colour.
 void EntryScreen::drawField(const EntryField& field, Look look, std::string_view text) {
+  if (held_ && window_->onDisplay()) {
+    HeldDraw& d = nextHeldDraw();
+    d.field = field.id;
+    d.look = look;
+    d.text.assign(text);
+    return;
+  }
   const int promptPair = look == Look::current ? kPairPromptCurrent
                          : look == Look::guarded ? kPairPromptProtected
                                                  : kPairPrompt;
@@ -319,6 +397,13 @@ void EntryScreen::drawField(const EntryField& field, Look look, std::string_view
   const std::uint8_t inputAttr = window_->attribute(inputPair);
   const std::uint8_t controlAttr = window_->attribute(kPairControlChars);
   const auto isControl = [](char c) { return static_cast<std::uint8_t>(c) < 0x20; };
+  // Seldom is there any: a look at every character at once first.
+  bool anyControl = false;
+  for (char c : text) anyControl |= isControl(c);
+  if (!anyControl) {
+    write(text, field.row, field.column, inputAttr);
+    return;
+  }
   std::size_t start = 0;
   while (start < text.size()) {
     const bool control = isControl(text[start]);
@@ -358,6 +443,15 @@ void EntryScreen::placeCursor(const EntryField& field, int cell) {
 }
 
 int EntryScreen::writeAt(std::string_view text, int row, int column, std::uint8_t attribute) {
+  if (held_ && window_->onDisplay()) {
+    HeldDraw& d = nextHeldDraw();
+    d.field = -1;
+    d.text.assign(text);
+    d.row = row;
+    d.column = column;
+    d.attribute = attribute;
+    return kStatusOk;
+  }
   const int status = window_->writeAtBehind(text, row, column, attribute);
   if (status != kStatusOk) report(status, "");
   return status;
@@ -454,7 +548,8 @@ Command EntryScreen::editField(EntryField& field, EntryPoint entry) {
     placeCursor(field, editor.cursor());
     const EditResult result = readAndApply(editor);
     if (console().endRequest()) {
-      drawField(field, Look::normal, makeEditText(field));
+      makeEditText(field, shown_);
+      drawField(field, Look::normal, shown_);
       return cmdQuit;
     }
     drawField(field, Look::current, editor.text());
@@ -474,7 +569,8 @@ Command EntryScreen::editField(EntryField& field, EntryPoint entry) {
       }
       if (editor.text() != editor.entryText()) storeEditText(field, editor.text());
     }
-    drawField(field, Look::normal, makeEditText(field));
+    makeEditText(field, shown_);
+    drawField(field, Look::normal, shown_);
     return result.command;
   }
 }

@@ -67,6 +67,7 @@ class EntryScreen {
 
   // Use createEntryScreen. `window` is not on the display.
   EntryScreen(Desktop& desktop, KeyTable& keys, std::unique_ptr<Window> window);
+  ~EntryScreen();
   EntryScreen(const EntryScreen&) = delete;
   EntryScreen& operator=(const EntryScreen&) = delete;
 
@@ -241,12 +242,28 @@ class EntryScreen {
   int enterableOrFirst(int id) const;
 
   void drawScreen();
-  void drawStatics();
+  // The first `count` static items (all of them by default).
+  void drawStatics(std::size_t count = static_cast<std::size_t>(-1));
   void drawUntilKey();
   void drawFields();
   void drawField(const EntryField& field, Look look, std::string_view text);
   void write(std::string_view text, int row, int column, std::uint8_t attribute);
   void placeCursor(const EntryField& field, int cell);
+
+  // Drawing held while input is waiting (see drawScreen).
+  struct HeldDraw {
+    int field = -1;  // a field drawn; -1: a writeAt
+    Look look = Look::normal;
+    std::string text;
+    int row = 0;
+    int column = 0;
+    std::uint8_t attribute = 0;
+  };
+  void holdScreen();
+  HeldDraw& nextHeldDraw();
+  void drawHeld();
+  // Forgets what is held, drawn over or gone with the window.
+  void forgetHeld();
 
   Command editField(EntryField& field, EntryPoint entry);
   EditResult readAndApply(FieldEditor& editor);
@@ -259,6 +276,8 @@ class EntryScreen {
   KeyTable& keys_;
   std::unique_ptr<Window> window_;
   std::vector<EntryField> fields_;
+  // The edit text of the field being drawn; its room serves every draw.
+  std::string shown_;
   std::vector<StaticItem> statics_;
   std::optional<StaticItem> untilKey_;
   struct KeyArea {
@@ -289,6 +308,13 @@ class EntryScreen {
   Hook preEdit_;
   Hook postEdit_;
   ErrorHook error_;
+
+  bool held_ = false;
+  std::size_t heldStatics_ = 0;
+  std::optional<StaticItem> heldUntilKey_;
+  std::vector<std::string> heldValues_;  // per field, takeShownValue
+  std::vector<HeldDraw> heldDraws_;      // their room serves every hold
+  std::size_t heldCount_ = 0;
 };
 
 // The result of createEntryScreen: the creation status and, when it is 0,

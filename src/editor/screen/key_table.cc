@@ -124,9 +124,18 @@ KeyPress KeyTable::read(platform::Console& console) const { return complete(cons
 
 KeyPress KeyTable::complete(platform::Console& console, KeyCode first) const {
   KeyPress press;
-  if (!startsSequence(first)) {
+  // Whether the key starts a sequence and its own command, in one look.
+  bool sequence = false;
+  for (const Binding& b : bindings_) {
+    if (b.first != first) continue;
+    if (b.second) {
+      sequence = true;
+      break;
+    }
+    if (!press.command) press.command = b.command;
+  }
+  if (!sequence) {
     press.key = first;
-    press.command = commandFor(first);
     return press;
   }
   press.key = console.readKey();

@@ -24,24 +24,28 @@ void fastWrite(ScreenBuffer& screen, std::string_view text, int row, int column,
 }
 
 std::string centre(std::string_view text, char fill, int width) {
-  const auto length = static_cast<int>(text.size());
-  if (length >= width) return std::string(text);
-  const int before = (width - length) / 2;
-  std::string result(static_cast<std::size_t>(before), fill);
-  result.append(text);
-  result.append(static_cast<std::size_t>(width - length - before), fill);
+  std::string result;
+  centre(text, fill, width, result);
   return result;
+}
+
+void centre(std::string_view text, char fill, int width, std::string& into) {
+  const auto length = static_cast<int>(text.size());
+  if (length >= width) {
+    into.assign(text);
+    return;
+  }
+  const int before = (width - length) / 2;
+  into.assign(static_cast<std::size_t>(before), fill);
+  into.append(text);
+  into.append(static_cast<std::size_t>(width - length - before), fill);
 }
 
 void fillRect(ScreenBuffer& screen, const Rect& area, Cell cell) {
   const Rect on = onScreenPart(area);
   if (on.width() <= 0) return;
-  // One row made once and copied: much cheaper than cell after cell.
-  std::array<Cell, ScreenBuffer::kColumns> line;
   const auto width = static_cast<std::size_t>(on.width());
-  std::fill_n(line.begin(), width, cell);
-  for (int row = on.y1; row <= on.y2; ++row)
-    std::copy_n(line.begin(), width, screen.row(row).begin() + (on.x1 - 1));
+  for (int row = on.y1; row <= on.y2; ++row) platform::fillCells(screen.row(row).data() + (on.x1 - 1), width, cell);
 }
 
 void drawFrame(ScreenBuffer& screen, const Rect& frame, const FrameChars& chars, std::uint8_t attribute) {

@@ -41,6 +41,8 @@ void fastWrite(platform::ScreenBuffer& screen, std::string_view text, int row, i
 // text, then `fill` up to `width`. A text of `width` characters or more comes
 // back unchanged.
 std::string centre(std::string_view text, char fill, int width);
+// The same into `into`, whose room is used again.
+void centre(std::string_view text, char fill, int width, std::string& into);
 
 // Sets every on-screen cell of `area` to `cell`.
 void fillRect(platform::ScreenBuffer& screen, const Rect& area, platform::Cell cell);

@@ -42,10 +42,34 @@ int headerOffset(HeaderPlace place, int frameWidth, int length, int g) {
 
 }  // namespace
 
+Desktop::Desktop(platform::Console& console) : console_(console) {
+  console_.setBeforeShowing([this] { catchUp(); });
+}
+
+void Desktop::hold(std::function<void()> catchUpHeld) {
+  catchUp();
+  held_ = std::move(catchUpHeld);
+}
+
+void Desktop::catchUp() {
+  // The windows first, bottom up: what the held screen draws then goes
+  // behind them, as it would have.
+  if (lateWindows_ > 0)
+    for (Window* window : stack_)
+      if (window->late_) window->drawLate();
+  if (!held_) return;
+  // Taken out first: drawing it may hold something new.
+  std::function<void()> held = std::move(held_);
+  held_ = nullptr;
+  held();
+}
+
 Desktop::~Desktop() {
+  console_.setBeforeShowing(nullptr);
   for (Window* window : stack_) {
     window->onDisplay_ = false;
     window->shadowShown_ = false;
+    window->late_ = false;
   }
 }
 
@@ -98,9 +122,13 @@ void Window::drawWindow(const std::function<void()>& reveal) {
   if (onDisplay_ && !isCurrent()) return;
   ScreenBuffer& screen = desktop_.screen();
   const bool arriving = !onDisplay_;
+  // See setDrawnLate. Any other window comes onto a screen that is up to
+  // date (an effect shows it step by step).
+  const bool late = arriving && drawnLate_ && !reveal && !options_.keepsContents && desktop_.holding();
+  if (!late) desktop_.catchUp();
   if (arriving) {
     if (Window* below = desktop_.current()) {
-      below->cover();
+      below->cover(!late);
     } else {
       desktop_.remembered_ = {screen.cursorColumn(), screen.cursorRow(), screen.cursorShape()};
     }
@@ -108,6 +136,15 @@ void Window::drawWindow(const std::function<void()>& reveal) {
     rememberCursor();
   }
   screen.setCursorShape(CursorShape::hidden);
+  if (late) {
+    late_ = true;
+    ++desktop_.lateWindows_;
+    lateWrites_ = 0;
+    desktop_.stack_.push_back(this);
+    onDisplay_ = true;
+    applyCursor();
+    return;
+  }
   if (arriving) {
     under_.save(screen, frameRect());
     if (reveal) reveal();
@@ -128,6 +165,8 @@ void Window::drawWindow(const std::function<void()>& reveal) {
 
 void Window::eraseWindow(const std::function<void()>& conceal) {
   if (!onDisplay_) return;
+  if (late_ && isCurrent() && !conceal) return eraseLate();
+  desktop_.catchUp();
   if (!isCurrent()) {
     eraseCovered();
     return;
@@ -142,7 +181,7 @@ void Window::eraseWindow(const std::function<void()>& conceal) {
   desktop_.stack_.pop_back();
   onDisplay_ = false;
   if (Window* below = desktop_.current()) {
-    below->uncover();
+    below->uncover(true);
   } else {
     screen.setCursor(desktop_.remembered_.column, desktop_.remembered_.row);
     screen.setCursorShape(desktop_.remembered_.shape);
@@ -193,19 +232,66 @@ void Window::putBack(std::vector<Lifted>& lifted) {
   }
 }
 
-void Window::cover() {
+void Window::cover(bool drawn) {
   rememberCursor();
+  if (drawn) coverCells();
+}
+
+void Window::coverCells() {
   if (!options_.alternateFrame) return;
   if (shadowShown_) hideShadow();
   drawSecondFrame();
 }
 
-void Window::uncover() {
-  if (options_.alternateFrame) {
+void Window::uncover(bool drawn) {
+  if (drawn && options_.alternateFrame) {
     drawMainFrame();
     if (hasShadow_ && !shadowShown_) showShadow();
   }
   applyCursor();
+}
+
+// --- windows drawn late ------------------------------------------------------
+//
+// A late window is on the stack and current as any other, and the cursor
+// goes where it would; only its cells wait: the window below still shows its
+// main frame, nothing is saved, and what is written into the window is
+// noted. Anything else that writes cells has it drawn first. drawLate does,
+// at once and in order, what drawing it would have done to the cells; a
+// late window erased before that leaves the cells as they are, which is
+// what putting them back would have left.
+
+void Window::drawLate() {
+  late_ = false;
+  --desktop_.lateWindows_;
+  ScreenBuffer& screen = desktop_.screen();
+  const auto& stack = desktop_.stack_;
+  const auto at = std::find(stack.begin(), stack.end(), this);
+  if (at != stack.begin()) (*(at - 1))->coverCells();
+  under_.save(screen, frameRect());
+  if (options_.cleared) fillRect(screen, interior_, Cell{' ', attribute(kPairWindowText)});
+  drawMainFrame();
+  if (hasShadow_ && !shadowShown_) showShadow();
+  for (std::size_t i = 0; i < lateWrites_; ++i) {
+    const LateWrite& w = lateWriteLog_[i];
+    put(w.text, w.row, w.column, w.charsOnly ? nullptr : &w.attribute);
+  }
+  lateWrites_ = 0;
+}
+
+void Window::eraseLate() {
+  rememberCursor();
+  late_ = false;
+  --desktop_.lateWindows_;
+  desktop_.stack_.pop_back();
+  onDisplay_ = false;
+  if (Window* below = desktop_.current()) {
+    below->uncover(false);
+  } else {
+    ScreenBuffer& screen = desktop_.screen();
+    screen.setCursor(desktop_.remembered_.column, desktop_.remembered_.row);
+    screen.setCursorShape(desktop_.remembered_.shape);
+  }
 }
 
 void Window::drawMainFrame() {
@@ -255,16 +341,26 @@ int Window::refuse() {
 
 void Window::put(std::string_view text, int row, int column, const std::uint8_t* attr) {
   if (row < 1 || row > interiorHeight()) return;
+  if (late_) {
+    if (lateWrites_ == lateWriteLog_.size()) lateWriteLog_.emplace_back();
+    LateWrite& w = lateWriteLog_[lateWrites_++];
+    w.text.assign(text);
+    w.row = row;
+    w.column = column;
+    w.charsOnly = attr == nullptr;
+    w.attribute = attr == nullptr ? 0 : *attr;
+    return;
+  }
   // The part of the text inside the interior, from `first` on.
   const int first = std::max(column, 1);
   const int last = std::min(column + static_cast<int>(text.size()) - 1, interiorWidth());
   if (last < first) return;
   text = text.substr(static_cast<std::size_t>(first - column), static_cast<std::size_t>(last - first + 1));
-  auto cells = desktop_.screen().row(interior_.y1 + row - 1).begin() + (interior_.x1 + first - 2);
+  Cell* cells = desktop_.screen().row(interior_.y1 + row - 1).data() + (interior_.x1 + first - 2);
   if (attr == nullptr) {
     for (char ch : text) (cells++)->ch = static_cast<std::uint8_t>(ch);
   } else {
-    for (char ch : text) *cells++ = Cell{static_cast<std::uint8_t>(ch), *attr};
+    platform::putText(cells, text, *attr);
   }
 }
 
@@ -295,18 +391,21 @@ void Window::putUnder(std::vector<Window*>::const_iterator above, int column, in
 
 int Window::writeAt(std::string_view text, int row, int column, std::uint8_t attr) {
   if (!onDisplay_) return refuse();
+  catchUpFirst();
   put(text, row, column, &attr);
   return kStatusOk;
 }
 
 int Window::writeCharsAt(std::string_view text, int row, int column) {
   if (!onDisplay_) return refuse();
+  catchUpFirst();
   put(text, row, column, nullptr);
   return kStatusOk;
 }
 
 int Window::writeCentred(std::string_view text, int row, std::uint8_t attr) {
   if (!onDisplay_) return refuse();
+  catchUpFirst();
   const int width = interiorWidth();
   const auto length = static_cast<int>(text.size());
   if (length >= width) {
@@ -315,6 +414,12 @@ int Window::writeCentred(std::string_view text, int row, std::uint8_t attr) {
     put(text, row, 1 + (width - length) / 2, &attr);
   }
   return kStatusOk;
+}
+
+// Writes into the cells as they are (a late window's own writes aside)
+// find them up to date: what is held or drawn late is drawn first.
+void Window::catchUpFirst() {
+  if (!late_ && desktop_.holding()) desktop_.catchUp();
 }
 
 std::vector<Window*>::const_iterator Window::firstAbove() const {
@@ -330,6 +435,7 @@ bool Window::coveredAbove(std::vector<Window*>::const_iterator above, const Rect
 
 int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8_t attr) {
   if (!onDisplay_) return refuse();
+  catchUpFirst();
   if (row < 1 || row > interiorHeight()) return kStatusOk;
   const int screenRow = interior_.y1 + row - 1;
   const auto above = firstAbove();
@@ -349,6 +455,7 @@ int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8
 
 int Window::clearBehind(std::uint8_t attr) {
   if (!onDisplay_) return refuse();
+  catchUpFirst();
   if (!coveredAbove(firstAbove(), interior_)) {
     fillRect(desktop_.screen(), interior_, Cell{' ', attr});
     return kStatusOk;

@@ -39,7 +39,7 @@ class Window;
 
 class Desktop {
  public:
-  explicit Desktop(platform::Console& console) : console_(console) {}
+  explicit Desktop(platform::Console& console);
   // Windows still on the display are taken off the stack without touching
   // the screen.
   ~Desktop();
@@ -55,6 +55,21 @@ class Desktop {
   // The windows on the display, bottom first.
   const std::vector<Window*>& windows() const { return stack_; }
 
+  // Drawing put off while input was waiting (an entry screen drawn again
+  // with keys still to come): `catchUp` draws it. It runs before the console
+  // shows the screen and before anything else draws or reads cells: a
+  // window coming or going (but a late one), a write into a window, a write
+  // behind windows. One holder at a time: a new one first catches up the
+  // one before.
+  void hold(std::function<void()> catchUp);
+  // Draws what is held and the windows drawn late, if any; then nothing
+  // is held.
+  void catchUp();
+  // Forgets what is held without drawing it (its holder goes away).
+  void release() { held_ = nullptr; }
+  // Something is held or drawn late.
+  bool holding() const { return held_ != nullptr || lateWindows_ > 0; }
+
  private:
   friend class Window;
   struct ScreenState {
@@ -66,6 +81,8 @@ class Desktop {
   platform::Console& console_;
   std::vector<Window*> stack_;
   ScreenState remembered_;
+  std::function<void()> held_;
+  int lateWindows_ = 0;
 };
 
 struct WindowOptions {
@@ -103,6 +120,11 @@ class Window {
   // effect when the main frame is next drawn.
   void addShadow();
   void addHeader(std::string_view text, HeaderPlace place);
+  // A window that may be drawn late: coming onto the display while the
+  // desktop holds drawing (keys are typed ahead), without an effect and
+  // without kept contents, it is drawn only once the screen is to be seen
+  // (Desktop::catchUp), and not at all when it goes before. Off at creation.
+  void setDrawnLate(bool late) { drawnLate_ = late; }
 
   // Puts the window on the display as the current window, or redraws it when
   // it is the current window already. The window that was current remembers
@@ -219,8 +241,14 @@ class Window {
   void drawSecondFrame();
   void showShadow();
   void hideShadow();
-  void cover();
-  void uncover();
+  // `drawn`: with the cells (the frames and shadows they show); else only
+  // the cursor, for a late window over this one.
+  void cover(bool drawn);
+  void coverCells();
+  void uncover(bool drawn);
+  void drawLate();
+  void eraseLate();
+  void catchUpFirst();
   void rememberCursor();
   void applyCursor();
   void eraseCovered();
@@ -248,6 +276,18 @@ class Window {
   std::vector<platform::Cell> underShadow_;  // what they showed before
   SavedCells kept_;                        // the interior, for keeps-contents windows
   int errorStatus_ = kStatusOk;
+
+  bool drawnLate_ = false;
+  bool late_ = false;  // on the display, its cells not drawn yet
+  struct LateWrite {
+    std::string text;
+    int row = 0;
+    int column = 0;
+    bool charsOnly = false;
+    std::uint8_t attribute = 0;
+  };
+  std::vector<LateWrite> lateWriteLog_;  // its room serves every late draw
+  std::size_t lateWrites_ = 0;
 };
 
 // The result of createWindow: the status and, when it is 0, the window.
