@@ -148,10 +148,11 @@ namespace {
 // the record itself.
 std::string_view textCharacters(EntryField& field) {
   data::CountedStringRef& variable = *field.text;
-  if (variable.length() > field.width) {
+  std::span<const std::uint8_t> characters = variable.characters();
+  if (characters.size() > static_cast<std::size_t>(field.width)) {
     variable.assign(variable.text().substr(0, static_cast<std::size_t>(field.width)));
+    characters = variable.characters();
   }
-  const std::span<const std::uint8_t> characters = variable.characters();
   return {reinterpret_cast<const char*>(characters.data()), characters.size()};
 }
 

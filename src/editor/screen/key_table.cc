@@ -73,6 +73,7 @@ void KeyTable::bindKeys(Command command, KeyCode first, KeyCode second) {
 }
 
 void KeyTable::bind(Command command, KeyCode first, std::optional<KeyCode> second) {
+  looked_.valid = false;
   if (failed_) return;
   if (command > 255) {
     failed_ = true;
@@ -124,18 +125,21 @@ KeyPress KeyTable::read(platform::Console& console) const { return complete(cons
 
 KeyPress KeyTable::complete(platform::Console& console, KeyCode first) const {
   KeyPress press;
-  // Whether the key starts a sequence and its own command, in one look.
-  bool sequence = false;
-  for (const Binding& b : bindings_) {
-    if (b.first != first) continue;
-    if (b.second) {
-      sequence = true;
-      break;
+  if (!looked_.valid || looked_.key != first) {
+    // Whether the key starts a sequence and its own command, in one look.
+    looked_ = {true, first, false, std::nullopt};
+    for (const Binding& b : bindings_) {
+      if (b.first != first) continue;
+      if (b.second) {
+        looked_.sequence = true;
+        break;
+      }
+      if (!looked_.command) looked_.command = b.command;
     }
-    if (!press.command) press.command = b.command;
   }
-  if (!sequence) {
+  if (!looked_.sequence) {
     press.key = first;
+    press.command = looked_.command;
     return press;
   }
   press.key = console.readKey();

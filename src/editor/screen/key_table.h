@@ -138,6 +138,15 @@ class KeyTable {
   static std::size_t sizeOf(const Binding& b);
 
   std::vector<Binding> bindings_;
+  // The key complete() looked up last and what it found: keys come again
+  // and again. Any binding forgets it.
+  struct Looked {
+    bool valid = false;
+    platform::KeyCode key = 0;
+    bool sequence = false;
+    std::optional<Command> command;
+  };
+  mutable Looked looked_;
   std::size_t bytesUsed_ = 0;
   bool failed_ = false;
   HelpProcedure help_;
