@@ -380,7 +380,11 @@ void EntryScreen::drawFields() {
 // in the control character colour.
 void EntryScreen::drawField(const EntryField& field, Look look, std::string_view text) {
   if (held_ && window_->onDisplay()) {
-    HeldDraw& d = nextHeldDraw();
+    // The field drawn again over its last draw (a key typed into it)
+    // replaces that one: the log stays short however many keys come.
+    const bool again = heldCount_ > 0 && heldDraws_[heldCount_ - 1].field == field.id &&
+                       heldDraws_[heldCount_ - 1].text.size() <= text.size();
+    HeldDraw& d = again ? heldDraws_[heldCount_ - 1] : nextHeldDraw();
     d.field = field.id;
     d.look = look;
     d.text.assign(text);
