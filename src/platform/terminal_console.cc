@@ -144,7 +144,8 @@ void TerminalConsole::start() {
     leave += kMouseOff;
   }
   leave += onLinuxConsole ? kLinuxDefaultCursor : kDefaultCursor;
-  if (charsets_.output == OutputCharset::ascii) leave += kTextCharset;
+  const bool decLines = charsets_.output == OutputCharset::utf8 && sendsDecLinesInUtf8FromEnvironment();
+  if (charsets_.output == OutputCharset::ascii || decLines) leave += kTextCharset;
   leave += kLeaveModes;
   if (!takeTerminal(fd_, enter, leave)) {
     ::close(fd_);
@@ -158,7 +159,8 @@ void TerminalConsole::start() {
   // REP waits for the probe's answers; ECH is known from TERM.
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
                                onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
-                               charsets_.output, {RepeatSupport::none, erasesInBackgroundColourFromEnvironment()});
+                               charsets_.output,
+                               {RepeatSupport::none, erasesInBackgroundColourFromEnvironment(), decLines});
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
   send(repeatProbe(charsets_.output) + std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
@@ -408,7 +410,7 @@ void TerminalConsole::showTooSmall() {
     lines.push_back(l);
   }
   std::string bytes = "\x1b[0m\x1b[2J\x1b[?25l";
-  if (charsets_.output == OutputCharset::ascii) bytes += kTextCharset;
+  if (charsets_.output == OutputCharset::ascii || renderer_.abilities().decLines) bytes += kTextCharset;
   int row = std::max(1, (rows_ - static_cast<int>(lines.size())) / 2 + 1);
   for (const std::string& line : lines) {
     int column = std::max(1, (columns_ - static_cast<int>(line.size())) / 2 + 1);

@@ -181,22 +181,17 @@ void TerminalWriter::shiftTo(Shift shift) {
 void TerminalWriter::put(char32_t ch) {
   switch (charset_) {
     case OutputCharset::utf8:
-      appendUtf8(out_, ch);
+      if (abilities_.decLines && (ch < 0x80 || decGraphicsLetter(ch))) {
+        putSevenBit(ch);
+      } else {
+        appendUtf8(out_, ch);
+      }
       break;
     case OutputCharset::cp437:
       out_.push_back(static_cast<char>(unicodeToCp437(ch).value_or('?')));
       break;
     case OutputCharset::ascii:
-      if (auto letter = decGraphicsLetter(ch)) {
-        shiftTo(Shift::graphics);
-        out_.push_back(*letter);
-      } else {
-        // Only 0x5F-0x7E differ between the two sets: the rest (blanks,
-        // digits, capitals) needs no switch once the set is known.
-        const char c = ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?';
-        if (c >= 0x5F || shift_ == Shift::unknown) shiftTo(Shift::text);
-        out_.push_back(c);
-      }
+      putSevenBit(ch);
       break;
   }
   if (column_ > 0 && column_ < ScreenBuffer::kColumns) {
@@ -206,8 +201,22 @@ void TerminalWriter::put(char32_t ch) {
   }
 }
 
+void TerminalWriter::putSevenBit(char32_t ch) {
+  if (auto letter = decGraphicsLetter(ch)) {
+    shiftTo(Shift::graphics);
+    out_.push_back(*letter);
+    return;
+  }
+  // Only 0x5F-0x7E differ between the two sets: the rest (blanks, digits,
+  // capitals) needs no switch once the set is known.
+  const char c = ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?';
+  if (c >= 0x5F || shift_ == Shift::unknown) shiftTo(Shift::text);
+  out_.push_back(c);
+}
+
 std::size_t TerminalWriter::charCost(char32_t ch) const {
   if (charset_ != OutputCharset::utf8 || ch < 0x80) return 1;
+  if (abilities_.decLines && decGraphicsLetter(ch)) return 1;
   return ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4;
 }
 

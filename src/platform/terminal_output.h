@@ -31,10 +31,17 @@ enum class TerminalDialect : std::uint8_t { xterm, linuxConsole };
 //   bytes (tmux 3.3 ignores REP after a character of several bytes).
 // - eraseKeepsBackground: ECH (CSI n X) blanks n cells from the cursor in
 //   the pen's background colour (back-colour erase), leaving the cursor.
+// - decLines: in the UTF-8 form, the glyphs the DEC special graphics set
+//   has (single lines, corners, crossings, the checkerboard, ...) may go out
+//   through that set (ESC ( 0), one byte each instead of three, which REP
+//   then repeats where it repeats single bytes only (tmux shows them as
+//   their glyphs, in UTF-8 or not, while UTF-8 characters beside them stay
+//   as they are).
 enum class RepeatSupport : std::uint8_t { none, asciiOnly, all };
 struct TerminalAbilities {
   RepeatSupport repeat = RepeatSupport::none;
   bool eraseKeepsBackground = false;
+  bool decLines = false;
   friend bool operator==(const TerminalAbilities&, const TerminalAbilities&) = default;
 };
 
@@ -103,8 +110,8 @@ class TerminalWriter {
   // terminals differ on where the cursor then stands. `ch` is a glyph the
   // charset can send: any character for utf8, one with a code page 437 byte
   // for cp437, ASCII or a DEC graphics glyph for ascii (others are sent as
-  // '?'). In the 7-bit form the graphics set is switched in and out as the
-  // characters need.
+  // '?'). In the 7-bit form, and for the DEC glyphs in the UTF-8 form with
+  // decLines, the graphics set is switched in and out as the characters need.
   void put(char32_t ch);
   // The bytes put(ch) writes, leaving out a switch of character set.
   std::size_t charCost(char32_t ch) const;
@@ -141,6 +148,8 @@ class TerminalWriter {
   // In the 7-bit form: which set G0 holds, when known.
   enum class Shift : std::uint8_t { unknown, text, graphics };
   void shiftTo(Shift shift);
+  // Writes ASCII or a DEC graphics glyph, switching G0 as it needs.
+  void putSevenBit(char32_t ch);
 
   ColourDepth depth_;
   TerminalDialect dialect_;

@@ -62,6 +62,12 @@ bool erasesInBackgroundColourFromEnvironment() {
   return erasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
 }
 
+bool sendsDecLinesInUtf8(const char* term, const char* tmux) {
+  return isSet(tmux) || (term != nullptr && std::string_view(term).starts_with("tmux"));
+}
+
+bool sendsDecLinesInUtf8FromEnvironment() { return sendsDecLinesInUtf8(std::getenv("TERM"), std::getenv("TMUX")); }
+
 RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine) {
   if (afterAscii != 3) return RepeatSupport::none;
   return afterLine == afterAscii + 2 ? RepeatSupport::all : RepeatSupport::asciiOnly;

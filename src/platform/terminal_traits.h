@@ -44,6 +44,13 @@ bool mayAskForKeyboardProtocols(const char* term);
 bool erasesInBackgroundColour(const char* term, const char* tmux, const char* sty);
 bool erasesInBackgroundColourFromEnvironment();
 
+// Whether the UTF-8 form sends the glyphs the DEC special graphics set has
+// through that set (see TerminalAbilities::decLines): inside tmux (TMUX set,
+// or TERM "tmux..."), whose REP repeats them where it ignores UTF-8
+// characters, and which shows them as their glyphs on any outer terminal.
+bool sendsDecLinesInUtf8(const char* term, const char* tmux);
+bool sendsDecLinesInUtf8FromEnvironment();
+
 // What REP does on the terminal, read from the answers to a probe written
 // from column 1: the cursor's column after an ASCII letter and REP 1 (3 when
 // the letter was repeated), and after one line character of the output form

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # End to end: tlwcfg in a private tmux server (80 x 25) in each character
 # set form, read back: code page 437 through a code page 437 terminal
-# (cp437_terminal), the 7-bit form with its DEC line graphics (tmux's
-# capture shows their letters), typed accented letters in both; ESCDELAY
-# with a function key that arrives in two parts 100 ms apart; an unknown
-# TLW_CHARSET refused before anything is touched.
+# (cp437_terminal), the 7-bit form with its DEC line graphics, typed
+# accented letters in both; ESCDELAY with a function key that arrives in
+# two parts 100 ms apart; an unknown TLW_CHARSET refused before anything is
+# touched.
 # Usage: editor_charsets_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -73,9 +73,9 @@ form() {
 }
 # Code page 437: the PC's own bytes, shown by a code page 437 terminal.
 form cp437 "TLW_CHARSET=cp437 $CP437 $TLWCFG TLWCFG.CFG" "┌─────" "│  ESC=Exit" "╒══" "Zoë "
-# The 7-bit form: DEC line graphics (their letters in tmux's capture), the
-# double frame drawn single, the accent dropped on the screen only.
-form ascii "TLW_CHARSET=ascii $TLWCFG TLWCFG.CFG" "lqqqqq" "x  ESC=Exit" "lqq" "Zoe "
+# The 7-bit form: DEC line graphics, the double frame drawn single, the
+# accent dropped on the screen only.
+form ascii "TLW_CHARSET=ascii $TLWCFG TLWCFG.CFG" "┌─────" "│  ESC=Exit" "┌──" "Zoe "
 
 # --- ESCDELAY: F1 sent as ESC, then O P 100 ms later ---------------------------
 split_f1() {

@@ -104,7 +104,8 @@ mkdir "$WORK/demo"
 start demo -- TLWCFG.CFG
 wait_screen "demo"
 wait_cells 17 6 "$(printf '%29s%s%29s' '' "Sysop's Name" '')" "the prompt line of Sysop Name"
-expect_cells 1 1 "┌────" "the box"
+# The whole line: inside tmux it goes out as DEC graphics and REP.
+expect_cells 1 1 "┌$(printf '─%.0s' $(seq 78))┐" "the box"
 expect_cells 2 3 " ESC=Exit " "the Esc text"
 expect_cells 2 18 " Tillwright Configuration v1.2 " "the title"
 expect_cells 2 70 " F1=Help " "the F1 text"

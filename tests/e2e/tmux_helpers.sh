@@ -20,7 +20,7 @@ fail() {
   echo "FAIL: $*"
   if [ -n "$PANE" ]; then
     echo "--- pane $PANE:"
-    t capture-pane -p -t "$PANE" 2>/dev/null || true
+    screen_text 2>/dev/null || true
   fi
   exit 1
 }
@@ -32,8 +32,27 @@ wait_for() {  # a shell condition, up to 5 s
   done
   return 1
 }
-screen_text() { t capture-pane -p -t "$PANE"; }
-row_text() { t capture-pane -p -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)); }
+# capture [capture-pane options]: the pane's rows with their renditions
+# (capture-pane -p -e), where tmux marks cells drawn from the DEC line
+# graphics set by SO before and SI after them and gives their letters: those
+# are shown as the glyphs tmux draws for them on the outer terminal, and the
+# marks are left out.
+capture() {
+  t capture-pane -p -e -t "$PANE" "$@" | perl -CSD -pe '
+    BEGIN { %dec = ("`" => "\x{25C6}", a => "\x{2592}", f => "\x{B0}", g => "\x{B1}", j => "\x{2518}",
+                    k => "\x{2510}", l => "\x{250C}", m => "\x{2514}", n => "\x{253C}", q => "\x{2500}",
+                    t => "\x{251C}", u => "\x{2524}", v => "\x{2534}", w => "\x{252C}", x => "\x{2502}",
+                    y => "\x{2264}", z => "\x{2265}", "{" => "\x{3C0}", "}" => "\x{A3}", "~" => "\x{B7}") }
+    my $graphics = 0;
+    s{(\e\[[0-9;:]*[A-Za-z])|(\x0e)|(\x0f)|(.)}{
+      defined $1 ? $1 : defined $2 ? do { $graphics = 1; "" } : defined $3 ? do { $graphics = 0; "" }
+      : $graphics && exists $dec{$4} ? $dec{$4} : $4
+    }ge'
+}
+# The text alone, as capture-pane -p gives it (trailing blanks dropped).
+plain() { perl -CSD -pe 's/\e\[[0-9;:]*[A-Za-z]//g; s/ +$//'; }
+screen_text() { capture | plain; }
+row_text() { capture -S $(($1 - 1)) -E $(($1 - 1)) | plain; }
 pane_shows() { screen_text | grep -qF -- "$1"; }
 flag() { t display -p -t "$PANE" "#{$1}"; }
 # style_at ROW COLUMN: the rendition of one cell as "fg bg flags", from
@@ -41,7 +60,7 @@ flag() { t display -p -t "$PANE" "#{$1}"; }
 # "d" the default; flags: b bold, u underline, k blink, r reverse).
 style_at() {
   local line fg=d bg=d bold="" ul="" blink="" rev="" column=0 i=0 c params p
-  line=$(t capture-pane -p -e -t "$PANE" -S $(($1 - 1)) -E $(($1 - 1)))
+  line=$(capture -S $(($1 - 1)) -E $(($1 - 1)))
   while [ $i -lt ${#line} ]; do
     c=${line:$i:1}
     if [ "$c" = $'\e' ] && [ "${line:$((i + 1)):1}" = "[" ]; then

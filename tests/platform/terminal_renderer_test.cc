@@ -232,6 +232,9 @@ TEST(TerminalRenderer, RunsUseTheSequencesTheTerminalHas) {
       // tmux repeats ASCII only: the line goes out in full, the blanks repeat.
       {"tmux", OutputCharset::utf8, {RepeatSupport::asciiOnly, false}, std::string(kLine) + kLine + kLine,
        " " + csi("29b"), kLine + csi("")},
+      // ... unless its lines go out through the DEC set, whose letters it repeats.
+      {"tmux, DEC lines", OutputCharset::utf8, {RepeatSupport::asciiOnly, false, true}, kEsc + "(0q" + csi("59b"),
+       " " + csi("29b"), kLine},
       {"erase only", OutputCharset::utf8, {RepeatSupport::none, true}, kLine + kLine, csi("30X"), csi("59b")},
       {"plain", OutputCharset::utf8, {}, kLine + kLine, std::string(30, ' '), csi("30X")},
       {"7-bit", OutputCharset::ascii, {RepeatSupport::asciiOnly, false}, kEsc + "(0q" + csi("59b"),

@@ -96,6 +96,13 @@ TEST(TerminalTraits, EraseInTheBackgroundColourFollowsTheTerminal) {
   }
 }
 
+TEST(TerminalTraits, DecLinesInTheUtf8FormInsideTmux) {
+  EXPECT_TRUE(sendsDecLinesInUtf8("tmux-256color", nullptr));
+  EXPECT_TRUE(sendsDecLinesInUtf8("screen-256color", "/tmp/tmux-0/default,1,0"));
+  EXPECT_FALSE(sendsDecLinesInUtf8("xterm-256color", nullptr));
+  EXPECT_FALSE(sendsDecLinesInUtf8(nullptr, ""));
+}
+
 TEST(TerminalTraits, RepeatFromTheProbesAnswers) {
   EXPECT_EQ(repeatSupportFromProbe(3, 5), RepeatSupport::all);        // xterm
   EXPECT_EQ(repeatSupportFromProbe(3, 4), RepeatSupport::asciiOnly);  // tmux 3.3

@@ -80,7 +80,13 @@ class Emulator {
     vterm_screen_reset(screen_, 1);
     if (!autowrap) feed(kAutowrapOff);
   }
-  void feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+  // One byte at a time: libvterm reads a run of text that starts with a
+  // UTF-8 character wholly as UTF-8, so ASCII right behind it would escape
+  // the DEC graphics set, where terminals (tmux among them) take each byte
+  // through the set in force.
+  void feed(const std::string& bytes) {
+    for (char c : bytes) vterm_input_write(vt_.get(), &c, 1);
+  }
 
   VTermScreenCell cell(int column, int row) const {
     VTermScreenCell c{};
@@ -327,6 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     {RepeatSupport::all, true}},
                       TerminalSetup{"tmux_ascii_repeat_larger", ColourDepth::trueColour, 30, 100, true,
                                     OutputCharset::utf8, {RepeatSupport::asciiOnly, false}},
+                      TerminalSetup{"tmux_dec_lines", ColourDepth::ansi16, 25, 80, false, OutputCharset::utf8,
+                                    {RepeatSupport::asciiOnly, false, true}},
                       TerminalSetup{"erase_only_no_colour", ColourDepth::none, 25, 80, false, OutputCharset::utf8,
                                     {RepeatSupport::none, true}},
                       TerminalSetup{"cp437", ColourDepth::ansi16, 25, 80, false, OutputCharset::cp437},
