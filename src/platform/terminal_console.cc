@@ -144,7 +144,8 @@ void TerminalConsole::start() {
     leave += kMouseOff;
   }
   leave += onLinuxConsole ? kLinuxDefaultCursor : kDefaultCursor;
-  const bool decLines = charsets_.output == OutputCharset::utf8 && sendsDecLinesInUtf8FromEnvironment();
+  const bool tmux = insideTmuxFromEnvironment();
+  const bool decLines = charsets_.output == OutputCharset::utf8 && tmux;
   if (charsets_.output == OutputCharset::ascii || decLines) leave += kTextCharset;
   leave += kLeaveModes;
   if (!takeTerminal(fd_, enter, leave)) {
@@ -160,7 +161,7 @@ void TerminalConsole::start() {
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
                                onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
                                charsets_.output,
-                               {RepeatSupport::none, erasesInBackgroundColourFromEnvironment(), decLines});
+                               {RepeatSupport::none, erasesInBackgroundColourFromEnvironment(), decLines, tmux});
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
   send(repeatProbe(charsets_.output) + std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));

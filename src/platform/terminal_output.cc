@@ -1,5 +1,6 @@
 #include "platform/terminal_output.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -68,6 +69,28 @@ std::string columnMove(int from, int to) {
   return best;
 }
 
+std::size_t digits(int n) {
+  std::size_t count = 1;
+  for (; n >= 10; n /= 10) ++count;
+  return count;
+}
+// The length of csiCount(n, final).
+std::size_t csiCountLength(int n) { return 3 + (n == 1 ? 0 : digits(n)); }
+
+// The length of columnMove(from, to), without making it.
+std::size_t columnMoveLength(int from, int to) {
+  if (from == to) return 0;
+  std::size_t best = csiCountLength(to);
+  if (to == 1) best = std::min<std::size_t>(best, 1);
+  if (to > 1) best = std::min(best, 1 + csiCountLength(to - 1));
+  if (from > 0 && to > from) best = std::min(best, csiCountLength(to - from));
+  if (from > 0 && to < from) {
+    best = std::min(best, csiCountLength(from - to));
+    if (from - to <= 2) best = std::min(best, static_cast<std::size_t>(from - to));
+  }
+  return best;
+}
+
 }  // namespace
 
 Pen penFor(std::uint8_t attr, bool monochromeAttributes, ColourDepth depth) {
@@ -132,7 +155,23 @@ std::string TerminalWriter::moveSequence(int column, int row) const {
   return best;
 }
 
-std::size_t TerminalWriter::moveCost(int column, int row) const { return moveSequence(column, row).size(); }
+std::size_t TerminalWriter::moveCost(int column, int row) const {
+  // moveSequence's choice, counted rather than made (the renderer weighs
+  // many moves for each one it makes).
+  if (row_ == row && column_ == column) return 0;
+  std::size_t best = row == 1 && column == 1 ? 3 : column == 1 ? 3 + digits(row) : 4 + digits(row) + digits(column);
+  if (row_ == 0) return best;
+  std::size_t vertical = 0;
+  if (row > row_) {
+    const int down = row - row_;
+    vertical = down <= 3 ? static_cast<std::size_t>(down) : csiCountLength(down);
+  } else if (row < row_) {
+    const int up = row_ - row;
+    vertical = up == 1 ? 2 : csiCountLength(up);
+  }
+  if (row != row_) vertical = std::min(vertical, 3 + digits(row));
+  return std::min(best, vertical + columnMoveLength(column_, column));
+}
 
 void TerminalWriter::moveTo(int column, int row) {
   out_.append(moveSequence(column, row));
@@ -163,6 +202,10 @@ std::string TerminalWriter::sgrFor(const Pen& pen) const {
   if (pen.fg != pen_.fg) addParam(delta, colourParam(pen.fg, true, depth_));
   if (pen.bg != pen_.bg) addParam(delta, colourParam(pen.bg, false, depth_));
   return csi(delta.size() < full.size() ? delta : full, 'm');
+}
+
+std::size_t TerminalWriter::penCost(const Pen& pen) const {
+  return penKnown_ && pen == pen_ ? 0 : sgrFor(pen).size();
 }
 
 void TerminalWriter::setPen(const Pen& pen) {

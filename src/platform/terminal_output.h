@@ -37,11 +37,16 @@ enum class TerminalDialect : std::uint8_t { xterm, linuxConsole };
 //   then repeats where it repeats single bytes only (tmux shows them as
 //   their glyphs, in UTF-8 or not, while UTF-8 characters beside them stay
 //   as they are).
+// - repeatsToTheMargin: the terminal keeps autowrap off when asked (tmux
+//   does), so REP may run into the last column like any other character;
+//   elsewhere it stops two columns short, as terminals that leave autowrap on
+//   differ on where REP then leaves the cursor.
 enum class RepeatSupport : std::uint8_t { none, asciiOnly, all };
 struct TerminalAbilities {
   RepeatSupport repeat = RepeatSupport::none;
   bool eraseKeepsBackground = false;
   bool decLines = false;
+  bool repeatsToTheMargin = false;
   friend bool operator==(const TerminalAbilities&, const TerminalAbilities&) = default;
 };
 
@@ -102,6 +107,8 @@ class TerminalWriter {
 
   // Sets the pen, naming only what changed (or resetting when shorter).
   void setPen(const Pen& pen);
+  // The bytes setPen(pen) writes.
+  std::size_t penCost(const Pen& pen) const;
   const Pen& pen() const { return pen_; }
   bool penKnown() const { return penKnown_; }
 

@@ -7,16 +7,17 @@
 // autowrap off (or wrap lazily, as xterm does) so that writing the last
 // column never scrolls.
 //
-// The cells are sent in one of the output forms (see glyph_forms.h). Runs
-// of one cell are sent with REP where the terminal repeats that character,
-// and runs of blanks with ECH where it erases in the background colour
-// (blanks that are underlined or reversed are never erased); each only when
-// shorter than the plain cells.
+// The cells are sent in one of the output forms (see glyph_forms.h), in the
+// order frame_painter.h chooses. Runs of one cell are sent with REP where
+// the terminal repeats that character, and runs of blanks with ECH where it
+// erases in the background colour (blanks that are underlined or reversed
+// are never erased); each only when shorter than the plain cells.
 #pragma once
 
 #include <array>
 #include <string>
 
+#include "platform/frame_painter.h"
 #include "platform/screen_buffer.h"
 #include "platform/terminal_output.h"
 
@@ -49,20 +50,12 @@ class TerminalRenderer {
   std::string render(const ScreenBuffer& screen);
 
  private:
-  struct Shown {
-    char32_t ch = U' ';
-    Pen pen;
-    friend bool operator==(const Shown&, const Shown&) = default;
-  };
-  Shown look(Cell cell, bool monochrome) const;
-  void renderRow(const std::array<Shown, ScreenBuffer::kColumns>& row, int rowNumber);
-  // Writes the cells from `column` that equal row[column] and need writing,
-  // as one run; returns the last column written.
-  int writeRun(const std::array<Shown, ScreenBuffer::kColumns>& row, int rowNumber, int column);
+  ShownCell look(Cell cell, bool monochrome) const;
   void renderCursor(const ScreenBuffer& screen, bool full);
 
   TerminalWriter writer_;
-  std::array<Shown, ScreenBuffer::kColumns * ScreenBuffer::kRows> shown_{};
+  TerminalCells shown_{};
+  TerminalCells want_{};  // the frame being rendered, on its changed rows
   // The buffer's cells as last rendered, so unchanged rows are skipped
   // without working out their looks.
   std::array<Cell, ScreenBuffer::kColumns * ScreenBuffer::kRows> rendered_{};

@@ -53,7 +53,7 @@ bool mayAskForKeyboardProtocols(const char* term) {
 
 bool erasesInBackgroundColour(const char* term, const char* tmux, const char* sty) {
   const std::string_view name = term == nullptr ? "" : term;
-  if (isSet(tmux) || name.starts_with("tmux")) return false;
+  if (insideTmux(term, tmux)) return false;
   if (isSet(sty) || gnuScreenName(name)) return name.ends_with("-bce");
   return name.starts_with("xterm") || isLinuxConsole(term);
 }
@@ -62,11 +62,11 @@ bool erasesInBackgroundColourFromEnvironment() {
   return erasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
 }
 
-bool sendsDecLinesInUtf8(const char* term, const char* tmux) {
+bool insideTmux(const char* term, const char* tmux) {
   return isSet(tmux) || (term != nullptr && std::string_view(term).starts_with("tmux"));
 }
 
-bool sendsDecLinesInUtf8FromEnvironment() { return sendsDecLinesInUtf8(std::getenv("TERM"), std::getenv("TMUX")); }
+bool insideTmuxFromEnvironment() { return insideTmux(std::getenv("TERM"), std::getenv("TMUX")); }
 
 RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine) {
   if (afterAscii != 3) return RepeatSupport::none;

@@ -44,12 +44,13 @@ bool mayAskForKeyboardProtocols(const char* term);
 bool erasesInBackgroundColour(const char* term, const char* tmux, const char* sty);
 bool erasesInBackgroundColourFromEnvironment();
 
-// Whether the UTF-8 form sends the glyphs the DEC special graphics set has
-// through that set (see TerminalAbilities::decLines): inside tmux (TMUX set,
-// or TERM "tmux..."), whose REP repeats them where it ignores UTF-8
-// characters, and which shows them as their glyphs on any outer terminal.
-bool sendsDecLinesInUtf8(const char* term, const char* tmux);
-bool sendsDecLinesInUtf8FromEnvironment();
+// True inside tmux (TMUX set, or TERM "tmux..."), whatever TERM says: tmux
+// keeps autowrap off when asked, and its REP repeats the DEC special
+// graphics glyphs where it ignores UTF-8 characters, showing them as their
+// glyphs on any outer terminal; the UTF-8 form sends those glyphs through
+// the DEC set there (see TerminalAbilities).
+bool insideTmux(const char* term, const char* tmux);
+bool insideTmuxFromEnvironment();
 
 // What REP does on the terminal, read from the answers to a probe written
 // from column 1: the cursor's column after an ASCII letter and REP 1 (3 when

@@ -255,6 +255,48 @@ TEST(TerminalRenderer, RunsUseTheSequencesTheTerminalHas) {
   }
 }
 
+// A framed window: its sides go down their columns in the frame's pen, the
+// inside in its own, rather than the pen switching twice on every row.
+TEST(TerminalRenderer, AFramesPensAreNotSwitchedOnEveryRow) {
+  TerminalRenderer renderer(ColourDepth::ansi16, TerminalDialect::xterm, OutputCharset::utf8,
+                            {RepeatSupport::all, true});
+  ScreenBuffer screen;
+  screen.clear(0x07);
+  renderer.render(screen);
+  for (int row = 5; row <= 15; ++row) {
+    for (int column = 20; column <= 60; ++column) {
+      const bool edge = row == 5 || row == 15 || column == 20 || column == 60;
+      screen.put(column, row, Cell{static_cast<std::uint8_t>(edge ? (row == 5 || row == 15 ? 0xC4 : 0xB3) : ' '),
+                                   static_cast<std::uint8_t>(edge ? 0x78 : 0x70)});
+    }
+  }
+  screen.setCursorShape(CursorShape::hidden);
+  std::string out = renderer.render(screen);
+  std::size_t pens = 0;
+  for (std::size_t at = out.find(kEsc + "["); at != std::string::npos; at = out.find(kEsc + "[", at + 1)) {
+    const std::size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && out[end] == 'm') ++pens;
+  }
+  EXPECT_LE(pens, 3u) << out;
+}
+
+// A row of blanks in another colour: REP stops two columns short of the
+// margin unless the terminal keeps autowrap off for certain.
+TEST(TerminalRenderer, RepeatReachesTheMarginWhereAutowrapStaysOff) {
+  for (bool toTheMargin : {false, true}) {
+    TerminalRenderer renderer(ColourDepth::ansi16, TerminalDialect::xterm, OutputCharset::utf8,
+                              {RepeatSupport::asciiOnly, false, false, toTheMargin});
+    ScreenBuffer screen;
+    screen.clear(0x07);
+    renderer.render(screen);
+    for (int column = 1; column <= 80; ++column) screen.put(column, 2, Cell{' ', 0x17});
+    screen.setCursor(1, 2);
+    std::string row = renderer.render(screen);
+    EXPECT_NE(row.find(toTheMargin ? " " + csi("79b") + "\r" : " " + csi("77b") + "  \r"), std::string::npos)
+        << (toTheMargin ? "to the margin" : "two short");
+  }
+}
+
 TEST(TerminalWriter, ShortestCursorMove) {
   const Move moves[] = {
       {5, 5, 6, 5, csi("C")},
@@ -279,6 +321,28 @@ TEST(TerminalWriter, ShortestCursorMove) {
     writer.moveTo(m.toColumn, m.toRow);
     EXPECT_EQ(writer.take(), m.bytes) << m.fromColumn << "," << m.fromRow << " to " << m.toColumn << ","
                                       << m.toRow;
+  }
+}
+
+// The renderer weighs moves by moveCost, which counts what moveTo writes.
+TEST(TerminalWriter, MoveCostIsWhatTheMoveWrites) {
+  struct From {
+    int column, row;  // 0 for unknown: a column after the margin, or nothing known
+  };
+  const From froms[] = {{0, 0}, {1, 1}, {0, 7}, {80, 25}, {40, 12}, {9, 10}, {11, 100}};
+  for (const From& from : froms) {
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        TerminalWriter writer;
+        if (from.row > 0) writer.moveTo(from.column > 0 ? from.column : 80, from.row);
+        if (from.column == 0 && from.row > 0) writer.put(U'x');  // past the margin: the column is unknown
+        writer.take();
+        const std::size_t cost = writer.moveCost(column, row);
+        writer.moveTo(column, row);
+        ASSERT_EQ(cost, writer.take().size()) << "from " << from.column << "," << from.row << " to " << column
+                                              << "," << row;
+      }
+    }
   }
 }
 

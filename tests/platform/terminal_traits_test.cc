@@ -96,11 +96,12 @@ TEST(TerminalTraits, EraseInTheBackgroundColourFollowsTheTerminal) {
   }
 }
 
-TEST(TerminalTraits, DecLinesInTheUtf8FormInsideTmux) {
-  EXPECT_TRUE(sendsDecLinesInUtf8("tmux-256color", nullptr));
-  EXPECT_TRUE(sendsDecLinesInUtf8("screen-256color", "/tmp/tmux-0/default,1,0"));
-  EXPECT_FALSE(sendsDecLinesInUtf8("xterm-256color", nullptr));
-  EXPECT_FALSE(sendsDecLinesInUtf8(nullptr, ""));
+TEST(TerminalTraits, TmuxWhateverTermSays) {
+  EXPECT_TRUE(insideTmux("tmux-256color", nullptr));
+  EXPECT_TRUE(insideTmux("screen-256color", "/tmp/tmux-0/default,1,0"));
+  EXPECT_FALSE(insideTmux("screen-256color", nullptr));
+  EXPECT_FALSE(insideTmux("xterm-256color", ""));
+  EXPECT_FALSE(insideTmux(nullptr, nullptr));
 }
 
 TEST(TerminalTraits, RepeatFromTheProbesAnswers) {

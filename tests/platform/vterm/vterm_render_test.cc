@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalSetup{"tmux_ascii_repeat_larger", ColourDepth::trueColour, 30, 100, true,
                                     OutputCharset::utf8, {RepeatSupport::asciiOnly, false}},
                       TerminalSetup{"tmux_dec_lines", ColourDepth::ansi16, 25, 80, false, OutputCharset::utf8,
-                                    {RepeatSupport::asciiOnly, false, true}},
+                                    {RepeatSupport::asciiOnly, false, true, true}},
                       TerminalSetup{"erase_only_no_colour", ColourDepth::none, 25, 80, false, OutputCharset::utf8,
                                     {RepeatSupport::none, true}},
                       TerminalSetup{"cp437", ColourDepth::ansi16, 25, 80, false, OutputCharset::cp437},

@@ -1,0 +1,37 @@
+// How the cells of a frame that the terminal does not show yet go out.
+//
+// The changed cells of each row are cut into pieces: a piece is a stretch
+// of one row in one pen, from the first to the last cell in it that needs
+// painting. The pieces are painted in reading order, and again nearest
+// first (the piece that the fewest bytes of pen change and cursor move
+// reach next: a frame's vertical lines go down a column, its pens are not
+// switched back and forth); the shorter of the two is sent. Within a
+// piece, runs of one cell are sent with REP or ECH where that is shorter,
+// and a short gap of cells already shown is written again rather than
+// skipped with a move.
+#pragma once
+
+#include <array>
+
+#include "platform/screen_buffer.h"
+#include "platform/terminal_output.h"
+
+namespace tlw::platform {
+
+// A cell as the terminal shows it: the character it draws and the pen.
+struct ShownCell {
+  char32_t ch = U' ';
+  Pen pen;
+  friend bool operator==(const ShownCell&, const ShownCell&) = default;
+};
+using TerminalCells = std::array<ShownCell, ScreenBuffer::kColumns * ScreenBuffer::kRows>;
+using ChangedRows = std::array<bool, ScreenBuffer::kRows>;
+
+// Writes to `writer` what brings the terminal from `shown` to `want` on
+// the rows marked in `rows` (the others must be alike), and updates `shown`.
+// The cursor is then to go to (cursorColumn, cursorRow): the move there
+// counts when the orders are weighed, but is not written.
+void paintChanges(TerminalWriter& writer, TerminalCells& shown, const TerminalCells& want, const ChangedRows& rows,
+                  int cursorColumn, int cursorRow);
+
+}  // namespace tlw::platform
