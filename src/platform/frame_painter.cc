@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/row_moves.h"
+
 namespace tlw::platform {
 namespace {
 
@@ -191,29 +193,51 @@ void paintNearestFirst(Painter& painter, std::vector<Piece> pieces, const std::v
   }
 }
 
-}  // namespace
-
-void paintChanges(TerminalWriter& writer, TerminalCells& shown, const TerminalCells& want, const ChangedRows& rows,
-                  int cursorColumn, int cursorRow) {
+// The better of the two orders for the pieces of `rows`, from the terminal
+// as `writer` and `shown` leave it; ends with the move to the cursor counted.
+struct Painted {
+  TerminalWriter writer;
+  TerminalCells shown;
+  std::size_t total;
+};
+Painted paintPieces(const TerminalWriter& writer, const TerminalCells& shown, const TerminalCells& want,
+                    const ChangedRows& rows, int cursorColumn, int cursorRow) {
+  auto total = [cursorColumn, cursorRow](TerminalWriter& w) {
+    return w.bytes().size() + w.moveCost(cursorColumn, cursorRow);
+  };
   std::vector<Pen> pens;
   const std::vector<Piece> pieces = piecesOf(shown, want, rows, pens);
-  if (pieces.empty()) return;
   Painter inOrder(writer, shown, want);
   for (Piece piece : pieces) inOrder.paint(piece);
   if (pieces.size() > 1) {
     Painter nearest(writer, shown, want);
     paintNearestFirst(nearest, pieces, pens);
-    auto total = [cursorColumn, cursorRow](TerminalWriter& w) {
-      return w.bytes().size() + w.moveCost(cursorColumn, cursorRow);
-    };
-    if (total(nearest.writer()) < total(inOrder.writer())) {
-      writer = std::move(nearest.writer());
-      shown = nearest.shown();
-      return;
-    }
+    const std::size_t bytes = total(nearest.writer());
+    if (bytes < total(inOrder.writer())) return Painted{std::move(nearest.writer()), nearest.shown(), bytes};
   }
-  writer = std::move(inOrder.writer());
-  shown = inOrder.shown();
+  const std::size_t bytes = total(inOrder.writer());
+  return Painted{std::move(inOrder.writer()), inOrder.shown(), bytes};
+}
+
+}  // namespace
+
+void paintChanges(TerminalWriter& writer, TerminalCells& shown, const TerminalCells& want, const ChangedRows& rows,
+                  int cursorColumn, int cursorRow) {
+  Painted best = paintPieces(writer, shown, want, rows, cursorColumn, cursorRow);
+  // Rows the terminal shows elsewhere may be moved first; then every row
+  // may need paint.
+  const std::vector<RowMove> moves = planRowMoves(shown, want, writer);
+  if (!moves.empty()) {
+    TerminalWriter moved = writer;
+    TerminalCells movedCells = shown;
+    makeRowMoves(moved, movedCells, moves);
+    ChangedRows all;
+    all.fill(true);
+    Painted after = paintPieces(moved, movedCells, want, all, cursorColumn, cursorRow);
+    if (after.total < best.total) best = std::move(after);
+  }
+  writer = std::move(best.writer);
+  shown = best.shown;
 }
 
 }  // namespace tlw::platform

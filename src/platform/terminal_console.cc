@@ -161,7 +161,8 @@ void TerminalConsole::start() {
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
                                onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
                                charsets_.output,
-                               {RepeatSupport::none, erasesInBackgroundColourFromEnvironment(), decLines, tmux});
+                               {RepeatSupport::none, erasesInBackgroundColourFromEnvironment(), decLines, tmux,
+                                movesLinesFromEnvironment()});
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
   send(repeatProbe(charsets_.output) + std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));

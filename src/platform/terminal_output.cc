@@ -288,6 +288,16 @@ void TerminalWriter::erase(int n) {
 
 std::size_t TerminalWriter::eraseCost(int n) { return csiCount(n, 'X').size(); }
 
+void TerminalWriter::deleteLines(int n) {
+  out_.append(csiCount(n, 'M'));
+  column_ = 0;
+}
+
+void TerminalWriter::insertLines(int n) {
+  out_.append(csiCount(n, 'L'));
+  column_ = 0;
+}
+
 std::string TerminalWriter::take() {
   std::string bytes;
   bytes.swap(out_);

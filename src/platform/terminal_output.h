@@ -41,12 +41,16 @@ enum class TerminalDialect : std::uint8_t { xterm, linuxConsole };
 //   does), so REP may run into the last column like any other character;
 //   elsewhere it stops two columns short, as terminals that leave autowrap on
 //   differ on where REP then leaves the cursor.
+// - movesLines: IL and DL (CSI n L, CSI n M) insert and delete whole lines
+//   at the cursor's row, the lines below moving down or up, so that rows the
+//   terminal shows can be moved instead of drawn again.
 enum class RepeatSupport : std::uint8_t { none, asciiOnly, all };
 struct TerminalAbilities {
   RepeatSupport repeat = RepeatSupport::none;
   bool eraseKeepsBackground = false;
   bool decLines = false;
   bool repeatsToTheMargin = false;
+  bool movesLines = false;
   friend bool operator==(const TerminalAbilities&, const TerminalAbilities&) = default;
 };
 
@@ -136,6 +140,12 @@ class TerminalWriter {
   // stays. REQUIRES: abilities().eraseKeepsBackground.
   void erase(int n);
   static std::size_t eraseCost(int n);
+
+  // Deletes or inserts `n` whole lines at the cursor's row (DL, IL); the
+  // cursor's column is then unknown (terminals differ). REQUIRES:
+  // abilities().movesLines.
+  void deleteLines(int n);
+  void insertLines(int n);
 
   // Sequences that change no cell and move no cursor (modes, cursor shape).
   void raw(std::string_view bytes) { out_.append(bytes); }

@@ -68,6 +68,14 @@ bool insideTmux(const char* term, const char* tmux) {
 
 bool insideTmuxFromEnvironment() { return insideTmux(std::getenv("TERM"), std::getenv("TMUX")); }
 
+bool movesLines(const char* term, const char* tmux, const char* sty) {
+  const std::string_view name = term == nullptr ? "" : term;
+  return insideTmux(term, tmux) || isSet(sty) || gnuScreenName(name) || name.starts_with("xterm") ||
+         isLinuxConsole(term);
+}
+
+bool movesLinesFromEnvironment() { return movesLines(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")); }
+
 RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine) {
   if (afterAscii != 3) return RepeatSupport::none;
   return afterLine == afterAscii + 2 ? RepeatSupport::all : RepeatSupport::asciiOnly;

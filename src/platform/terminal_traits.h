@@ -52,6 +52,14 @@ bool erasesInBackgroundColourFromEnvironment();
 bool insideTmux(const char* term, const char* tmux);
 bool insideTmuxFromEnvironment();
 
+// Whether the terminal has IL and DL as the renderer uses them (see
+// TerminalAbilities::movesLines): xterm and the terminals that copy it
+// (TERM "xterm..."), the Linux console, tmux and GNU screen (by TERM, or
+// TMUX or STY set); not the terminal programs of bulletin boards and others
+// unknown.
+bool movesLines(const char* term, const char* tmux, const char* sty);
+bool movesLinesFromEnvironment();
+
 // What REP does on the terminal, read from the answers to a probe written
 // from column 1: the cursor's column after an ASCII letter and REP 1 (3 when
 // the letter was repeated), and after one line character of the output form

@@ -15,15 +15,9 @@ TLWCFG=$BIN/tlwcfg
 DEMO=$HELPERS/make_demo_files
 CP437=$HELPERS/cp437_terminal
 
-SOCKET=tlw-charsets-e2e-$$
-WORK=$(mktemp -d)
-cleanup() {
-  tmux -L "$SOCKET" kill-server 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
+private_work charsets
 require_programs "$TLWCFG" "$DEMO" "$CP437"
 require_tools tmux
 

@@ -15,6 +15,13 @@ require_tools() {
     command -v "$p" >/dev/null || { echo "SKIPPED: $p is not installed"; exit "$SKIP_CODE"; }
   done
 }
+# private_work NAME: a private tmux server (SOCKET) and a work folder
+# (WORK), both gone when the script ends.
+private_work() {
+  SOCKET=tlw-$1-e2e-$$
+  WORK=$(mktemp -d)
+  trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+}
 t() { tmux -L "$SOCKET" "$@"; }
 fail() {
   echo "FAIL: $*"
@@ -34,21 +41,56 @@ wait_for() {  # a shell condition, up to 5 s
 }
 # capture [capture-pane options]: the pane's rows with their renditions
 # (capture-pane -p -e), where tmux marks cells drawn from the DEC line
-# graphics set by SO before and SI after them and gives their letters: those
-# are shown as the glyphs tmux draws for them on the outer terminal, and the
-# marks are left out.
+# graphics set by SO before and SI after them (a mark holds across rows, as
+# the renditions do) and gives their letters: those are shown as the glyphs
+# tmux draws for them on the outer terminal, and the marks are left out.
 capture() {
   t capture-pane -p -e -t "$PANE" "$@" | perl -CSD -pe '
     BEGIN { %dec = ("`" => "\x{25C6}", a => "\x{2592}", f => "\x{B0}", g => "\x{B1}", j => "\x{2518}",
                     k => "\x{2510}", l => "\x{250C}", m => "\x{2514}", n => "\x{253C}", q => "\x{2500}",
                     t => "\x{251C}", u => "\x{2524}", v => "\x{2534}", w => "\x{252C}", x => "\x{2502}",
-                    y => "\x{2264}", z => "\x{2265}", "{" => "\x{3C0}", "}" => "\x{A3}", "~" => "\x{B7}") }
-    my $graphics = 0;
+                    y => "\x{2264}", z => "\x{2265}", "{" => "\x{3C0}", "}" => "\x{A3}", "~" => "\x{B7}");
+            $graphics = 0 }
     s{(\e\[[0-9;:]*[A-Za-z])|(\x0e)|(\x0f)|(.)}{
       defined $1 ? $1 : defined $2 ? do { $graphics = 1; "" } : defined $3 ? do { $graphics = 0; "" }
       : $graphics && exists $dec{$4} ? $dec{$4} : $4
     }ge'
 }
+# pane_cells: the pane's 25 rows of 80 cells as editor_cells prints them,
+# one line per cell ("row,column glyph foreground background flags", the
+# colours as SGR numbers, 39 and 49 for the defaults, flags b u k r or "-"),
+# then the cursor's cell or "cursor hidden".
+pane_cells() {
+  capture -N -S 0 -E 24 | perl -CSD -ne '
+    BEGIN { ($fg, $bg, $flags, $row) = (39, 49, "", 0) }
+    chomp;
+    $row++;
+    my $column = 0;
+    while (length) {
+      if (s/^\e\[([0-9;:]*)m//) {
+        for my $p (split /;/, length $1 ? $1 : "0") {
+          if ($p eq "" || $p == 0) { ($fg, $bg, $flags) = (39, 49, "") }
+          elsif ($p == 1) { $flags .= "b" } elsif ($p == 4) { $flags .= "u" }
+          elsif ($p == 5) { $flags .= "k" } elsif ($p == 7) { $flags .= "r" }
+          elsif ($p == 22) { $flags =~ s/b//g } elsif ($p == 24) { $flags =~ s/u//g }
+          elsif ($p == 25) { $flags =~ s/k//g } elsif ($p == 27) { $flags =~ s/r//g }
+          elsif (($p >= 30 && $p <= 37) || ($p >= 90 && $p <= 97) || $p == 39) { $fg = $p }
+          elsif (($p >= 40 && $p <= 47) || ($p >= 100 && $p <= 107) || $p == 49) { $bg = $p }
+        }
+      } elsif (s/^\e\[[0-9;:]*[A-Za-z]//) {
+      } else {
+        s/^(.)//;
+        $column++;
+        my $f = join "", grep { index($flags, $_) >= 0 } qw(b u k r);
+        print "$row,$column $1 $fg $bg ", (length $f ? $f : "-"), "\n";
+      }
+    }'
+  local cursor
+  cursor=$(t display -p -t "$PANE" '#{cursor_flag} #{cursor_x} #{cursor_y}')
+  set -- $cursor
+  if [ "$1" = 1 ]; then echo "cursor $(($2 + 1)),$(($3 + 1))"; else echo "cursor hidden"; fi
+}
+
 # The text alone, as capture-pane -p gives it (trailing blanks dropped).
 plain() { perl -CSD -pe 's/\e\[[0-9;:]*[A-Za-z]//g; s/ +$//'; }
 screen_text() { capture | plain; }

@@ -280,6 +280,37 @@ TEST(TerminalRenderer, AFramesPensAreNotSwitchedOnEveryRow) {
   EXPECT_LE(pens, 3u) << out;
 }
 
+// A window one step larger than the last, as the growing effect draws it:
+// where lines can be moved, its frame's top and bottom lines are moved out
+// (DL, IL) and only their ends drawn, rather than drawn again in full.
+TEST(TerminalRenderer, AGrowingWindowMovesItsFrameLines) {
+  auto window = [](ScreenBuffer& screen, int x1, int y1, int x2, int y2) {
+    for (int row = y1; row <= y2; ++row) {
+      for (int column = x1; column <= x2; ++column) {
+        const bool across = row == y1 || row == y2, down = column == x1 || column == x2;
+        const std::uint8_t ch = across && down ? 0xD5 : across ? 0xCD : down ? 0xB3 : ' ';
+        screen.put(column, row, Cell{ch, static_cast<std::uint8_t>(across || down ? 0x78 : 0x70)});
+      }
+    }
+  };
+  std::size_t bytes[2] = {};
+  for (bool moving : {false, true}) {
+    TerminalRenderer renderer(ColourDepth::ansi16, TerminalDialect::xterm, OutputCharset::utf8,
+                              {RepeatSupport::asciiOnly, false, true, true, moving});
+    ScreenBuffer screen;
+    screen.clear(0x07);
+    screen.setCursorShape(CursorShape::hidden);
+    window(screen, 10, 6, 70, 20);
+    renderer.render(screen);
+    window(screen, 4, 4, 77, 22);
+    std::string out = renderer.render(screen);
+    bytes[moving] = out.size();
+    EXPECT_EQ(out.find(csi("2M")) != std::string::npos, moving) << out;
+    EXPECT_EQ(out.find(csi("4L")) != std::string::npos, moving) << out;
+  }
+  EXPECT_LT(bytes[true] + 200, bytes[false]);
+}
+
 // A row of blanks in another colour: REP stops two columns short of the
 // margin unless the terminal keeps autowrap off for certain.
 TEST(TerminalRenderer, RepeatReachesTheMarginWhereAutowrapStaysOff) {

@@ -22,6 +22,7 @@ namespace {
 const std::string kEsc = "\x1b";
 // DECAWM off, as the terminal console sets it while it runs.
 const std::string kAutowrapOff = kEsc + "[?7l";
+const std::string kAlternateScreen = kEsc + "[?1049h";
 
 // What the test expects a cell to look like, worked out on its own rather
 // than through the renderer's code.
@@ -70,14 +71,20 @@ Expected expect(Cell cell, bool monoAttributes, OutputCharset form) {
 
 class Emulator {
  public:
-  Emulator(int rows, int columns, bool autowrap) : rows_(rows), columns_(columns) {
+  // `alternate`: on the alternate screen, as the terminal console runs. A
+  // line deleted at the top of the normal screen goes to libvterm's
+  // scrollback as if it had scrolled; on the alternate screen nothing does,
+  // and a screen that scrolled shows in its cells instead.
+  Emulator(int rows, int columns, bool autowrap, bool alternate) : rows_(rows), columns_(columns) {
     vt_.reset(vterm_new(rows, columns));
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
     callbacks_.settermprop = &Emulator::onTermProp;
     callbacks_.sb_pushline = &Emulator::onScroll;
     vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
+    if (alternate) feed(kAlternateScreen);
     if (!autowrap) feed(kAutowrapOff);
   }
   // One byte at a time: libvterm reads a run of text that starts with a
@@ -245,7 +252,7 @@ void expectShows(const Emulator& emu, const ScreenBuffer& screen, ColourDepth de
 }
 
 // One frame's worth of random editing: windows, single cells, text runs at
-// the screen's edges, the cursor, now and then the display mode.
+// the screen's edges, rows moved, the cursor, now and then the display mode.
 void mutate(ScreenBuffer& screen, std::mt19937& rng, bool allowModeChange) {
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto byte = [&pick] { return static_cast<std::uint8_t>(pick(0, 255)); };
@@ -253,7 +260,7 @@ void mutate(ScreenBuffer& screen, std::mt19937& rng, bool allowModeChange) {
   constexpr std::uint8_t kUsual[] = {0x70, 0x0F, 0x7E, 0x78, 0x4E, 0x07, 0x71, 0x31, 0x3E,
                                      0x38, 0x30, 0x47, 0x4A, 0x01, 0x00, 0x87, 0x09};
   auto attr = [&] { return pick(0, 2) == 0 ? byte() : kUsual[pick(0, std::size(kUsual) - 1)]; };
-  int kind = pick(0, 9);
+  int kind = pick(0, 10);
   if (kind <= 2) {  // a window: cleared interior and a frame
     int x1 = pick(1, 70), y1 = pick(1, 20);
     int x2 = pick(x1, 80), y2 = pick(y1, 25);
@@ -274,6 +281,16 @@ void mutate(ScreenBuffer& screen, std::mt19937& rng, bool allowModeChange) {
     for (int c = pick(60, 80); c <= 80; ++c) screen.put(c, row, Cell{byte(), a});
   } else if (kind == 8) {
     screen.clear(attr());
+  } else if (kind == 10) {  // rows moved up or down, as a list scrolls or a window grows
+    int top = pick(1, 24), bottom = pick(top + 1, 25), by = pick(1, 3);
+    ScreenBuffer before = screen;
+    bool up = pick(0, 1) == 0;
+    for (int r = top; r <= bottom; ++r) {
+      int from = up ? r + by : r - by;
+      for (int c = 1; c <= 80; ++c) {
+        screen.put(c, r, from >= top && from <= bottom ? before.at(c, from) : Cell{' ', attr()});
+      }
+    }
   } else if (allowModeChange) {
     screen.setMonochrome(!screen.monochrome());
   }
@@ -300,7 +317,7 @@ TEST_P(VtermProperty, EmulatorShowsTheBufferAfterEveryFrame) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    Emulator emu(setup.rows, setup.columns, setup.autowrap);
+    Emulator emu(setup.rows, setup.columns, setup.autowrap, setup.abilities.movesLines);
     TerminalRenderer renderer(setup.depth, TerminalDialect::xterm, setup.charset, setup.abilities);
     ScreenBuffer screen;
     screen.clear();
@@ -331,10 +348,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalSetup{"ansi16_larger", ColourDepth::ansi16, 40, 132, true},
                       TerminalSetup{"xterm_repeat_erase", ColourDepth::ansi16, 25, 80, false, OutputCharset::utf8,
                                     {RepeatSupport::all, true}},
+                      TerminalSetup{"xterm_moving_lines_larger", ColourDepth::ansi16, 40, 132, true,
+                                    OutputCharset::utf8, {RepeatSupport::all, true, false, false, true}},
+                      TerminalSetup{"moving_lines_no_colour", ColourDepth::none, 25, 80, false, OutputCharset::utf8,
+                                    {RepeatSupport::none, false, false, false, true}},
                       TerminalSetup{"tmux_ascii_repeat_larger", ColourDepth::trueColour, 30, 100, true,
                                     OutputCharset::utf8, {RepeatSupport::asciiOnly, false}},
                       TerminalSetup{"tmux_dec_lines", ColourDepth::ansi16, 25, 80, false, OutputCharset::utf8,
-                                    {RepeatSupport::asciiOnly, false, true, true}},
+                                    {RepeatSupport::asciiOnly, false, true, true, true}},
                       TerminalSetup{"erase_only_no_colour", ColourDepth::none, 25, 80, false, OutputCharset::utf8,
                                     {RepeatSupport::none, true}},
                       TerminalSetup{"cp437", ColourDepth::ansi16, 25, 80, false, OutputCharset::cp437},
