@@ -121,8 +121,14 @@ std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCell
         if (here == kNone) continue;
         const auto step = static_cast<Step>(s);
         if (i < kRows && j < kRows) relax(i + 1, j + 1, Step::kept, here + keepCost[i][j], step);
+        // Rows inserted below the last kept row need no IL: they are
+        // painted over what the deletions brought up (rows deleted there
+        // are deleted all the same, so that nothing is pushed below the
+        // 25th row of a taller terminal but blank lines).
         if (i < kRows) relax(i + 1, j, deleted, here + (step == deleted ? 0 : kBlockCost), step);
-        if (j < kRows) relax(i, j + 1, inserted, here + fresh[j] + (step == inserted ? 0 : kBlockCost), step);
+        if (j < kRows) {
+          relax(i, j + 1, inserted, here + fresh[j] + (step == inserted || i == kRows ? 0 : kBlockCost), step);
+        }
       }
     }
   }
@@ -155,9 +161,12 @@ std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCell
       moves.push_back(RowMove{false, row, 1});
     }
   }
-  // Insertions: every kept row is now in order from the top.
+  // Insertions: every kept row is now in order from the top; none below
+  // the last kept row.
+  std::size_t end = steps.size();
+  while (end > 0 && steps[end - 1] != Step::kept) --end;
   row = 1;
-  for (std::size_t k = 0; k < steps.size(); ++k) {
+  for (std::size_t k = 0; k < end; ++k) {
     if (steps[k] == deleted) continue;
     if (steps[k] == inserted) {
       if (k > 0 && steps[k - 1] == inserted) {
