@@ -19,9 +19,12 @@
 // F_max). The pseudo-
 // terminal answers the program's queries as the terminal named would (REP
 // as the probe finds it). The targets hold where the frames' lines can be
-// repeated (xterm and its kin, and the 7-bit form everywhere); tmux repeats
-// ASCII only and GNU screen and the Linux console nothing, so there the
-// figures are higher.
+// repeated (xterm and its kin, and the 7-bit form everywhere). Inside tmux
+// the repaint and the help window hold theirs, the start not: tmux 3.3
+// repeats no double line (it has no DEC glyph either), and it erases,
+// inserts and scrolls in the default foreground, so that every blank of a
+// colour is written; GNU screen and the Linux console repeat nothing, so
+// there the figures are higher still.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <pty.h>
@@ -60,11 +63,11 @@ struct Form {
 };
 const Form kForms[] = {
     {"utf8_plain", OutputCharset::utf8, {}},
-    {"utf8_xterm", OutputCharset::utf8, {RepeatSupport::all, true}},
-    {"utf8_tmux", OutputCharset::utf8, {RepeatSupport::asciiOnly, false}},
-    {"utf8_linux", OutputCharset::utf8, {RepeatSupport::none, true}},
+    {"utf8_xterm", OutputCharset::utf8, {RepeatSupport::all, true, false, false, true}},
+    {"utf8_tmux", OutputCharset::utf8, {RepeatSupport::asciiOnly, false, true, true, true}},
+    {"utf8_linux", OutputCharset::utf8, {RepeatSupport::none, true, false, false, true}},
     {"cp437_plain", OutputCharset::cp437, {}},
-    {"ascii_tmux", OutputCharset::ascii, {RepeatSupport::asciiOnly, false}},
+    {"ascii_tmux", OutputCharset::ascii, {RepeatSupport::asciiOnly, false, false, true, true}},
 };
 constexpr int kFormCount = static_cast<int>(std::size(kForms));
 
@@ -418,10 +421,14 @@ void BM_RealProgram(benchmark::State& state) {
   state.counters["start_bytes"] = static_cast<double>(start);
   state.counters["repaint_bytes"] = static_cast<double>(repaint);
   state.counters["help_bytes"] = static_cast<double>(help);
-  // The targets, where the frames' lines can be repeated; elsewhere the
-  // figures are shown for what they are.
-  if (terminal.answers && (terminal.repeats == RepeatSupport::all || std::string_view(terminal.charset) == "ascii")) {
-    state.counters["start_bytes_max"] = 4000;
+  // The targets: all three where the frames' lines can be repeated;
+  // inside tmux the repaint's and the help window's (see the head comment);
+  // elsewhere the figures are shown for what they are.
+  const bool repeatsLines =
+      terminal.answers && (terminal.repeats == RepeatSupport::all || std::string_view(terminal.charset) == "ascii");
+  const bool tmux = terminal.answers && std::string_view(terminal.term).starts_with("tmux");
+  if (repeatsLines) state.counters["start_bytes_max"] = 4000;
+  if (repeatsLines || tmux) {
     state.counters["repaint_bytes_max"] = 2000;
     state.counters["help_bytes_max"] = 1500;
   }

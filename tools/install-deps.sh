@@ -10,10 +10,10 @@ set -euo pipefail
 # and --load.
 BUILD=(g++ cmake make nlohmann-json3-dev)
 # GoogleTest and Google Benchmark; pkg-config finds libvterm, a terminal
-# emulator that checks the screen renderer's output; tmux, and xterm under
-# Xvfb driven by xdotool, for the end-to-end tests; groff lints the manual
-# pages.
-TEST=(pkg-config libgtest-dev libbenchmark-dev libvterm-dev tmux xterm xvfb xdotool xfonts-base x11-utils
+# emulator that checks the screen renderer's output; tmux, GNU screen, and
+# xterm under Xvfb driven by xdotool, for the end-to-end tests; groff lints
+# the manual pages.
+TEST=(pkg-config libgtest-dev libbenchmark-dev libvterm-dev tmux screen xterm xvfb xdotool xfonts-base x11-utils
       groff-base)
 # clang 14 with its sanitizer and libFuzzer runtimes; dpkg-shlibdeps (in
 # dpkg-dev) and file for the Debian package.

@@ -48,7 +48,9 @@ bool erasesInBackgroundColourFromEnvironment();
 // keeps autowrap off when asked, and its REP repeats the DEC special
 // graphics glyphs where it ignores UTF-8 characters, showing them as their
 // glyphs on any outer terminal; the UTF-8 form sends those glyphs through
-// the DEC set there (see TerminalAbilities).
+// the DEC set there (see TerminalAbilities). Not so inside GNU screen,
+// which has no REP and while the DEC set is in takes UTF-8 characters
+// through it as well (a double line comes out as a letter).
 bool insideTmux(const char* term, const char* tmux);
 bool insideTmuxFromEnvironment();
 

@@ -2,11 +2,12 @@
 # End to end: what tmux shows of tlwcfg is the editor's own screen, cell for
 # cell (glyph, colours, blink) and the cursor, after each step of a session:
 # the start with its growing window, the help window opened and closed, a
-# repaint after a resize, the item editor and its next item, back. The
-# expected screens come from the editor on the headless console
-# (editor_cells). Inside tmux the renderer relies on REP for ASCII and for
-# the DEC line graphics, on IL and DL, on REP running into the last column;
-# a sequence tmux took otherwise would leave a wrong cell here.
+# repaint after a resize, the item editor and its next item, back; and the
+# same through GNU screen inside tmux. The expected screens come from the
+# editor on the headless console (editor_cells). Inside tmux the renderer
+# relies on REP for ASCII and for the DEC line graphics, on IL and DL, on
+# REP running into the last column; inside screen on IL and DL: a sequence
+# either took otherwise would leave a wrong cell here.
 # Usage: editor_cells_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -44,30 +45,54 @@ expect_screen() {
   settled >"$WORK/shown"
   if ! diff "$WORK/expected" "$WORK/shown" >"$WORK/diff"; then
     echo "--- expected / shown, the first differing cells:"
-    grep '^[<>]' "$WORK/diff" | head -20
-    fail "$what: tmux does not show the editor's screen"
+    grep -m 20 '^[<>]' "$WORK/diff" || true
+    fail "$what: the pane does not show the editor's screen"
   fi
 }
 
 t new-session -d -s main -x 80 -y 25 "sleep 600"
-mkdir "$WORK/demo"
-"$DEMO" "$WORK/demo"
-PANE=$(t new-window -d -P -F '#{pane_id}' -t main: "cd $WORK/demo && $TLWCFG TLWCFG.CFG; exec sleep 600")
+# step WHAT KEY...: the keys typed (tmux's names), then the screens
+# compared; KEYS holds the session's keys so far.
+step() {
+  local what=$1 key
+  shift
+  for key in "$@"; do
+    t send-keys -t "$PANE" "$key"
+    case $key in Escape) KEYS+=(Esc) ;; *) KEYS+=("$key") ;; esac
+  done
+  expect_screen "$SESSION: $what" ${KEYS[@]+"${KEYS[@]}"}
+}
+# session COMMAND WHAT CLOSE: tlwcfg on the demo door directory through
+# COMMAND, screen after screen; CLOSE is the key that closes the help
+# window (any key does) and, when it is Esc, leaves the item editor too.
+session() {
+  local dir
+  SESSION=$2
+  KEYS=()
+  dir=$(mktemp -d "$WORK/demo.XXXX")
+  "$DEMO" "$dir"
+  PANE=$(t new-window -d -P -F '#{pane_id}' -t main: "cd $dir && $1 $TLWCFG TLWCFG.CFG; exec sleep 600")
+  step "the start"
+  step "the help window" F1
+  step "the help window closed" "$3"
+  # A resize repaints everything.
+  t resize-window -t "$PANE" -x 81 -y 25
+  t resize-window -t "$PANE" -x 80 -y 25
+  step "the repaint after a resize"
+  step "the item editor" Tab Tab Tab Tab Tab Enter
+  step "the next item" PgDn
+  [ "$3" = Escape ] && step "back on the main screen" Escape
+  t kill-window -t "$PANE"
+}
+session "" "tmux" Escape
+# GNU screen inside tmux (its own, not tmux's environment): no REP, no
+# erase in the background colour and no DEC line graphics in the UTF-8 form
+# there, but IL and DL. The editor does not see a lone Esc there until the
+# next key comes, so the help window is closed with Enter.
+if command -v screen >/dev/null; then
+  session "env -u TMUX screen -q -c /dev/null" "GNU screen" Enter
+else
+  echo "GNU screen is not installed: its session is left out"
+fi
 
-expect_screen "the start"
-t send-keys -t "$PANE" F1
-expect_screen "the help window" F1
-t send-keys -t "$PANE" Escape
-expect_screen "the help window closed" F1 Esc
-# A resize repaints everything.
-t resize-window -t "$PANE" -x 81 -y 25
-t resize-window -t "$PANE" -x 80 -y 25
-expect_screen "the repaint after a resize" F1 Esc
-t send-keys -t "$PANE" Tab Tab Tab Tab Tab Enter
-expect_screen "the item editor" F1 Esc Tab Tab Tab Tab Tab Enter
-t send-keys -t "$PANE" PgDn
-expect_screen "the next item" F1 Esc Tab Tab Tab Tab Tab Enter PgDn
-t send-keys -t "$PANE" Escape
-expect_screen "back on the main screen" F1 Esc Tab Tab Tab Tab Tab Enter PgDn Esc
-
-echo "PASS: tmux shows the editor's screens cell for cell"
+echo "PASS: tmux and GNU screen show the editor's screens cell for cell"

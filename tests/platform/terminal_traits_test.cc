@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace tlw::platform {
 namespace {
 
@@ -96,12 +98,30 @@ TEST(TerminalTraits, EraseInTheBackgroundColourFollowsTheTerminal) {
   }
 }
 
-TEST(TerminalTraits, TmuxWhateverTermSays) {
-  EXPECT_TRUE(insideTmux("tmux-256color", nullptr));
-  EXPECT_TRUE(insideTmux("screen-256color", "/tmp/tmux-0/default,1,0"));
-  EXPECT_FALSE(insideTmux("screen-256color", nullptr));
-  EXPECT_FALSE(insideTmux("xterm-256color", ""));
-  EXPECT_FALSE(insideTmux(nullptr, nullptr));
+TEST(TerminalTraits, TmuxAndScreenWhateverTermSays) {
+  struct Case {
+    const char* term;
+    const char* tmux;
+    const char* sty;
+    bool tmuxed, movesLines;
+  };
+  const Case cases[] = {
+      {"tmux-256color", nullptr, nullptr, true, true},
+      {"screen-256color", "/tmp/tmux-0/default,1,0", nullptr, true, true},
+      {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, true, true},
+      {"screen-256color", nullptr, nullptr, false, true},
+      {"xterm-256color", nullptr, "1234.pts-0.host", false, true},
+      {"xterm-256color", "", nullptr, false, true},
+      {"linux", nullptr, nullptr, false, true},
+      {"syncterm", nullptr, nullptr, false, false},
+      {nullptr, nullptr, nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.term ? c.term : "(unset)") + (c.tmux ? " in tmux" : "") +
+                             (c.sty ? " in screen" : "");
+    EXPECT_EQ(insideTmux(c.term, c.tmux), c.tmuxed) << name;
+    EXPECT_EQ(movesLines(c.term, c.tmux, c.sty), c.movesLines) << name;
+  }
 }
 
 TEST(TerminalTraits, RepeatFromTheProbesAnswers) {
