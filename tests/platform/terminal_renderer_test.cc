@@ -314,17 +314,21 @@ TEST(TerminalRenderer, AGrowingWindowMovesItsFrameLines) {
 // A row of blanks in another colour: REP stops two columns short of the
 // margin unless the terminal keeps autowrap off for certain.
 TEST(TerminalRenderer, RepeatReachesTheMarginWhereAutowrapStaysOff) {
-  for (bool toTheMargin : {false, true}) {
+  struct Case {
+    bool toTheMargin;
+    std::string run;  // the row's blanks, up to the move to the cursor
+  };
+  const Case cases[] = {{false, csi("77b") + "  \r"}, {true, csi("79b") + "\r"}};
+  for (const Case& c : cases) {
     TerminalRenderer renderer(ColourDepth::ansi16, TerminalDialect::xterm, OutputCharset::utf8,
-                              {RepeatSupport::asciiOnly, false, false, toTheMargin});
+                              {RepeatSupport::asciiOnly, false, false, c.toTheMargin});
     ScreenBuffer screen;
     screen.clear(0x07);
     renderer.render(screen);
     for (int column = 1; column <= 80; ++column) screen.put(column, 2, Cell{' ', 0x17});
     screen.setCursor(1, 2);
     std::string row = renderer.render(screen);
-    EXPECT_NE(row.find(toTheMargin ? " " + csi("79b") + "\r" : " " + csi("77b") + "  \r"), std::string::npos)
-        << (toTheMargin ? "to the margin" : "two short");
+    EXPECT_NE(row.find(" " + c.run), std::string::npos) << (c.toTheMargin ? "to the margin" : "two short");
   }
 }
 
