@@ -8,7 +8,9 @@
 // switched back and forth); the shorter of the two is sent. Within a
 // piece, runs of one cell are sent with REP or ECH where that is shorter,
 // and a short gap of cells already shown is written again rather than
-// skipped with a move.
+// skipped with a move. The same is tried after moving rows the terminal
+// already shows to where they are wanted (row_moves.h), and kept when that
+// comes out shorter still.
 #pragma once
 
 #include <array>
@@ -27,8 +29,9 @@ struct ShownCell {
 using TerminalCells = std::array<ShownCell, ScreenBuffer::kColumns * ScreenBuffer::kRows>;
 using ChangedRows = std::array<bool, ScreenBuffer::kRows>;
 
-// Writes to `writer` what brings the terminal from `shown` to `want` on
-// the rows marked in `rows` (the others must be alike), and updates `shown`.
+// Writes to `writer` what brings the terminal from `shown` to `want` (the
+// whole frame; the terminal shows the rows not marked in `rows` already),
+// and updates `shown`.
 // The cursor is then to go to (cursorColumn, cursorRow): the move there
 // counts when the orders are weighed, but is not written.
 void paintChanges(TerminalWriter& writer, TerminalCells& shown, const TerminalCells& want, const ChangedRows& rows,

@@ -55,7 +55,9 @@ class TerminalRenderer {
 
   TerminalWriter writer_;
   TerminalCells shown_{};
-  TerminalCells want_{};  // the frame being rendered, on its changed rows
+  // The frame being rendered: its changed rows are worked out afresh, the
+  // others are as the last frame left them.
+  TerminalCells want_{};
   // The buffer's cells as last rendered, so unchanged rows are skipped
   // without working out their looks.
   std::array<Cell, ScreenBuffer::kColumns * ScreenBuffer::kRows> rendered_{};
