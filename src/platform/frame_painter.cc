@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,15 +23,20 @@ struct Piece {
   std::size_t pen;  // an index into the frame's pens
 };
 
-// One way of painting the frame: its own writer and cells, so that the
-// orders can be tried side by side.
+// The terminal as a way of painting the frame leaves it: its own writer and
+// cells, so that the ways can be tried side by side.
+struct Canvas {
+  TerminalWriter writer;
+  TerminalCells shown;
+};
+
+// Paints pieces of the frame on a writer and the cells it shows.
 class Painter {
  public:
-  Painter(const TerminalWriter& writer, const TerminalCells& shown, const TerminalCells& want)
+  Painter(TerminalWriter& writer, TerminalCells& shown, const TerminalCells& want)
       : writer_(writer), shown_(shown), want_(want) {}
 
   TerminalWriter& writer() { return writer_; }
-  TerminalCells& shown() { return shown_; }
 
   // The first cell of the piece still to paint; 0 when none is left.
   int start(Piece& piece) const {
@@ -131,8 +137,8 @@ class Painter {
     return last;
   }
 
-  TerminalWriter writer_;
-  TerminalCells shown_;
+  TerminalWriter& writer_;
+  TerminalCells& shown_;
   const TerminalCells& want_;
 };
 
@@ -193,51 +199,51 @@ void paintNearestFirst(Painter& painter, std::vector<Piece> pieces, const std::v
   }
 }
 
-// The better of the two orders for the pieces of `rows`, from the terminal
-// as `writer` and `shown` leave it; ends with the move to the cursor counted.
-struct Painted {
-  TerminalWriter writer;
-  TerminalCells shown;
-  std::size_t total;
-};
-Painted paintPieces(const TerminalWriter& writer, const TerminalCells& shown, const TerminalCells& want,
-                    const ChangedRows& rows, int cursorColumn, int cursorRow) {
-  auto total = [cursorColumn, cursorRow](TerminalWriter& w) {
-    return w.bytes().size() + w.moveCost(cursorColumn, cursorRow);
-  };
+// The bytes a way of painting takes, with the move to the cursor after it.
+std::size_t total(const TerminalWriter& writer, int cursorColumn, int cursorRow) {
+  return writer.bytes().size() + writer.moveCost(cursorColumn, cursorRow);
+}
+
+// Paints the pieces of `rows` in the better of the two orders (nearest first
+// is not tried for a piece or two, where it seldom saves a byte).
+void paintPieces(TerminalWriter& writer, TerminalCells& shown, const TerminalCells& want, const ChangedRows& rows,
+                 int cursorColumn, int cursorRow) {
   std::vector<Pen> pens;
   const std::vector<Piece> pieces = piecesOf(shown, want, rows, pens);
+  std::optional<Canvas> nearest;
+  if (pieces.size() > 2) {
+    nearest.emplace(Canvas{writer, shown});
+    Painter painter(nearest->writer, nearest->shown, want);
+    paintNearestFirst(painter, pieces, pens);
+  }
   Painter inOrder(writer, shown, want);
   for (Piece piece : pieces) inOrder.paint(piece);
-  if (pieces.size() > 1) {
-    Painter nearest(writer, shown, want);
-    paintNearestFirst(nearest, pieces, pens);
-    const std::size_t bytes = total(nearest.writer());
-    if (bytes < total(inOrder.writer())) return Painted{std::move(nearest.writer()), nearest.shown(), bytes};
+  if (nearest && total(nearest->writer, cursorColumn, cursorRow) < total(writer, cursorColumn, cursorRow)) {
+    writer = std::move(nearest->writer);
+    shown = nearest->shown;
   }
-  const std::size_t bytes = total(inOrder.writer());
-  return Painted{std::move(inOrder.writer()), inOrder.shown(), bytes};
 }
 
 }  // namespace
 
 void paintChanges(TerminalWriter& writer, TerminalCells& shown, const TerminalCells& want, const ChangedRows& rows,
                   int cursorColumn, int cursorRow) {
-  Painted best = paintPieces(writer, shown, want, rows, cursorColumn, cursorRow);
   // Rows the terminal shows elsewhere may be moved first; then every row
   // may need paint.
   const std::vector<RowMove> moves = planRowMoves(shown, want, writer);
+  std::optional<Canvas> moved;
   if (!moves.empty()) {
-    TerminalWriter moved = writer;
-    TerminalCells movedCells = shown;
-    makeRowMoves(moved, movedCells, moves);
+    moved.emplace(Canvas{writer, shown});
+    makeRowMoves(moved->writer, moved->shown, moves);
     ChangedRows all;
     all.fill(true);
-    Painted after = paintPieces(moved, movedCells, want, all, cursorColumn, cursorRow);
-    if (after.total < best.total) best = std::move(after);
+    paintPieces(moved->writer, moved->shown, want, all, cursorColumn, cursorRow);
   }
-  writer = std::move(best.writer);
-  shown = best.shown;
+  paintPieces(writer, shown, want, rows, cursorColumn, cursorRow);
+  if (moved && total(moved->writer, cursorColumn, cursorRow) < total(writer, cursorColumn, cursorRow)) {
+    writer = std::move(moved->writer);
+    shown = moved->shown;
+  }
 }
 
 }  // namespace tlw::platform

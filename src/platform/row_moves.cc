@@ -19,9 +19,22 @@ constexpr std::size_t kMoveGuess = 4;
 constexpr std::size_t kPenGuess = 5;
 constexpr std::size_t kBlockCost = 9;
 constexpr std::size_t kPenAroundMoves = 8;
+// Row `row` (counted from 0) of the cells.
+const ShownCell* rowOf(const TerminalCells& cells, std::size_t row) { return cells.data() + row * kColumns; }
 
-const ShownCell* rowOf(const TerminalCells& cells, int row) {
-  return cells.data() + static_cast<std::ptrdiff_t>((row - 1) * kColumns);
+// For each row, the first row (counted from 0) with the same cells.
+std::array<std::size_t, kRows> firstAlike(const TerminalCells& cells) {
+  std::array<std::size_t, kRows> first{};
+  for (std::size_t r = 0; r < kRows; ++r) {
+    first[r] = r;
+    for (std::size_t e = 0; e < r; ++e) {
+      if (first[e] == e && std::equal(rowOf(cells, r), rowOf(cells, r) + kColumns, rowOf(cells, e))) {
+        first[r] = e;
+        break;
+      }
+    }
+  }
+  return first;
 }
 
 // About the bytes that paint row `to` over row `from`, as the painter goes
@@ -29,6 +42,7 @@ const ShownCell* rowOf(const TerminalCells& cells, int row) {
 // cells one by one, a gap of cells already right skipped or written again,
 // a move where nothing was written before on the row, a pen where it changes.
 std::size_t paintEstimate(const ShownCell* from, const ShownCell* to, const TerminalWriter& writer) {
+  if (std::equal(from, from + kColumns, to)) return 0;
   std::size_t cost = 0;
   bool written = false;
   std::size_t gap = 0;
@@ -61,6 +75,43 @@ std::size_t paintEstimate(const ShownCell* from, const ShownCell* to, const Term
   return cost;
 }
 
+// A cell as a number, for comparing rows quickly.
+std::uint64_t keyOf(const ShownCell& cell) {
+  const Pen& p = cell.pen;
+  return static_cast<std::uint64_t>(cell.ch) << 32 | static_cast<std::uint64_t>(static_cast<std::uint8_t>(p.fg)) << 24 |
+         static_cast<std::uint64_t>(static_cast<std::uint8_t>(p.bg)) << 16 |
+         static_cast<std::uint64_t>(p.bold | p.underline << 1 | p.blink << 2 | p.reverse << 3);
+}
+
+// True when some shown row has at least a few cells more of a changed
+// wanted row in their places than the shown row where that row is wanted:
+// only then can a move save anything. Every fourth column is looked at,
+// which tells as well and four times as fast.
+bool anyRowFitsBetterElsewhere(const TerminalCells& shown, const TerminalCells& want) {
+  constexpr std::size_t kStride = 4, kLooked = kColumns / kStride;
+  constexpr int kClearly = 2;
+  std::array<std::array<std::uint64_t, kLooked>, kRows> from{}, to{};
+  for (std::size_t r = 0; r < kRows; ++r) {
+    for (std::size_t c = 0; c < kLooked; ++c) {
+      from[r][c] = keyOf(shown[r * kColumns + c * kStride]);
+      to[r][c] = keyOf(want[r * kColumns + c * kStride]);
+    }
+  }
+  auto alike = [](const std::array<std::uint64_t, kLooked>& a, const std::array<std::uint64_t, kLooked>& b) {
+    int same = 0;
+    for (std::size_t c = 0; c < kLooked; ++c) same += a[c] == b[c] ? 1 : 0;
+    return same;
+  };
+  for (std::size_t j = 0; j < kRows; ++j) {
+    const int inPlace = alike(from[j], to[j]);
+    if (inPlace + kClearly > static_cast<int>(kLooked)) continue;  // unchanged, or nearly
+    for (std::size_t i = 0; i < kRows; ++i) {
+      if (i != j && alike(from[i], to[j]) >= inPlace + kClearly) return true;
+    }
+  }
+  return false;
+}
+
 // The last step of an alignment: a shown row kept for a wanted one, a shown
 // row deleted, a wanted row inserted.
 enum Step : std::uint8_t { kept, deleted, inserted, kSteps };
@@ -83,24 +134,40 @@ std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCell
                                   const TerminalWriter& writer) {
   if (!writer.abilities().movesLines) return {};
   std::size_t unmoved = 0;
-  for (int r = 1; r <= kRows; ++r) unmoved += paintEstimate(rowOf(shown, r), rowOf(want, r), writer);
-  // A move costs at least this much: not worth weighing below it.
-  if (unmoved <= 2 * kBlockCost + kPenAroundMoves) return {};
+  std::array<std::size_t, kRows> inPlace{};
+  for (std::size_t r = 0; r < kRows; ++r) {
+    inPlace[r] = paintEstimate(rowOf(shown, r), rowOf(want, r), writer);
+    unmoved += inPlace[r];
+  }
+  // Moves cost at least this much: not worth weighing below it; nor when no
+  // shown row has clearly more of a wanted row than the row in its place.
+  if (unmoved <= 2 * kBlockCost + kPenAroundMoves || !anyRowFitsBetterElsewhere(shown, want)) return {};
 
+  // What keeping each shown row for each wanted row costs. Screens repeat
+  // rows (blank ones above all): a pair of rows like a pair weighed before
+  // is looked up, not weighed again.
+  const auto shownLike = firstAlike(shown), wantLike = firstAlike(want);
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max() / 4;
   static const std::array<ShownCell, kColumns> blank{};
-  std::array<std::array<std::size_t, kRows>, kRows> keepCost{};  // [shown row][wanted row]
+  std::array<std::array<std::size_t, kRows>, kRows> keepCost;  // [shown row][wanted row], from 0
+  for (auto& row : keepCost) row.fill(kNone);
   std::array<std::size_t, kRows> fresh{};
-  for (int j = 1; j <= kRows; ++j) {
-    fresh[static_cast<std::size_t>(j - 1)] = paintEstimate(blank.data(), rowOf(want, j), writer);
-    for (int i = 1; i <= kRows; ++i) {
-      keepCost[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] =
-          paintEstimate(rowOf(shown, i), rowOf(want, j), writer);
+  for (std::size_t j = 0; j < kRows; ++j) {
+    const std::size_t wj = wantLike[j];
+    fresh[j] = wj < j ? fresh[wj] : paintEstimate(blank.data(), rowOf(want, j), writer);
+    for (std::size_t i = 0; i < kRows; ++i) {
+      const std::size_t si = shownLike[i];
+      // The first pair of its kind is worked out, in its own place.
+      if (si == i && wj == j) {
+        keepCost[i][j] = i == j ? inPlace[i] : paintEstimate(rowOf(shown, i), rowOf(want, j), writer);
+      } else {
+        keepCost[i][j] = keepCost[si][wj];
+      }
     }
   }
 
   // cost[i][j][s]: the least for the first i shown and j wanted rows, the
   // last step being s; from[i][j][s] the step before that.
-  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max() / 4;
   using Table = std::array<std::array<std::array<std::size_t, kSteps>, kRows + 1>, kRows + 1>;
   Table cost;
   for (auto& a : cost) {

@@ -280,13 +280,13 @@ void TerminalWriter::repeat(int n) {
   column_ = column_ + n <= ScreenBuffer::kColumns ? column_ + n : 0;
 }
 
-std::size_t TerminalWriter::repeatCost(int n) { return csiCount(n, 'b').size(); }
+std::size_t TerminalWriter::repeatCost(int n) { return csiCountLength(n); }
 
 void TerminalWriter::erase(int n) {
   out_.append(csiCount(n, 'X'));
 }
 
-std::size_t TerminalWriter::eraseCost(int n) { return csiCount(n, 'X').size(); }
+std::size_t TerminalWriter::eraseCost(int n) { return csiCountLength(n); }
 
 void TerminalWriter::deleteLines(int n) {
   out_.append(csiCount(n, 'M'));
