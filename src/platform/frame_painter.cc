@@ -168,34 +168,50 @@ std::vector<Piece> piecesOf(const TerminalCells& shown, const TerminalCells& wan
 }
 
 // Paints the piece that is cheapest to reach next, until none is left;
-// ties go to the one first in reading order.
-void paintNearestFirst(Painter& painter, std::vector<Piece> pieces, const std::vector<Pen>& pens) {
+// ties go to the one first in reading order. The rows are searched outward
+// from the cursor's, and no farther than a move there could be the cheapest.
+void paintNearestFirst(Painter& painter, const std::vector<Piece>& pieces, const std::vector<Pen>& pens) {
+  std::array<std::vector<Piece>, kRows> byRow;
+  for (const Piece& piece : pieces) byRow[static_cast<std::size_t>(piece.row - 1)].push_back(piece);
   // What each pen costs after each (the last row: after the pen the writer
   // had at the start), worked out when first needed.
   const std::size_t count = pens.size();
   std::vector<std::size_t> penCosts((count + 1) * count, kNever);
   std::size_t current = count;
+  // The fewest bytes that reach a row `distance` rows away (line feeds).
+  auto fewest = [](int distance) { return static_cast<std::size_t>(std::min(distance, 3)); };
   for (;;) {
     Piece* best = nullptr;
     std::size_t bestCost = kNever;
-    for (Piece& piece : pieces) {
-      const int column = painter.start(piece);
-      if (column == 0) continue;
-      std::size_t& pen = penCosts[current * count + piece.pen];
-      if (pen == kNever) pen = painter.writer().penCost(pens[piece.pen]);
-      if (pen >= bestCost) continue;
-      const std::size_t cost = pen + painter.reachCost(column, piece.row);
-      if (cost < bestCost) {
-        bestCost = cost;
-        best = &piece;
+    auto weigh = [&](int row) {
+      for (Piece& piece : byRow[static_cast<std::size_t>(row - 1)]) {
+        const int column = painter.start(piece);
+        if (column == 0) continue;
+        std::size_t& pen = penCosts[current * count + piece.pen];
+        if (pen == kNever) pen = painter.writer().penCost(pens[piece.pen]);
+        if (pen > bestCost) continue;
+        const std::size_t cost = pen + painter.reachCost(column, piece.row);
+        if (cost < bestCost || (cost == bestCost && (piece.row < best->row ||
+                                                     (piece.row == best->row && piece.first < best->first)))) {
+          bestCost = cost;
+          best = &piece;
+        }
       }
+    };
+    const int here = painter.writer().row();
+    for (int distance = 0; distance < 2 * kRows; ++distance) {
+      if (here > 0 && fewest(distance) > bestCost) break;
+      const int above = (here > 0 ? here : 1) - distance, below = (here > 0 ? here : 1) + distance;
+      if (above >= 1) weigh(above);
+      if (distance > 0 && below <= kRows) weigh(below);
     }
     if (best == nullptr) return;
+    const int row = best->row;
     painter.paint(*best);
     current = best->pen;
-    // Painting may finish other pieces too (a run goes on over the cells
-    // like it): the ones left keep their reading order.
-    std::erase_if(pieces, [&painter](Piece& piece) { return painter.start(piece) == 0; });
+    // Painting may finish other pieces of the row too (a run goes on over
+    // the cells like it).
+    std::erase_if(byRow[static_cast<std::size_t>(row - 1)], [&painter](Piece& piece) { return painter.start(piece) == 0; });
   }
 }
 

@@ -132,7 +132,7 @@ void moveLines(TerminalCells& shown, const RowMove& move) {
 
 std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCells& want,
                                   const TerminalWriter& writer) {
-  if (!writer.abilities().movesLines) return {};
+  if (!writer.abilities().movesLines || writer.abilities().repeat == RepeatSupport::all) return {};
   std::size_t unmoved = 0;
   std::array<std::size_t, kRows> inPlace{};
   for (std::size_t r = 0; r < kRows; ++r) {

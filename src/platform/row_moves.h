@@ -11,6 +11,9 @@
 // pushes those out again: the lines below the 25th (on a taller terminal)
 // stay blank. Both are done in the default pen, so that the lines that come
 // in are blank in the terminal's own colours, on every terminal alike.
+//
+// Where the terminal repeats every character (xterm), a row drawn again
+// costs little more than a moved one: moves are not weighed there.
 #pragma once
 
 #include <vector>

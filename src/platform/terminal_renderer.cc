@@ -27,14 +27,24 @@ constexpr std::string_view kClearAll = "\x1b[2J";
 void TerminalRenderer::setDepth(ColourDepth depth) {
   if (depth == writer_.depth()) return;
   writer_ = TerminalWriter(depth, writer_.dialect(), writer_.charset(), writer_.abilities());
+  prepareLooks();
   invalidate();
+}
+
+void TerminalRenderer::prepareLooks() {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<std::uint8_t>(byte);
+    glyphs_[b] = glyphFor(b, writer_.charset());
+    colourPens_[b] = penFor(b, false, depth());
+    monochromePens_[b] = penFor(b, true, depth());
+  }
 }
 
 void TerminalRenderer::invalidate() { valid_ = false; }
 
 ShownCell TerminalRenderer::look(Cell cell, bool monochrome) const {
-  if (monochrome && invisibleOnMonochrome(cell.attr)) return ShownCell{U' ', penFor(cell.attr, true, depth())};
-  return ShownCell{glyphFor(cell.ch, writer_.charset()), penFor(cell.attr, monochrome, depth())};
+  if (!monochrome) return ShownCell{glyphs_[cell.ch], colourPens_[cell.attr]};
+  return ShownCell{invisibleOnMonochrome(cell.attr) ? U' ' : glyphs_[cell.ch], monochromePens_[cell.attr]};
 }
 
 std::string TerminalRenderer::render(const ScreenBuffer& screen) {

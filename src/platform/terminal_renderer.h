@@ -28,7 +28,9 @@ class TerminalRenderer {
   explicit TerminalRenderer(ColourDepth depth = ColourDepth::ansi16,
                             TerminalDialect dialect = TerminalDialect::xterm,
                             OutputCharset charset = OutputCharset::utf8, TerminalAbilities abilities = {})
-      : writer_(depth, dialect, charset, abilities) {}
+      : writer_(depth, dialect, charset, abilities) {
+    prepareLooks();
+  }
 
   ColourDepth depth() const { return writer_.depth(); }
   // Changes the colour depth; the next frame repaints everything.
@@ -50,10 +52,15 @@ class TerminalRenderer {
   std::string render(const ScreenBuffer& screen);
 
  private:
+  // The looks of every character and attribute byte in this output form
+  // and colour depth, worked out once rather than for every cell.
+  void prepareLooks();
   ShownCell look(Cell cell, bool monochrome) const;
   void renderCursor(const ScreenBuffer& screen, bool full);
 
   TerminalWriter writer_;
+  std::array<char32_t, 256> glyphs_{};
+  std::array<Pen, 256> colourPens_{}, monochromePens_{};
   TerminalCells shown_{};
   // The frame being rendered: its changed rows are worked out afresh, the
   // others are as the last frame left them.
