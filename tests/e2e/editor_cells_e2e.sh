@@ -88,9 +88,11 @@ session "" "tmux" Escape
 # GNU screen inside tmux (its own, not tmux's environment): no REP, no
 # erase in the background colour and no DEC line graphics in the UTF-8 form
 # there, but IL and DL. The editor does not see a lone Esc there until the
-# next key comes, so the help window is closed with Enter.
+# next key comes, so the help window is closed with Enter. Without
+# autodetach screen ends with its terminal instead of living on.
 if command -v screen >/dev/null; then
-  session "env -u TMUX screen -q -c /dev/null" "GNU screen" Enter
+  echo "autodetach off" >"$WORK/screenrc"
+  session "env -u TMUX screen -q -c $WORK/screenrc" "GNU screen" Enter
 else
   echo "GNU screen is not installed: its session is left out"
 fi
