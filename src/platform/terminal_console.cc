@@ -139,12 +139,12 @@ void TerminalConsole::start() {
     enter += kKeyboardOn;
     leave += kKeyboardOff;
   }
-  if (mayReportMouse(term, std::getenv("TLW_MOUSE"))) {
+  if (mayReportMouse(term, std::getenv("TMUX"), std::getenv("STY"), std::getenv("TLW_MOUSE"))) {
     enter += kMouseOn;
     leave += kMouseOff;
   }
   leave += onLinuxConsole ? kLinuxDefaultCursor : kDefaultCursor;
-  const bool tmux = insideTmuxFromEnvironment();
+  const bool tmux = tmuxDrawsTheScreenFromEnvironment();
   const bool decLines = charsets_.output == OutputCharset::utf8 && tmux;
   if (charsets_.output == OutputCharset::ascii || decLines) leave += kTextCharset;
   leave += kLeaveModes;

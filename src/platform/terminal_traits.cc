@@ -66,7 +66,15 @@ bool insideTmux(const char* term, const char* tmux) {
   return isSet(tmux) || (term != nullptr && std::string_view(term).starts_with("tmux"));
 }
 
-bool insideTmuxFromEnvironment() { return insideTmux(std::getenv("TERM"), std::getenv("TMUX")); }
+bool tmuxDrawsTheScreen(const char* term, const char* tmux, const char* sty) {
+  const std::string_view name = term == nullptr ? "" : term;
+  if (name.starts_with("tmux")) return true;
+  return isSet(tmux) && !isSet(sty) && gnuScreenName(name);
+}
+
+bool tmuxDrawsTheScreenFromEnvironment() {
+  return tmuxDrawsTheScreen(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+}
 
 bool movesLines(const char* term, const char* tmux, const char* sty) {
   const std::string_view name = term == nullptr ? "" : term;
@@ -95,13 +103,14 @@ int escTimeoutFor(const char* escDelay) {
 
 bool isLinuxConsole(const char* term) { return isSet(term) && std::string_view(term).starts_with("linux"); }
 
-bool mayReportMouse(const char* term, const char* mouseSetting) {
+bool mayReportMouse(const char* term, const char* tmux, const char* sty, const char* mouseSetting) {
   if (isSet(mouseSetting)) {
     std::string lower(mouseSetting);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (lower == "off") return false;
   }
-  return isSet(term) && std::string_view(term) != "dumb";
+  if (!isSet(term) || std::string_view(term) == "dumb") return false;
+  return !isSet(sty) && !(gnuScreenName(term) && !isSet(tmux));
 }
 
 }  // namespace tlw::platform

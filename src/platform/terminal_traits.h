@@ -44,15 +44,26 @@ bool mayAskForKeyboardProtocols(const char* term);
 bool erasesInBackgroundColour(const char* term, const char* tmux, const char* sty);
 bool erasesInBackgroundColourFromEnvironment();
 
-// True inside tmux (TMUX set, or TERM "tmux..."), whatever TERM says: tmux
-// keeps autowrap off when asked, and its REP repeats the DEC special
-// graphics glyphs where it ignores UTF-8 characters, showing them as their
-// glyphs on any outer terminal; the UTF-8 form sends those glyphs through
-// the DEC set there (see TerminalAbilities). Not so inside GNU screen,
-// which has no REP and while the DEC set is in takes UTF-8 characters
-// through it as well (a double line comes out as a letter).
+// True inside tmux (TMUX set, or TERM "tmux..."), whatever TERM says,
+// somewhere between the program and the sysop (see tmuxDrawsTheScreen for
+// tmux as the terminal itself). tmux keeps autowrap off when asked, and its
+// REP repeats the DEC special graphics glyphs where it ignores UTF-8
+// characters, showing them as their glyphs on any outer terminal; the UTF-8
+// form sends those glyphs through the DEC set there (see
+// TerminalAbilities). Not so inside GNU screen, which has no REP and while
+// the DEC set is in takes UTF-8 characters through it as well (a double
+// line comes out as a letter).
 bool insideTmux(const char* term, const char* tmux);
-bool insideTmuxFromEnvironment();
+
+// True when tmux itself is the terminal the screen goes to, so that what
+// only tmux does right may be sent: TERM "tmux..." (which only tmux sets),
+// or TMUX set with the "screen..." TERM tmux gives its panes and no GNU
+// screen on the way (STY unset). TMUX is inherited by whatever is started
+// in a pane: GNU screen run in tmux, or an X terminal started from a tmux
+// shell, draws the screen itself, and GNU screen shows the UTF-8 form's
+// DEC line letters as letters.
+bool tmuxDrawsTheScreen(const char* term, const char* tmux, const char* sty);
+bool tmuxDrawsTheScreenFromEnvironment();
 
 // Whether the terminal has IL and DL as the renderer uses them (see
 // TerminalAbilities::movesLines): xterm and the terminals that copy it
@@ -80,9 +91,11 @@ int escTimeoutFor(const char* escDelay);
 bool isLinuxConsole(const char* term);
 
 // True when the terminal may be asked to report the mouse: TLW_MOUSE
-// (`mouseSetting`) is not "off" (in any case), and TERM names a terminal
-// with escape sequences (not "dumb", not unset). While the mouse is
+// (`mouseSetting`) is not "off" (in any case), TERM names a terminal with
+// escape sequences (not "dumb", not unset), and no GNU screen is on the way
+// (STY set, or a "screen..." TERM outside tmux): screen 4 holds a lone Esc
+// while it reports the mouse, until the next key comes. While the mouse is
 // reported, Shift with the mouse still selects text in the terminal.
-bool mayReportMouse(const char* term, const char* mouseSetting);
+bool mayReportMouse(const char* term, const char* tmux, const char* sty, const char* mouseSetting);
 
 }  // namespace tlw::platform

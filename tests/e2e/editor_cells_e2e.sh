@@ -85,14 +85,16 @@ session() {
   t kill-window -t "$PANE"
 }
 session "" "tmux" Escape
-# GNU screen inside tmux (its own, not tmux's environment): no REP, no
-# erase in the background colour and no DEC line graphics in the UTF-8 form
-# there, but IL and DL. The editor does not see a lone Esc there until the
-# next key comes, so the help window is closed with Enter. Without
-# autodetach screen ends with its terminal instead of living on.
+# GNU screen inside tmux, TMUX inherited as it is when a sysop starts
+# screen in a pane: no REP, no erase in the background colour and no DEC
+# line graphics in the UTF-8 form there, but IL and DL; no mouse reports,
+# under which screen would hold the Esc that closes the help window until
+# the next key. Without autodetach screen ends with its terminal instead of
+# living on; a short maptimeout passes a lone Esc on before the screen is
+# judged settled (screen's own 300 ms outlast the 0.3 s of calm).
 if command -v screen >/dev/null; then
-  echo "autodetach off" >"$WORK/screenrc"
-  session "env -u TMUX screen -q -c $WORK/screenrc" "GNU screen" Enter
+  printf 'autodetach off\nmaptimeout 5\n' >"$WORK/screenrc"
+  session "screen -q -c $WORK/screenrc" "GNU screen" Escape
 else
   echo "GNU screen is not installed: its session is left out"
 fi

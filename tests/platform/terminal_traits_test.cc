@@ -60,14 +60,36 @@ TEST(TerminalTraits, KeyboardProtocolsAreNotAskedOfTheLinuxConsole) {
   EXPECT_FALSE(isLinuxConsole(nullptr));
 }
 
-TEST(TerminalTraits, TheMouseIsLeftToTheTerminalWhenAskedOrWithoutSequences) {
-  EXPECT_TRUE(mayReportMouse("xterm-256color", nullptr));
-  EXPECT_TRUE(mayReportMouse("linux", ""));
-  EXPECT_TRUE(mayReportMouse("tmux-256color", "on"));
-  EXPECT_FALSE(mayReportMouse("xterm-256color", "off"));
-  EXPECT_FALSE(mayReportMouse("xterm-256color", "OFF"));
-  EXPECT_FALSE(mayReportMouse("dumb", nullptr));
-  EXPECT_FALSE(mayReportMouse(nullptr, nullptr));
+TEST(TerminalTraits, TheMouseIsLeftToTheTerminalWhenAskedWithoutSequencesOrInScreen) {
+  const char* const tmuxSocket = "/tmp/tmux-0/default,1,0";
+  const char* const screenSession = "1234.pts-0.host";
+  struct Case {
+    const char* term;
+    const char* tmux;
+    const char* sty;
+    const char* setting;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"xterm-256color", nullptr, nullptr, nullptr, true},
+      {"linux", nullptr, nullptr, "", true},
+      {"tmux-256color", nullptr, nullptr, "on", true},
+      {"screen", tmuxSocket, nullptr, nullptr, true},
+      {"xterm-256color", nullptr, nullptr, "off", false},
+      {"xterm-256color", nullptr, nullptr, "OFF", false},
+      {"dumb", nullptr, nullptr, nullptr, false},
+      {nullptr, nullptr, nullptr, nullptr, false},
+      // GNU screen holds a lone Esc while it reports the mouse: alone, over
+      // ssh (TERM only), in tmux or with tmux in it.
+      {"screen.xterm-256color", nullptr, screenSession, nullptr, false},
+      {"screen-256color", nullptr, nullptr, nullptr, false},
+      {"screen", tmuxSocket, screenSession, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mayReportMouse(c.term, c.tmux, c.sty, c.setting), c.reported)
+        << (c.term ? c.term : "(unset)") << (c.tmux ? " in tmux" : "") << (c.sty ? " in screen" : "")
+        << " TLW_MOUSE=" << (c.setting ? c.setting : "(unset)");
+  }
 }
 
 TEST(TerminalTraits, EraseInTheBackgroundColourFollowsTheTerminal) {
@@ -103,23 +125,28 @@ TEST(TerminalTraits, TmuxAndScreenWhateverTermSays) {
     const char* term;
     const char* tmux;
     const char* sty;
-    bool tmuxed, movesLines;
+    bool tmuxed, tmuxDraws, movesLines;
   };
   const Case cases[] = {
-      {"tmux-256color", nullptr, nullptr, true, true},
-      {"screen-256color", "/tmp/tmux-0/default,1,0", nullptr, true, true},
-      {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, true, true},
-      {"screen-256color", nullptr, nullptr, false, true},
-      {"xterm-256color", nullptr, "1234.pts-0.host", false, true},
-      {"xterm-256color", "", nullptr, false, true},
-      {"linux", nullptr, nullptr, false, true},
-      {"syncterm", nullptr, nullptr, false, false},
-      {nullptr, nullptr, nullptr, false, false},
+      {"tmux-256color", nullptr, nullptr, true, true, true},
+      {"screen-256color", "/tmp/tmux-0/default,1,0", nullptr, true, true, true},
+      // An X terminal started from a tmux shell inherits TMUX.
+      {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, true, false, true},
+      // GNU screen run in tmux: TMUX inherited, screen draws.
+      {"screen", "/tmp/tmux-0/default,1,0", "1234.pts-0.host", true, false, true},
+      {"tmux-256color", "/tmp/tmux-0/default,1,0", "1234.pts-0.host", true, true, true},
+      {"screen-256color", nullptr, nullptr, false, false, true},
+      {"xterm-256color", nullptr, "1234.pts-0.host", false, false, true},
+      {"xterm-256color", "", nullptr, false, false, true},
+      {"linux", nullptr, nullptr, false, false, true},
+      {"syncterm", nullptr, nullptr, false, false, false},
+      {nullptr, nullptr, nullptr, false, false, false},
   };
   for (const Case& c : cases) {
     const std::string name = std::string(c.term ? c.term : "(unset)") + (c.tmux ? " in tmux" : "") +
                              (c.sty ? " in screen" : "");
     EXPECT_EQ(insideTmux(c.term, c.tmux), c.tmuxed) << name;
+    EXPECT_EQ(tmuxDrawsTheScreen(c.term, c.tmux, c.sty), c.tmuxDraws) << name;
     EXPECT_EQ(movesLines(c.term, c.tmux, c.sty), c.movesLines) << name;
   }
 }
