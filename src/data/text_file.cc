@@ -56,6 +56,15 @@ void TextFile::write(std::string_view text) {
 }
 
 void TextFile::writeLine(std::string_view text) {
+  // A line that fits the buffer is copied in one go, with its CR LF.
+  if (isOpen() && buffer_.size() - used_ > text.size() + 2) {
+    auto at = buffer_.begin() + static_cast<std::ptrdiff_t>(used_);
+    at = std::copy(text.begin(), text.end(), at);
+    *at++ = '\r';
+    *at = '\n';
+    used_ += text.size() + 2;
+    return;
+  }
   write(text);
   write("\r\n");
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -90,6 +91,59 @@ Decimal exactDecimal(const Real48& value) {
   return d;
 }
 
+// The first twelve digits of the exact value without the heap, where the
+// exact value fits 128 bits: |value| = significand * 2^shift with a 40-bit
+// significand is the integer significand * 5^-shift times 10^shift (for
+// 0 > shift >= -37) or significand * 2^shift (for 0 <= shift <= 88). The
+// amounts of an export (prices, percentages, whole numbers) lie there; the
+// double's seventeen digits cannot tell the cut for whole and other exact
+// values, which would otherwise all take the long expansion.
+bool exactLeadingDigits(const Real48& value, std::string& digits, int& exponent) {
+  __extension__ using Wide = unsigned __int128;
+  std::uint64_t significand = std::uint64_t{1} << 39 | std::uint64_t{value.bytes[5] & 0x7Fu} << 32;
+  for (std::size_t i = 0; i < 4; ++i) significand |= std::uint64_t{value.bytes[1 + i]} << (8 * i);
+  int shift = value.bytes[0] - 129 - 39;
+  // Whole numbers and other short binary fractions get short integers.
+  const int zeros = std::countr_zero(significand);
+  significand >>= zeros;
+  shift += zeros;
+  if (shift < -37 || shift > 88) return false;
+  static constexpr auto kFives = [] {
+    std::array<Wide, 38> fives{};
+    fives[0] = 1;
+    for (std::size_t i = 1; i < fives.size(); ++i) fives[i] = fives[i - 1] * 5;
+    return fives;
+  }();
+  Wide n = significand;
+  if (shift >= 0) {
+    n <<= shift;
+  } else {
+    n *= kFives[static_cast<std::size_t>(-shift)];
+  }
+  // Decimal digits in chunks of nineteen, most significant first; the wide
+  // division only where the value needs it.
+  constexpr std::uint64_t kChunk = 10'000'000'000'000'000'000u;
+  std::array<std::uint64_t, 3> chunks{};
+  std::size_t count = 0;
+  while (n > kChunk) {
+    chunks[count++] = static_cast<std::uint64_t>(n % kChunk);
+    n /= kChunk;
+  }
+  chunks[count++] = static_cast<std::uint64_t>(n);
+  std::array<char, 60> text{};
+  char* end = std::to_chars(text.data(), text.data() + 20, chunks[count - 1]).ptr;
+  for (std::size_t i = count - 1; i-- > 0;) {
+    std::uint64_t chunk = chunks[i];
+    for (std::size_t k = 19; k-- > 0; chunk /= 10) end[k] = static_cast<char>('0' + chunk % 10);
+    end += 19;
+  }
+  const auto length = static_cast<std::size_t>(end - text.data());
+  digits.assign(12, '0');
+  std::copy_n(text.data(), std::min<std::size_t>(length, 12), digits.begin());
+  exponent = static_cast<int>(length) - 1 + std::min(shift, 0);
+  return true;
+}
+
 // The first twelve digits from the shortest route: the double (which holds
 // every Real48 exactly) printed to seventeen significant digits, correctly
 // rounded. Rounding at the seventeenth digit reaches the twelfth only through
@@ -154,7 +208,8 @@ std::string formatFixed(const Real48& value, int decimals) {
   constexpr int kDigits = 12;
   std::string digits(kDigits, '0');
   int exponent = 0;
-  if (!isZero(value) && !quickLeadingDigits(value, digits, exponent)) {
+  if (!isZero(value) && !exactLeadingDigits(value, digits, exponent) &&
+      !quickLeadingDigits(value, digits, exponent)) {
     const Decimal exact = exactDecimal(value);
     std::copy_n(exact.digits.begin(), std::min<std::size_t>(exact.digits.size(), kDigits),
                 digits.begin());
