@@ -16,13 +16,7 @@ source "$(dirname "$0")/tmux_helpers.sh"
 require_programs "$BIN/tlwcfg" "$BIN/tlw10-11" "$BIN/tlwtrxcv" "$HELPERS/make_demo_files"
 require_tools tmux
 
-SOCKET=tlw-door-e2e-$$
-WORK=$(mktemp -d)
-cleanup() {
-  tmux -L "$SOCKET" kill-server 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+private_work door
 
 t new-session -d -s main -x 80 -y 25 "sleep 600"
 

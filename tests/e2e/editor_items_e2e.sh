@@ -17,13 +17,7 @@ source "$(dirname "$0")/tmux_helpers.sh"
 require_programs "$BIN/tlwcfg" "$HELPERS/make_demo_files" "$BIN/tlw10-11"
 require_tools tmux
 
-SOCKET=tlw-items-e2e-$$
-WORK=$(mktemp -d)
-cleanup() {
-  tmux -L "$SOCKET" kill-server 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+private_work items
 
 # The characters of ROW from column FROM to TO (1-based).
 cells() { local r; r=$(row_text "$1"); echo "${r:$(($2 - 1)):$(($3 - $2 + 1))}"; }

@@ -19,17 +19,7 @@ source "$(dirname "$0")/tmux_helpers.sh"
 require_programs "$TLWCFG" "$DEMO"
 require_tools tmux
 
-SOCKET=tlw-editor-e2e-$$
-WORK=$(mktemp -d)
-cleanup() {
-  tmux -L "$SOCKET" kill-server 2>/dev/null || true
-  local f
-  for f in "$WORK"/*/.pid; do
-    [ -s "$f" ] && kill "$(cat "$f")" 2>/dev/null || true
-  done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+private_work editor '*/.pid'
 
 cells() {  # row, column, length: the characters there
   local line

@@ -17,22 +17,14 @@ source "$(dirname "$0")/tmux_helpers.sh"
 require_programs "$BIN/tlwcfg" "$BIN/tlw10-11" "$BIN/tlwtrxcv" "$HELPERS/make_demo_files"
 require_tools tmux
 
-SOCKET=tlw-signals-e2e-$$
-WORK=$(mktemp -d)
-cleanup() {
-  tmux -L "$SOCKET" kill-server 2>/dev/null || true
-  local f
-  for f in "$WORK"/*/pid; do
-    [ -s "$f" ] && kill -KILL "$(cat "$f")" 2>/dev/null || true
-  done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+private_work signals '*/pid' '*/runner'
 
 t new-session -d -s main -x 80 -y 25 "sleep 600"
 
 # start NAME [ignore-hup]: a demo door directory and tlwcfg on it in a new
-# window, its pid in pid and its exit status in rc; waits for the screen.
+# window, its pid in pid, the window's shell's in runner (which outlives
+# the server when it ignores SIGHUP) and its exit status in rc; waits for
+# the screen.
 # With ignore-hup the runner (and so the editor) ignores SIGHUP, so the
 # editor learns of a lost terminal only from reading it.
 start() {
@@ -42,7 +34,7 @@ start() {
   local hup=""
   [ "${2:-}" = ignore-hup ] && hup="trap '' HUP;"
   PANE=$(t new-window -d -P -F '#{pane_id}' -t main: -c "$DIR" \
-    "$hup sh -c 'echo \$\$ >pid; exec \"\$0\" TLWCFG.CFG' '$BIN/tlwcfg'; echo \$? >rc; exec sleep 600")
+    "$hup echo \$\$ >runner; sh -c 'echo \$\$ >pid; exec \"\$0\" TLWCFG.CFG' '$BIN/tlwcfg'; echo \$? >rc; exec sleep 600")
   wait_for "pane_shows \"Sysop's Name\"" || fail "$1: the main settings screen did not come up"
 }
 keys() { t send-keys -t "$PANE" "$@"; }

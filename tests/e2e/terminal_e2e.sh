@@ -17,18 +17,7 @@ source "$(dirname "$0")/tmux_helpers.sh"
 require_programs "$DEMO"
 require_tools tmux
 
-SOCKET=tlw-terminal-e2e-$$
-WORK=$(mktemp -d)
-cleanup() {
-  tmux -L "$SOCKET" kill-server 2>/dev/null || true
-  # What outlives its terminal (SIGHUP ignored) is ended by its pid.
-  local f
-  for f in "$WORK"/*/pid "$WORK"/*/runner; do
-    [ -s "$f" ] && kill "$(cat "$f")" 2>/dev/null || true
-  done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+private_work terminal '*/pid' '*/runner'
 
 expect_row() {  # row, text at the row's start
   local got

@@ -15,12 +15,26 @@ require_tools() {
     command -v "$p" >/dev/null || { echo "SKIPPED: $p is not installed"; exit "$SKIP_CODE"; }
   done
 }
-# private_work NAME: a private tmux server (SOCKET) and a work folder
-# (WORK), both gone when the script ends.
+# private_work NAME [PIDFILE...]: a private tmux server (SOCKET) and a work
+# folder (WORK), both gone when the script ends. Each PIDFILE pattern (below
+# WORK, such as '*/pid') names files holding the pids of processes that may
+# outlive their terminal; they are killed then too.
 private_work() {
   SOCKET=tlw-$1-e2e-$$
   WORK=$(mktemp -d)
-  trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; rm -rf "$WORK"' EXIT
+  shift
+  PID_FILES=("$@")
+  trap end_private_work EXIT
+}
+end_private_work() {
+  tmux -L "$SOCKET" kill-server 2>/dev/null || true
+  local pattern f
+  for pattern in ${PID_FILES[@]+"${PID_FILES[@]}"}; do
+    for f in "$WORK"/$pattern; do
+      [ -s "$f" ] && kill -KILL "$(cat "$f")" 2>/dev/null || true
+    done
+  done
+  rm -rf "$WORK"
 }
 t() { tmux -L "$SOCKET" "$@"; }
 fail() {
