@@ -1,9 +1,9 @@
 #include "editor/item_editor_screen.h"
 
 #include <array>
-#include <charconv>
 
 #include "data/real48.h"
+#include "data/text_forms.h"
 #include "editor/editor_screen.h"
 
 namespace tlw::editor {
@@ -40,20 +40,8 @@ bool hasPromptLine(int id) { return id >= 0 && id < static_cast<int>(kPromptLine
 }  // namespace
 
 std::string positionHeader(std::int32_t position, std::int32_t size) {
-  // Written once per item shown: made in place, without passing strings.
-  std::string header = " TRX ";
-  const auto number = [&header](std::int32_t n) {
-    std::array<char, 16> digits{};
-    const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-    const auto length = static_cast<std::size_t>(end - digits.data());
-    if (length < 4) header.append(4 - length, '0');
-    header.append(digits.data(), length);
-  };
-  number(position);
-  header += " of ";
-  number(size);
-  header += ' ';
-  return header;
+  return " TRX " + data::padLeft(data::formatInteger(position), '0', 4) + " of " +
+         data::padLeft(data::formatInteger(size), '0', 4) + " ";
 }
 
 bool externalProgramExists(platform::FileSystem& fs, const std::string& name) {
