@@ -11,14 +11,25 @@ namespace {
 constexpr int kColumns = ScreenBuffer::kColumns;
 constexpr int kRows = ScreenBuffer::kRows;
 
-// Guesses at what the painter spends besides the cells: a cursor move to a
-// run that does not follow the last one, a pen change, and for each block
-// of lines deleted or inserted the move to its row and the sequence. The
-// pen is set to the default for the moves and set again after them.
-constexpr std::size_t kMoveGuess = 4;
-constexpr std::size_t kPenGuess = 5;
-constexpr std::size_t kBlockCost = 9;
-constexpr std::size_t kPenAroundMoves = 8;
+// What the painter spends besides the cells, in bytes, as the estimates
+// below weigh it. Each is the length of the sequence it stands for in its
+// most common form, not a measured mean: the estimates only have to rank
+// one plan against another.
+//
+// A cursor move to a run that does not follow the last one: CUF with one
+// digit, "ESC [ 5 C", the usual hop along a row between two runs.
+constexpr std::size_t kCursorHopBytes = 4;
+// A pen change: one colour set anew, "ESC [ 3 4 m".
+constexpr std::size_t kPenChangeBytes = 5;
+// A block of lines deleted or inserted: the move to its row, "ESC [ 1 2 H"
+// less the column (5 bytes), and the DL or IL, "ESC [ 3 M" (4 bytes).
+constexpr std::size_t kLineBlockBytes = 9;
+// The default pen set for the moves, "ESC [ 0 m" (4 bytes), and a pen of
+// one colour pair set again after them, about as much once more.
+constexpr std::size_t kPenAroundMovesBytes = 8;
+// A cost no plan reaches: an alignment step not yet taken.
+constexpr std::size_t kUnreached = std::numeric_limits<std::size_t>::max() / 4;
+
 // Row `row` (counted from 0) of the cells.
 const ShownCell* rowOf(const TerminalCells& cells, std::size_t row) { return cells.data() + row * kColumns; }
 
@@ -53,9 +64,9 @@ std::size_t paintEstimate(const ShownCell* from, const ShownCell* to, const Term
       ++c;
       continue;
     }
-    cost += written ? std::min(gap, kMoveGuess) : kMoveGuess;
+    cost += written ? std::min(gap, kCursorHopBytes) : kCursorHopBytes;
     gap = 0;
-    if (pen == nullptr || *pen != to[c].pen) cost += kPenGuess;
+    if (pen == nullptr || *pen != to[c].pen) cost += kPenChangeBytes;
     pen = &to[c].pen;
     written = true;
     int last = c;
@@ -88,13 +99,15 @@ std::uint64_t keyOf(const ShownCell& cell) {
 // only then can a move save anything. Every fourth column is looked at,
 // which tells as well and four times as fast.
 bool anyRowFitsBetterElsewhere(const TerminalCells& shown, const TerminalCells& want) {
-  constexpr std::size_t kStride = 4, kLooked = kColumns / kStride;
-  constexpr int kClearly = 2;
+  constexpr std::size_t kSampleStride = 4, kLooked = kColumns / kSampleStride;
+  // Two of the twenty cells looked at: one alone is a blank or a frame line
+  // that happens to meet.
+  constexpr int kClearlyMoreCells = 2;
   std::array<std::array<std::uint64_t, kLooked>, kRows> from{}, to{};
   for (std::size_t r = 0; r < kRows; ++r) {
     for (std::size_t c = 0; c < kLooked; ++c) {
-      from[r][c] = keyOf(shown[r * kColumns + c * kStride]);
-      to[r][c] = keyOf(want[r * kColumns + c * kStride]);
+      from[r][c] = keyOf(shown[r * kColumns + c * kSampleStride]);
+      to[r][c] = keyOf(want[r * kColumns + c * kSampleStride]);
     }
   }
   auto alike = [](const std::array<std::uint64_t, kLooked>& a, const std::array<std::uint64_t, kLooked>& b) {
@@ -104,17 +117,13 @@ bool anyRowFitsBetterElsewhere(const TerminalCells& shown, const TerminalCells& 
   };
   for (std::size_t j = 0; j < kRows; ++j) {
     const int inPlace = alike(from[j], to[j]);
-    if (inPlace + kClearly > static_cast<int>(kLooked)) continue;  // unchanged, or nearly
+    if (inPlace + kClearlyMoreCells > static_cast<int>(kLooked)) continue;  // unchanged, or nearly
     for (std::size_t i = 0; i < kRows; ++i) {
-      if (i != j && alike(from[i], to[j]) >= inPlace + kClearly) return true;
+      if (i != j && alike(from[i], to[j]) >= inPlace + kClearlyMoreCells) return true;
     }
   }
   return false;
 }
-
-// The last step of an alignment: a shown row kept for a wanted one, a shown
-// row deleted, a wanted row inserted.
-enum Step : std::uint8_t { kept, deleted, inserted, kSteps };
 
 void moveLines(TerminalCells& shown, const RowMove& move) {
   const int count = std::min(move.count, kRows + 1 - move.row);
@@ -130,49 +139,64 @@ void moveLines(TerminalCells& shown, const RowMove& move) {
 
 }  // namespace
 
-std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCells& want,
-                                  const TerminalWriter& writer) {
-  if (!writer.abilities().movesLines || writer.abilities().repeat == RepeatSupport::all) return {};
-  std::size_t unmoved = 0;
-  std::array<std::size_t, kRows> inPlace{};
-  for (std::size_t r = 0; r < kRows; ++r) {
-    inPlace[r] = paintEstimate(rowOf(shown, r), rowOf(want, r), writer);
-    unmoved += inPlace[r];
-  }
-  // Moves cost at least this much: not worth weighing below it; nor when no
-  // shown row has clearly more of a wanted row than the row in its place.
-  if (unmoved <= 2 * kBlockCost + kPenAroundMoves || !anyRowFitsBetterElsewhere(shown, want)) return {};
+namespace {
 
-  // What keeping each shown row for each wanted row costs. Screens repeat
-  // rows (blank ones above all): a pair of rows like a pair weighed before
-  // is looked up, not weighed again.
+// The last step of an alignment: a shown row kept for a wanted one, a shown
+// row deleted, a wanted row inserted.
+enum Step : std::uint8_t { kept, deleted, inserted, kSteps };
+
+// What each row costs to paint in each place the alignment may put it.
+struct RowCosts {
+  // [shown row][wanted row], from 0: painting the wanted row over the shown
+  // one, kept for it.
+  std::array<std::array<std::size_t, kRows>, kRows> keep;
+  // Painting each wanted row over a blank line, inserted for it.
+  std::array<std::size_t, kRows> onBlank;
+};
+
+// Weighs every pair of a shown and a wanted row. Screens repeat rows (blank
+// ones above all): a pair like a pair weighed before is looked up, not
+// weighed again. `inPlace` holds the estimates of each row kept where it is.
+RowCosts weighRows(const TerminalCells& shown, const TerminalCells& want,
+                   const std::array<std::size_t, kRows>& inPlace, const TerminalWriter& writer) {
   const auto shownLike = firstAlike(shown), wantLike = firstAlike(want);
-  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max() / 4;
   static const std::array<ShownCell, kColumns> blank{};
-  std::array<std::array<std::size_t, kRows>, kRows> keepCost;  // [shown row][wanted row], from 0
-  for (auto& row : keepCost) row.fill(kNone);
-  std::array<std::size_t, kRows> fresh{};
+  RowCosts costs;
+  for (auto& row : costs.keep) row.fill(kUnreached);
   for (std::size_t j = 0; j < kRows; ++j) {
     const std::size_t wj = wantLike[j];
-    fresh[j] = wj < j ? fresh[wj] : paintEstimate(blank.data(), rowOf(want, j), writer);
+    costs.onBlank[j] = wj < j ? costs.onBlank[wj] : paintEstimate(blank.data(), rowOf(want, j), writer);
     for (std::size_t i = 0; i < kRows; ++i) {
       const std::size_t si = shownLike[i];
       // The first pair of its kind is worked out, in its own place.
       if (si == i && wj == j) {
-        keepCost[i][j] = i == j ? inPlace[i] : paintEstimate(rowOf(shown, i), rowOf(want, j), writer);
+        costs.keep[i][j] = i == j ? inPlace[i] : paintEstimate(rowOf(shown, i), rowOf(want, j), writer);
       } else {
-        keepCost[i][j] = keepCost[si][wj];
+        costs.keep[i][j] = costs.keep[si][wj];
       }
     }
   }
+  return costs;
+}
 
-  // cost[i][j][s]: the least for the first i shown and j wanted rows, the
-  // last step being s; from[i][j][s] the step before that.
+// The cheapest alignment of the shown rows with the wanted ones, as its
+// steps top down, and what it is estimated to cost.
+struct Alignment {
+  std::vector<Step> steps;
+  std::size_t cost = kUnreached;
+};
+
+// Fills cost[i][j][s], the least for the first i shown and j wanted rows
+// with s the last step (a kept row costs its painting, a run of deleted or
+// inserted rows one block more), then follows the steps back from the
+// cheapest end.
+Alignment cheapestAlignment(const RowCosts& costs) {
   using Table = std::array<std::array<std::array<std::size_t, kSteps>, kRows + 1>, kRows + 1>;
   Table cost;
   for (auto& a : cost) {
-    for (auto& b : a) b.fill(kNone);
+    for (auto& b : a) b.fill(kUnreached);
   }
+  // from[i][j][s]: the step before the last one.
   std::array<std::array<std::array<Step, kSteps>, kRows + 1>, kRows + 1> from{};
   cost[0][0][kept] = 0;
   auto relax = [&](std::size_t i, std::size_t j, Step step, std::size_t value, Step before) {
@@ -185,16 +209,17 @@ std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCell
     for (std::size_t j = 0; j <= kRows; ++j) {
       for (std::uint8_t s = 0; s < kSteps; ++s) {
         const std::size_t here = cost[i][j][s];
-        if (here == kNone) continue;
+        if (here == kUnreached) continue;
         const auto step = static_cast<Step>(s);
-        if (i < kRows && j < kRows) relax(i + 1, j + 1, Step::kept, here + keepCost[i][j], step);
+        if (i < kRows && j < kRows) relax(i + 1, j + 1, Step::kept, here + costs.keep[i][j], step);
         // Rows inserted below the last kept row need no IL: they are
         // painted over what the deletions brought up (rows deleted there
         // are deleted all the same, so that nothing is pushed below the
         // 25th row of a taller terminal but blank lines).
-        if (i < kRows) relax(i + 1, j, deleted, here + (step == deleted ? 0 : kBlockCost), step);
+        if (i < kRows) relax(i + 1, j, deleted, here + (step == deleted ? 0 : kLineBlockBytes), step);
         if (j < kRows) {
-          relax(i, j + 1, inserted, here + fresh[j] + (step == inserted || i == kRows ? 0 : kBlockCost), step);
+          relax(i, j + 1, inserted,
+                here + costs.onBlank[j] + (step == inserted || i == kRows ? 0 : kLineBlockBytes), step);
         }
       }
     }
@@ -203,19 +228,22 @@ std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCell
   for (std::uint8_t s = 0; s < kSteps; ++s) {
     if (cost[kRows][kRows][s] < cost[kRows][kRows][last]) last = static_cast<Step>(s);
   }
-  if (cost[kRows][kRows][last] + kPenAroundMoves >= unmoved) return {};
-
-  // The alignment's steps, top down.
-  std::vector<Step> steps;
+  Alignment best;
+  best.cost = cost[kRows][kRows][last];
   for (std::size_t i = kRows, j = kRows; i > 0 || j > 0;) {
-    steps.push_back(last);
+    best.steps.push_back(last);
     const Step before = from[i][j][last];
     if (last != inserted) --i;
     if (last != deleted) --j;
     last = before;
   }
-  std::reverse(steps.begin(), steps.end());
+  std::reverse(best.steps.begin(), best.steps.end());
+  return best;
+}
 
+// The DL and IL that carry out `steps`: the deletions top down first, then
+// the insertions top down, runs of one kind as one block.
+std::vector<RowMove> movesFor(const std::vector<Step>& steps) {
   std::vector<RowMove> moves;
   // Deletions: the rows kept so far stand above the cursor.
   int row = 1;
@@ -245,6 +273,26 @@ std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCell
     ++row;
   }
   return moves;
+}
+
+}  // namespace
+
+std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCells& want,
+                                  const TerminalWriter& writer) {
+  if (!writer.abilities().movesLines || writer.abilities().repeat == RepeatSupport::all) return {};
+  std::size_t unmoved = 0;
+  std::array<std::size_t, kRows> inPlace{};
+  for (std::size_t r = 0; r < kRows; ++r) {
+    inPlace[r] = paintEstimate(rowOf(shown, r), rowOf(want, r), writer);
+    unmoved += inPlace[r];
+  }
+  // Moves cost at least a block deleted and one inserted: not worth weighing
+  // below that; nor when no shown row has clearly more of a wanted row than
+  // the row in its place.
+  if (unmoved <= 2 * kLineBlockBytes + kPenAroundMovesBytes || !anyRowFitsBetterElsewhere(shown, want)) return {};
+  const Alignment best = cheapestAlignment(weighRows(shown, want, inPlace, writer));
+  if (best.cost + kPenAroundMovesBytes >= unmoved) return {};
+  return movesFor(best.steps);
 }
 
 void makeRowMoves(TerminalWriter& writer, TerminalCells& shown, const std::vector<RowMove>& moves) {
