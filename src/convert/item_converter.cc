@@ -9,6 +9,7 @@
 #include "data/io_state.h"
 #include "data/program_exit.h"
 #include "data/record_file.h"
+#include "data/record_runs.h"
 
 namespace tlw::convert {
 
@@ -43,8 +44,6 @@ constexpr std::string_view kUsage =
     "\n"
     "Full documentation: man tlwtrxcv\n";
 
-// Records moved per read and write call: large calls, same bytes on disk.
-constexpr std::size_t kRunRecords = 512;
 // Bytes the version check reads per call: whole records of both layouts.
 constexpr std::size_t kJudgedPiece = 150 * ItemFileJudge::kAlignment;
 
@@ -112,29 +111,21 @@ int convert(ProgramContext& context) {
   output.beginReplacement(replacement);
   io.ioCheck();
 
+  // A partial last record cannot be read: the conversion stops there.
   ItemRecord item;
-  std::vector<std::uint8_t> in(kRunRecords * ItemRecordV10::kSize);
   std::vector<std::uint8_t> out;
-  out.reserve(kRunRecords * ItemRecord::kSize);
-  for (;;) {
-    const std::size_t got = input.readRun(in) / ItemRecordV10::kSize * ItemRecordV10::kSize;
-    io.ioCheck();
-    for (std::size_t at = 0; at < got; at += ItemRecordV10::kSize) {
+  out.reserve(data::kRunRecords * ItemRecord::kSize);
+  data::forEachRecordRun(io, input, ItemRecordV10::kSize, [&](std::span<const std::uint8_t> run) {
+    for (std::size_t at = 0; at < run.size(); at += ItemRecordV10::kSize) {
       ItemRecordV10 old;
-      std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(at), ItemRecordV10::kSize, old.bytes.begin());
+      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(at), ItemRecordV10::kSize, old.bytes.begin());
       convertItem(old, item);
       out.insert(out.end(), item.bytes.begin(), item.bytes.end());
     }
-    if (!out.empty()) {
-      output.writeRun(out);
-      io.ioCheck();
-      out.clear();
-    }
-    if (got < in.size()) break;
-  }
-  // A partial last record cannot be read: the conversion stops there.
-  if (input.lengthInBytes() % ItemRecordV10::kSize != 0) io.note(platform::err::kDiskRead);
-  io.ioCheck();
+    output.writeRun(out);
+    io.ioCheck();
+    out.clear();
+  });
   output.finishReplacement(replacement);
   io.ioCheck();
   input.close();

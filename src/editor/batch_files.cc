@@ -6,6 +6,7 @@
 
 #include "data/door_files.h"
 #include "data/file_replacement.h"
+#include "data/record_runs.h"
 #include "platform/dos_name.h"
 
 namespace tlw::editor {
@@ -69,15 +70,7 @@ std::vector<data::ItemRecord> readAllItems(EditorData& editor) {
   file.seek(0);
   io.ioCheck();
   std::vector<std::uint8_t> all(static_cast<std::size_t>(std::max(n, 0)) * data::ItemRecord::kSize);
-  const std::size_t got = file.readRun(all);
-  io.ioCheck();
-  const bool end = file.atEnd();
-  io.ioCheck();
-  if (!end) {  // a partial last record: reading it fails with 100
-    data::ItemRecord partial;
-    file.read(partial.bytes);
-    io.ioCheck();
-  }
+  const std::size_t got = data::readAllRecords(io, file, data::ItemRecord::kSize, all);
   std::vector<data::ItemRecord> items(got);
   for (std::size_t i = 0; i < got; ++i)
     std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(i * data::ItemRecord::kSize), data::ItemRecord::kSize,

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "data/file_replacement.h"
+#include "data/record_runs.h"
 #include "data/text_file.h"
 #include "data/text_forms.h"
 
 namespace tlw::editor {
 namespace {
 
-constexpr std::size_t kRunRecords = 512;
 // The export goes out in large blocks: the bytes are the same, the calls few.
 constexpr std::size_t kWriteBlock = 64 * 1024;
 namespace settings = data::settings;
@@ -96,23 +96,12 @@ void writeExport(EditorData& editor, data::FileReplacement& replacement) {
   // Items are read in runs of records; what the door gets is the same.
   editor.itemFile.seek(0);
   io.ioCheck();
-  std::vector<std::uint8_t> run(kRunRecords * data::ItemRecord::kSize);
-  for (;;) {
-    bool end = editor.itemFile.atEnd();
-    io.ioCheck();
-    if (end) break;
-    std::size_t got = editor.itemFile.readRun(run);
-    io.ioCheck();
-    if (got == 0) {  // only a partial record is left: reading it fails with 100
-      editor.itemFile.read(editor.item.bytes);
-      io.ioCheck();
-    }
-    for (std::size_t i = 0; i < got; ++i) {
-      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(i * data::ItemRecord::kSize), data::ItemRecord::kSize,
-                  editor.item.bytes.begin());
+  data::forEachRecordRun(io, editor.itemFile, data::ItemRecord::kSize, [&](std::span<const std::uint8_t> run) {
+    for (std::size_t at = 0; at < run.size(); at += data::ItemRecord::kSize) {
+      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(at), data::ItemRecord::kSize, editor.item.bytes.begin());
       writeItemBlock(out, editor.item);
     }
-  }
+  });
 
   for (data::FieldAt card : {settings::acceptDiscover, settings::acceptCarteBlanche,
                              settings::acceptDinersClub, settings::acceptOptima,

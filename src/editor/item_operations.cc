@@ -8,12 +8,12 @@
 
 #include "data/file_replacement.h"
 #include "data/program_exit.h"
+#include "data/record_runs.h"
 
 namespace tlw::editor {
 namespace {
 
 using data::ItemRecord;
-constexpr std::size_t kRunRecords = 512;
 
 std::span<const std::uint8_t> recordAt(const std::vector<std::uint8_t>& records, std::size_t i) {
   return std::span(records).subspan(i * ItemRecord::kSize, ItemRecord::kSize);
@@ -187,27 +187,18 @@ void ItemOperations::deleteItem() {
     data::RecordFile& file = editor_.itemFile;
     file.seek(0);
     io.ioCheck();
-    std::vector<std::uint8_t> in(kRunRecords * ItemRecord::kSize);
     std::vector<std::uint8_t> out;
-    out.reserve(in.size());
+    out.reserve(data::kRunRecords * ItemRecord::kSize);
     std::int32_t index = 0;
-    for (;;) {
-      bool end = file.atEnd();
-      io.ioCheck();
-      if (end) break;
-      std::size_t got = file.readRun(in);
-      io.ioCheck();
-      if (got == 0) {  // a partial record: reading it fails with 100
-        readCurrent();
-      }
+    data::forEachRecordRun(io, file, ItemRecord::kSize, [&](std::span<const std::uint8_t> run) {
       out.clear();
-      for (std::size_t i = 0; i < got; ++i, ++index) {
-        auto record = recordAt(in, i);
+      for (std::size_t at = 0; at < run.size(); at += ItemRecord::kSize, ++index) {
+        auto record = run.subspan(at, ItemRecord::kSize);
         if (index != dropped && !deletedName(record)) out.insert(out.end(), record.begin(), record.end());
       }
       work.writeRun(out);
       io.ioCheck();
-    }
+    });
   });
   editor_.itemFile.seek(0);
   io.ioCheck();
@@ -257,11 +248,7 @@ void ItemOperations::sortItems(std::size_t maxItems) {
   // Every whole record in one read, straight into the sort's storage.
   file.seek(0);
   io.ioCheck();
-  const std::size_t collected = file.readRun(items);
-  io.ioCheck();
-  bool end = file.atEnd();
-  io.ioCheck();
-  if (!end) readCurrent();  // a partial last record: fails with 100
+  const std::size_t collected = data::readAllRecords(io, file, ItemRecord::kSize, items);
   items.resize(collected * ItemRecord::kSize);
   order.resize(collected);
   std::iota(order.begin(), order.end(), 0u);
@@ -272,8 +259,8 @@ void ItemOperations::sortItems(std::size_t maxItems) {
   putInOrder(items, order);
 
   replaceItemFile([&](data::RecordFile& work) {
-    for (std::size_t at = 0; at < collected; at += kRunRecords) {
-      const std::size_t count = std::min(kRunRecords, collected - at);
+    for (std::size_t at = 0; at < collected; at += data::kRunRecords) {
+      const std::size_t count = std::min(data::kRunRecords, collected - at);
       work.writeRun(std::span(items).subspan(at * ItemRecord::kSize, count * ItemRecord::kSize));
       io.ioCheck();
     }
