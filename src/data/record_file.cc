@@ -117,15 +117,15 @@ void RecordFile::writeRun(std::span<const std::uint8_t> records) {
   if (!requireOpen()) return;
   // A record written back where it was read: the system position stays
   // on the record read next, where the file system can leave it there.
-  const bool aside =
+  const bool positionedWrite =
       systemPosition_ != bytePosition_ && systemPosition_ != kUnknownPosition && fs().positionedWrites();
-  if (!aside) {
+  if (!positionedWrite) {
     if (int r = placeSystemPosition(); r != 0) return io_.note(r);
   }
   std::uint64_t lengthBefore = 0;
   if (int r = fileLength(lengthBefore); r != 0) return io_.note(r);
-  int r = aside ? fs().writeAt(handle_, bytePosition_, records) : fs().write(handle_, records);
-  if (!aside) systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
+  int r = positionedWrite ? fs().writeAt(handle_, bytePosition_, records) : fs().write(handle_, records);
+  if (!positionedWrite) systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
   if (r != 0) {
     knownLength_ = kUnknownPosition;
     // A disk that filled up took part of the records: cut the file back so

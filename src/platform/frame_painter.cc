@@ -25,7 +25,7 @@ struct Piece {
 
 // The terminal as a way of painting the frame leaves it: its own writer and
 // cells, so that the ways can be tried side by side.
-struct Canvas {
+struct TrialTerminal {
   TerminalWriter writer;
   TerminalCells shown;
 };
@@ -226,9 +226,9 @@ void paintPieces(TerminalWriter& writer, TerminalCells& shown, const TerminalCel
                  int cursorColumn, int cursorRow) {
   std::vector<Pen> pens;
   const std::vector<Piece> pieces = piecesOf(shown, want, rows, pens);
-  std::optional<Canvas> nearest;
+  std::optional<TrialTerminal> nearest;
   if (pieces.size() > 2) {
-    nearest.emplace(Canvas{writer, shown});
+    nearest.emplace(TrialTerminal{writer, shown});
     Painter painter(nearest->writer, nearest->shown, want);
     paintNearestFirst(painter, pieces, pens);
   }
@@ -247,9 +247,9 @@ void paintChanges(TerminalWriter& writer, TerminalCells& shown, const TerminalCe
   // Rows the terminal shows elsewhere may be moved first; then every row
   // may need paint.
   const std::vector<RowMove> moves = planRowMoves(shown, want, writer);
-  std::optional<Canvas> moved;
+  std::optional<TrialTerminal> moved;
   if (!moves.empty()) {
-    moved.emplace(Canvas{writer, shown});
+    moved.emplace(TrialTerminal{writer, shown});
     makeRowMoves(moved->writer, moved->shown, moves);
     ChangedRows all;
     all.fill(true);
