@@ -26,12 +26,25 @@ case "${1:-test}" in
 esac
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  # Installed, not merely known (a removed package keeps a status entry).
+  [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+tell_root() {
+  echo "install-deps.sh: these Debian packages are missing: ${missing[*]}" >&2
+  echo "Ask root to install them, then run this again:" >&2
+  echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+}
 SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  # Another user installs through sudo where there is one; without it, say
+  # what root has to install rather than fail on a missing command.
+  command -v sudo >/dev/null 2>&1 || tell_root
+  SUDO="sudo"
+fi
+echo "install-deps.sh: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # CI has updated the package lists already.
-[ -n "${TLW_APT_UPDATED:-}" ] || $SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+[ -n "${TLW_APT_UPDATED:-}" ] || $SUDO apt-get update || tell_root
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}" || tell_root
