@@ -56,6 +56,7 @@ const std::vector<std::string>& ownFileNames() {
   static const std::vector<std::string> kNames = {
       files::kItemFile,      files::kItemBackupV10,          files::kItemConverterOutput, files::kItemPackFile,
       files::kItemExport,    files::kItemExportWorkFile,     files::kSettingsConverterOutput,
+      files::kItemFileBackup,
   };
   return kNames;
 }

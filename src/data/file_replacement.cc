@@ -21,6 +21,13 @@ platform::FileHandle FileReplacement::begin() {
   int created = fs.createWorkFile(realTarget_, work, handle);
   if (created == 0) {
     workName_ = work;
+    if (!rightsModel_.empty()) {
+      if (int r = fs.copyRightsOf(rightsModel_, handle); r != 0) {
+        (void)fs.close(handle);
+        io_.note(r);
+        return -1;
+      }
+    }
     return handle;
   }
   if (created == platform::err::kAccessDenied && allowInPlace_ == InPlace::allowed &&

@@ -39,6 +39,11 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
+  // The work file is to take the rights of the file `model` reaches instead
+  // of the target's: a backup keeps those of the file it holds. REQUIRES:
+  // before begin().
+  void takeRightsFrom(std::string model) { rightsModel_ = std::move(model); }
+
   // Opens where the new version goes, at byte 0: the new work file, or in
   // place the file itself (its old bytes still there). On failure -1, with
   // the error noted. The handle is the caller's to close.
@@ -62,6 +67,7 @@ class FileReplacement {
   std::string target_;
   std::string realTarget_;
   std::string workName_;  // empty: no work file exists
+  std::string rightsModel_;  // empty: the target's rights
   InPlace allowInPlace_;
   bool inPlace_ = false;
 };

@@ -119,6 +119,8 @@ namespace files {
 inline constexpr const char* kItemFile = "TLWTRX.DAT";
 inline constexpr const char* kItemExport = "TLWITEMS.DAT";
 inline constexpr const char* kItemBackupV10 = "TLWTRX11.DAT";
+// The item file as it was before a run's first change (backup_file.h).
+inline constexpr const char* kItemFileBackup = "TLWTRX.DAT.BAK";
 // The fixed work names of earlier versions. Work files now get new names of
 // their own (FileReplacement); these are only kept from being taken for a
 // settings file.

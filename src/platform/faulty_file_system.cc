@@ -127,6 +127,10 @@ int FaultyFileSystem::createWorkFile(const std::string& target, std::string& wor
   return r;
 }
 
+int FaultyFileSystem::copyRightsOf(const std::string& model, FileHandle handle) {
+  return strike("copyRightsOf") ? errorNumber_ : inner_.copyRightsOf(model, handle);
+}
+
 int FaultyFileSystem::lockDirectory(const std::string& directory, FileHandle& handle) {
   if (strike("lockDirectory")) {
     handle = -1;

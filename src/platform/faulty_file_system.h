@@ -50,6 +50,7 @@ class FaultyFileSystem final : public FileSystem {
   int listDirectory(const std::string& directory, std::vector<std::string>& names) override;
   int followLinks(const std::string& name, std::string& target) override;
   int createWorkFile(const std::string& target, std::string& workName, FileHandle& handle) override;
+  int copyRightsOf(const std::string& model, FileHandle handle) override;
   int lockDirectory(const std::string& directory, FileHandle& handle) override;
   void releaseLock(FileHandle handle) override { inner_.releaseLock(handle); }
 

@@ -111,6 +111,11 @@ class FileSystem {
   // process may give it), else those of a newly created file. `workName` is
   // its name, `handle` its handle. REQUIRES: `target` is no symbolic link.
   virtual int createWorkFile(const std::string& target, std::string& workName, FileHandle& handle) = 0;
+  // Gives the open file `handle` the rights of the file `model` reaches, as
+  // createWorkFile gives a work file those of its target (a backup takes
+  // those of the file it keeps). Fails only when `model` cannot be looked
+  // at.
+  virtual int copyRightsOf(const std::string& model, FileHandle handle) = 0;
   // Takes an exclusive advisory lock on the directory, held until
   // releaseLock(handle) or the end of the process; err::kInUse, without
   // waiting, when another open of it holds the lock.

@@ -30,6 +30,7 @@ class ForwardingFileSystem : public FileSystem {
   int createWorkFile(const std::string& t, std::string& w, FileHandle& h) override {
     return inner_.createWorkFile(t, w, h);
   }
+  int copyRightsOf(const std::string& m, FileHandle h) override { return inner_.copyRightsOf(m, h); }
   int lockDirectory(const std::string& d, FileHandle& h) override { return inner_.lockDirectory(d, h); }
   void releaseLock(FileHandle h) override { inner_.releaseLock(h); }
 

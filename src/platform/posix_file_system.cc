@@ -4,7 +4,8 @@
 // RENAME_NOREPLACE (falling back to link + unlink where the file system
 // refuses it), link and stat; opendir/readdir for listings, lstat/readlink
 // to follow links, open with O_EXCL | O_NOFOLLOW plus fchown/fchmod for work
-// files, and flock on a directory opened read-only for the one lock. Files
+// files (and for a backup, the rights of the file it keeps), and flock on a
+// directory opened read-only for the one lock. Files
 // are opened close-on-exec. Every errno becomes an error number through
 // dosError(), and only there.
 #include <dirent.h>
@@ -285,6 +286,13 @@ class PosixFileSystem final : public FileSystem {
       return 0;
     }
     return err::kAccessDenied;
+  }
+
+  int copyRightsOf(const std::string& model, FileHandle handle) override {
+    struct stat st{};
+    if (::stat(model.c_str(), &st) != 0) return lastError(model);
+    copyRights(handle, st);
+    return 0;
   }
 
   int lockDirectory(const std::string& directory, FileHandle& handle) override {

@@ -70,6 +70,7 @@ TEST_F(DoorFilesTest, ASettingsNameThatIsOneOfTheProgramsOwnFilesIsRefused) {
       {"TLWTRX11.DAT", "TLWTRX11.DAT"}, {"TLWITEMS.DAT", "TLWITEMS.DAT"}, {"LINKED.CFG", "TLWITEMS.TMP"},
       {"LOWER.CFG", "TLWTRX.NEW"},    {"HARD.CFG", "TLWTRX.DAT"},       {"BBS/UP.CFG", "TLWTRX.DAT"},
       {"BBS/ANY.CFG", "TLWTRX.DAT"},  // BBS/TLWTRX.DAT, missing: the name is enough
+      {"tlwtrx.dat.bak", "TLWTRX.DAT.BAK"},
       {"BBS.CFG", ""},      {"BBS/REAL.CFG", ""}, {"TLWTRX.DA", ""}, {"XTLWTRX.DAT", ""},
   };
   for (const Case& c : cases) {

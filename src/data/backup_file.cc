@@ -1,0 +1,100 @@
+#include "data/backup_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "data/door_files.h"
+#include "data/record_file.h"
+#include "platform/dos_name.h"
+
+namespace tlw::data {
+namespace {
+
+constexpr std::size_t kCopyRun = 64 * 1024;
+
+// Small letters and no capitals: a name as DOS files copied to Unix often
+// have them.
+bool lowerCaseName(const std::string& name) {
+  const bool small = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+  const bool capital = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return small && !capital;
+}
+
+// Copies `from` into a new version of `to`; the work file takes the rights
+// of `rightsFrom` unless that is empty.
+int copyInto(IoState& io, const std::string& from, const std::string& to, const std::string& rightsFrom,
+             FileReplacement::InPlace inPlace) {
+  FileReplacement replacement(io, to, inPlace);
+  if (!rightsFrom.empty()) replacement.takeRightsFrom(rightsFrom);
+  RecordFile source(io, 1);  // one-byte records: the file's bytes
+  source.open(from);
+  if (int e = io.ioResult(); e != 0) return e;
+  RecordFile copy(io, 1);
+  copy.beginReplacement(replacement);
+  if (int e = io.ioResult(); e != 0) return e;
+  std::vector<std::uint8_t> run(kCopyRun);
+  for (;;) {
+    const std::size_t got = source.readRun(run);
+    if (int e = io.ioResult(); e != 0) return e;
+    if (got == 0) break;
+    copy.writeRun(std::span(run).first(got));
+    if (int e = io.ioResult(); e != 0) return e;
+    if (got < run.size()) break;
+  }
+  copy.finishReplacement(replacement);
+  if (int e = io.ioResult(); e != 0) return e;
+  source.close();
+  if (int e = io.ioResult(); e != 0) return e;
+  replacement.replace();
+  return io.ioResult();
+}
+
+// The copy with the caller's pending error number put back afterwards.
+int copyKeepingPending(IoState& io, const std::string& from, const std::string& to, const std::string& rightsFrom,
+                       FileReplacement::InPlace inPlace) {
+  const int pending = io.ioResult();
+  const int result = copyInto(io, from, to, rightsFrom, inPlace);
+  io.note(pending);
+  return result;
+}
+
+std::string errorWords(int error) {
+  namespace err = platform::err;
+  switch (error) {
+    case err::kFileNotFound: return "file not found";
+    case err::kPathNotFound: return "path not found";
+    case err::kTooManyOpenFiles: return "too many open files";
+    case err::kAccessDenied: return "access denied";
+    case err::kNotSameDevice: return "not the same device";
+    case err::kDiskRead: return "short read";
+    case err::kDiskWrite: return "disk full";
+    case err::kFileNotOpen: return "file not open";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+std::string backupNameOf(IoState& io, const std::string& name) {
+  const std::string capitals = name + ".BAK";
+  const std::string found = findDoorFile(io, capitals);
+  if (found != capitals || io.fileSystem().attributes(capitals).exists) return found;
+  return lowerCaseName(platform::lastPart(name)) ? name + ".bak" : capitals;
+}
+
+int writeBackup(IoState& io, const std::string& name, const std::string& backup, FileReplacement::InPlace inPlace) {
+  return copyKeepingPending(io, name, backup, name, inPlace);
+}
+
+int restoreFromBackup(IoState& io, const std::string& backup, const std::string& name,
+                      FileReplacement::InPlace inPlace) {
+  return copyKeepingPending(io, backup, name, "", inPlace);
+}
+
+std::string backupFailure(const std::string& backup, int error) {
+  const std::string words = errorWords(error);
+  return backup + " could not be written (error " + std::to_string(error) + (words.empty() ? "" : ", " + words) +
+         ")";
+}
+
+}  // namespace tlw::data

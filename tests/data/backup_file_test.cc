@@ -1,0 +1,183 @@
+#include "data/backup_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "data/program_exit.h"
+#include "support/fault_loop.h"
+#include "support/no_new_files.h"
+
+namespace tlw::data {
+namespace {
+
+using platform::realFileSystem;
+using tlw::testing::directoryEntries;
+using tlw::testing::fileExists;
+using tlw::testing::readFile;
+using tlw::testing::TempDir;
+using tlw::testing::writeFile;
+using Bytes = std::vector<std::uint8_t>;
+using Names = std::vector<std::string>;
+using InPlace = FileReplacement::InPlace;
+
+struct stat statOf(const std::string& name) {
+  struct stat st{};
+  EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+  return st;
+}
+
+// Bytes enough for several runs of the copy, none of them alike.
+Bytes manyBytes(std::size_t n) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 131 + i / 251);
+  return b;
+}
+
+class BackupFileTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  IoState io_{realFileSystem()};
+};
+
+TEST_F(BackupFileTest, TheBackupIsNamedAfterTheFileInItsLetterCase) {
+  ASSERT_EQ(::mkdir("bbs", 0755), 0);
+  writeFile("OLD.CFG.bak", {1});
+  writeFile("bbs/Shop.Cfg.Bak", {1});
+  struct Case {
+    const char* name;
+    const char* backup;
+  };
+  const Case cases[] = {
+      {"TLWTRX.DAT", "TLWTRX.DAT.BAK"},
+      {"tlwtrx.dat", "tlwtrx.dat.bak"},
+      {"TlwCfg.Cfg", "TlwCfg.Cfg.BAK"},    // mixed case: capitals
+      {"bbs/shop.cfg", "bbs/Shop.Cfg.Bak"},  // an existing backup under its own spelling
+      {"OLD.CFG", "OLD.CFG.bak"},
+      {"1234", "1234.BAK"},
+      {"bbs/board.cfg", "bbs/board.cfg.bak"},  // the directory does not count
+  };
+  for (const Case& c : cases) EXPECT_EQ(backupNameOf(io_, c.name), c.backup) << c.name;
+
+  writeFile("OLD.CFG.BAK", {1});
+  try {
+    backupNameOf(io_, "OLD.CFG");
+    ADD_FAILURE() << "two backups were taken for one";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.exitCode, 1);
+    EXPECT_NE(e.message.find("(OLD.CFG.BAK and OLD.CFG.bak)"), std::string::npos) << e.message;
+  }
+}
+
+// The backup takes the rights of the file it keeps, never those of an old
+// backup (a 0644 backup of a 0600 file would show the Varnek code), and
+// replaces the old one whole.
+TEST_F(BackupFileTest, ABackupHoldsTheFileWithItsRightsAndReplacesTheOldOne) {
+  const bool root = ::geteuid() == 0;
+  const Bytes contents = manyBytes(200000);
+  writeFile("TLWCFG.CFG", contents);
+  writeFile("TLWCFG.CFG.BAK", Bytes(300000, 7));
+  ASSERT_EQ(::chmod("TLWCFG.CFG.BAK", 0644), 0);
+  for (mode_t mode : {0600u, 0640u, 0604u}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(::chmod("TLWCFG.CFG", mode), 0);
+    if (root) {
+      ASSERT_EQ(::chown("TLWCFG.CFG", 65534, 65534), 0);
+    }
+    const struct stat old = statOf("TLWCFG.CFG.BAK");
+    EXPECT_EQ(writeBackup(io_, "TLWCFG.CFG", "TLWCFG.CFG.BAK", InPlace::refused), 0);
+    EXPECT_EQ(readFile("TLWCFG.CFG.BAK"), contents);
+    const struct stat file = statOf("TLWCFG.CFG");
+    const struct stat backup = statOf("TLWCFG.CFG.BAK");
+    EXPECT_NE(backup.st_ino, old.st_ino) << "not replaced in one step";
+    EXPECT_EQ(backup.st_mode & 07777, mode);
+    EXPECT_EQ(backup.st_uid, file.st_uid);
+    EXPECT_EQ(backup.st_gid, file.st_gid);
+    EXPECT_EQ(readFile("TLWCFG.CFG"), contents);
+    EXPECT_EQ(directoryEntries(), (Names{"TLWCFG.CFG", "TLWCFG.CFG.BAK"}));
+  }
+  // An empty file has an empty backup.
+  writeFile("TLWTRX.DAT", {});
+  EXPECT_EQ(writeBackup(io_, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::refused), 0);
+  EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), Bytes{});
+}
+
+TEST_F(BackupFileTest, GoingBackPutsTheBackupsBytesUnderTheFilesOwnRights) {
+  writeFile("TLWTRX.DAT", manyBytes(145 * 3));
+  ASSERT_EQ(::chmod("TLWTRX.DAT", 0640), 0);
+  writeFile("TLWTRX.DAT.BAK", manyBytes(145 * 700));
+  ASSERT_EQ(::chmod("TLWTRX.DAT.BAK", 0600), 0);
+  EXPECT_EQ(restoreFromBackup(io_, "TLWTRX.DAT.BAK", "TLWTRX.DAT", InPlace::allowed), 0);
+  EXPECT_EQ(readFile("TLWTRX.DAT"), manyBytes(145 * 700));
+  EXPECT_EQ(statOf("TLWTRX.DAT").st_mode & 07777, 0640u);
+  EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), manyBytes(145 * 700));
+
+  std::remove("TLWTRX.DAT.BAK");
+  EXPECT_EQ(restoreFromBackup(io_, "TLWTRX.DAT.BAK", "TLWTRX.DAT", InPlace::allowed), platform::err::kFileNotFound);
+  EXPECT_EQ(readFile("TLWTRX.DAT"), manyBytes(145 * 700));
+}
+
+// A backup that fails at any step leaves the file, an old backup and the
+// directory as they were, and says why by its number; an error the caller
+// had pending is still pending.
+TEST_F(BackupFileTest, AFailureAtAnyStepChangesNothing) {
+  const Bytes contents = manyBytes(150000);
+  const Bytes oldBackup = {1, 2, 3};
+  for (int number : {101, 5, 100}) {
+    SCOPED_TRACE("error " + std::to_string(number));
+    long faults = tlw::testing::forEachFault(
+        number,
+        [&] {
+          writeFile("TLWCFG.CFG", contents);
+          writeFile("TLWCFG.CFG.BAK", oldBackup);
+        },
+        [&](platform::FileSystem& fs) {
+          IoState io(fs);
+          io.note(4);
+          const int result = writeBackup(io, "TLWCFG.CFG", "TLWCFG.CFG.BAK", InPlace::refused);
+          EXPECT_EQ(io.ioResult(), 4) << "the caller's pending error was lost";
+          return result;
+        },
+        [&](const tlw::testing::FaultRun& r) {
+          EXPECT_EQ(r.exitCode, number);
+          EXPECT_EQ(readFile("TLWCFG.CFG"), contents);
+          // Once renamed the new backup is in place, whether or not the
+          // directory could be flushed after.
+          if (r.call == "syncDirectoryOf") {
+            EXPECT_EQ(readFile("TLWCFG.CFG.BAK"), contents);
+          } else {
+            EXPECT_EQ(readFile("TLWCFG.CFG.BAK"), oldBackup);
+          }
+          EXPECT_EQ(directoryEntries(), (Names{"TLWCFG.CFG", "TLWCFG.CFG.BAK"}));
+        });
+    EXPECT_GT(faults, 5);
+    EXPECT_EQ(readFile("TLWCFG.CFG.BAK"), contents);
+  }
+}
+
+// Where the directory takes no new file a backup can still rewrite an old
+// one in place when the caller allows it; with none to rewrite, or where
+// the caller wants the one-step replace, the backup fails and nothing is
+// made.
+TEST_F(BackupFileTest, ADirectoryThatTakesNoNewFile) {
+  tlw::testing::NoNewFiles fs(realFileSystem());
+  IoState io(fs);
+  writeFile("TLWTRX.DAT", manyBytes(290));
+  EXPECT_EQ(writeBackup(io, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::allowed), platform::err::kAccessDenied);
+  EXPECT_FALSE(fileExists("TLWTRX.DAT.BAK"));
+  writeFile("TLWTRX.DAT.BAK", Bytes(1000, 9));
+  EXPECT_EQ(writeBackup(io, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::refused), platform::err::kAccessDenied);
+  EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), Bytes(1000, 9));
+  EXPECT_EQ(writeBackup(io, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::allowed), 0);
+  EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), manyBytes(290)) << "cut to the file's length";
+}
+
+TEST(BackupFailure, NamesTheBackupAndTheReason) {
+  EXPECT_EQ(backupFailure("TLWTRX.DAT.BAK", 101), "TLWTRX.DAT.BAK could not be written (error 101, disk full)");
+  EXPECT_EQ(backupFailure("S.CFG.BAK", 5), "S.CFG.BAK could not be written (error 5, access denied)");
+  EXPECT_EQ(backupFailure("S.CFG.BAK", 28), "S.CFG.BAK could not be written (error 28)");
+}
+
+}  // namespace
+}  // namespace tlw::data
