@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "editor/screen/growing_effect.h"
+#include "editor/screen/held_drawing.h"
 
 namespace tlw::screen {
 
@@ -57,11 +58,9 @@ EntryPoint entryPointFor(Command command) {
 }  // namespace
 
 EntryScreen::EntryScreen(Desktop& desktop, KeyTable& keys, std::unique_ptr<Window> window)
-    : desktop_(desktop), keys_(keys), window_(std::move(window)) {}
+    : desktop_(desktop), keys_(keys), window_(std::move(window)), heldRedraw_(std::make_unique<HeldRedraw>(*this)) {}
 
-EntryScreen::~EntryScreen() {
-  if (held_) desktop_.release();
-}
+EntryScreen::~EntryScreen() = default;
 
 void EntryScreen::setGrowingEffect(int delayMs) {
   growing_ = true;
@@ -249,7 +248,7 @@ void EntryScreen::write(std::string_view text, int row, int column, std::uint8_t
 
 void EntryScreen::drawScreen() {
   if (!window_->onDisplay()) {
-    forgetHeld();
+    heldRedraw_->forget();
     if (growing_) {
       window_->drawWindow([this] { growWindow(*window_, console(), growDelayMs_); });
     } else {
@@ -257,10 +256,10 @@ void EntryScreen::drawScreen() {
     }
   } else if (window_->options().cleared) {
     // Whatever was held is drawn over now, every cell of the interior.
-    forgetHeld();
+    heldRedraw_->forget();
     // With keys typed ahead, the screen may well be drawn again before it is
-    // ever seen: it is drawn when it is to be seen (drawHeld).
-    if (!window_->options().keepsContents && console().inputWaiting()) return holdScreen();
+    // ever seen: it is drawn when it is to be seen (held_drawing.h).
+    if (!window_->options().keepsContents && console().inputWaiting()) return heldRedraw_->hold();
     // Drawn again in place, a cleared screen starts from a blank interior,
     // so nothing a hook wrote into it last time (a longer position header,
     // say) stays behind.
@@ -269,63 +268,6 @@ void EntryScreen::drawScreen() {
   drawStatics();
   drawUntilKey();
   drawFields();
-}
-
-// --- drawing held while keys are typed ahead --------------------------------
-//
-// A screen drawn in place while an input is waiting is not drawn at once:
-// the field values it would show are taken (as cheap as copying the bytes),
-// and the screen's own drawing after it (fields, writeAt) is noted in order.
-// Nothing else touches the interior's cells meanwhile but windows coming
-// and going over it, whose saved cells the drawing reaches later as it does
-// now (writing behind them). When the screen is drawn in place again before
-// anything was shown, what was held is simply forgotten; else it is all
-// drawn, in the order it was asked for, before the console shows the screen
-// and before anything else writes cells (Desktop::catchUp).
-
-void EntryScreen::holdScreen() {
-  if (!held_) desktop_.hold([this] { drawHeld(); });
-  held_ = true;
-  heldCount_ = 0;
-  heldStatics_ = statics_.size();
-  heldUntilKey_ = untilKey_;
-  heldValues_.resize(fields_.size());
-  for (std::size_t i = 0; i < fields_.size(); ++i) takeShownValue(fields_[i], heldValues_[i]);
-}
-
-EntryScreen::HeldDraw& EntryScreen::nextHeldDraw() {
-  if (heldCount_ == heldDraws_.size()) heldDraws_.emplace_back();
-  return heldDraws_[heldCount_++];
-}
-
-void EntryScreen::forgetHeld() {
-  if (!held_) return;
-  held_ = false;
-  desktop_.release();
-}
-
-void EntryScreen::drawHeld() {
-  if (!held_) return;
-  held_ = false;
-  // A window taken off the display by hand took the interior with it.
-  if (!window_->onDisplay()) return;
-  window_->clearBehind(window_->attribute(kPairWindowText));
-  drawStatics(heldStatics_);
-  if (heldUntilKey_) write(heldUntilKey_->text, heldUntilKey_->row, heldUntilKey_->column, heldUntilKey_->colour);
-  std::string text;
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    EntryField& field = fields_[i];
-    editTextOf(field, heldValues_[i], text);
-    drawField(field, field.isProtected ? Look::guarded : Look::normal, text);
-  }
-  for (std::size_t i = 0; i < heldCount_; ++i) {
-    const HeldDraw& d = heldDraws_[i];
-    if (d.field >= 0) {
-      drawField(fields_[static_cast<std::size_t>(d.field)], d.look, d.text);
-    } else {
-      write(d.text, d.row, d.column, d.attribute);
-    }
-  }
 }
 
 void EntryScreen::showUntilKey(std::string_view text, int row, int column, std::uint8_t attribute) {
@@ -379,17 +321,7 @@ void EntryScreen::drawFields() {
 // The prompt and the input area; control characters show as their letters
 // in the control character colour.
 void EntryScreen::drawField(const EntryField& field, Look look, std::string_view text) {
-  if (held_ && window_->onDisplay()) {
-    // The field drawn again over its last draw (a key typed into it)
-    // replaces that one: the log stays short however many keys come.
-    const bool again = heldCount_ > 0 && heldDraws_[heldCount_ - 1].field == field.id &&
-                       heldDraws_[heldCount_ - 1].text.size() <= text.size();
-    HeldDraw& d = again ? heldDraws_[heldCount_ - 1] : nextHeldDraw();
-    d.field = field.id;
-    d.look = look;
-    d.text.assign(text);
-    return;
-  }
+  if (heldRedraw_->noteField(field, look, text)) return;
   const int promptPair = look == Look::current ? kPairPromptCurrent
                          : look == Look::guarded ? kPairPromptProtected
                                                  : kPairPrompt;
@@ -447,15 +379,7 @@ void EntryScreen::placeCursor(const EntryField& field, int cell) {
 }
 
 int EntryScreen::writeAt(std::string_view text, int row, int column, std::uint8_t attribute) {
-  if (held_ && window_->onDisplay()) {
-    HeldDraw& d = nextHeldDraw();
-    d.field = -1;
-    d.text.assign(text);
-    d.row = row;
-    d.column = column;
-    d.attribute = attribute;
-    return kStatusOk;
-  }
+  if (heldRedraw_->noteWrite(text, row, column, attribute)) return kStatusOk;
   const int status = window_->writeAtBehind(text, row, column, attribute);
   if (status != kStatusOk) report(status, "");
   return status;

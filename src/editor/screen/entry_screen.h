@@ -250,20 +250,8 @@ class EntryScreen {
   void write(std::string_view text, int row, int column, std::uint8_t attribute);
   void placeCursor(const EntryField& field, int cell);
 
-  // Drawing held while input is waiting (see drawScreen).
-  struct HeldDraw {
-    int field = -1;  // a field drawn; -1: a writeAt
-    Look look = Look::normal;
-    std::string text;
-    int row = 0;
-    int column = 0;
-    std::uint8_t attribute = 0;
-  };
-  void holdScreen();
-  HeldDraw& nextHeldDraw();
-  void drawHeld();
-  // Forgets what is held, drawn over or gone with the window.
-  void forgetHeld();
+  // Drawing held while input is waiting (see drawScreen; held_drawing.h).
+  class HeldRedraw;
 
   Command editField(EntryField& field, EntryPoint entry);
   EditResult readAndApply(FieldEditor& editor);
@@ -309,12 +297,8 @@ class EntryScreen {
   Hook postEdit_;
   ErrorHook error_;
 
-  bool held_ = false;
-  std::size_t heldStatics_ = 0;
-  std::optional<StaticItem> heldUntilKey_;
-  std::vector<std::string> heldValues_;  // per field, takeShownValue
-  std::vector<HeldDraw> heldDraws_;      // their room serves every hold
-  std::size_t heldCount_ = 0;
+  // Last: it is forgotten before the window goes.
+  std::unique_ptr<HeldRedraw> heldRedraw_;
 };
 
 // The result of createEntryScreen: the creation status and, when it is 0,
