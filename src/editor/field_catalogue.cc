@@ -93,8 +93,7 @@ FieldMember* FieldCatalogue::find(std::vector<FieldMember>& members, std::string
 
 std::string heldText(const screen::EntryField& field) {
   if (field.kind == screen::FieldKind::text) return field.text->text();
-  // Only a text field's valueText changes its variable (the cut to the
-  // width); for every other kind it reads.
+  // A copy: formatting a real keeps its last text in the field.
   screen::EntryField reading = field;
   return screen::valueText(reading);
 }
@@ -117,7 +116,10 @@ std::optional<std::string> typeIntoField(screen::EntryField& field, std::string_
   const std::string& typed = editor.text();
   for (FieldCheck check : {checkPicture(field, typed), checkValue(field, typed)})
     if (!check.passed()) return std::string(check.message);
-  if (typed != entered) storeEditText(field, typed);
+  // Compared with the whole value, not with the edit text: a name longer
+  // than the field is entered cut, and typing just that cut part asks for
+  // the shorter name.
+  if (trimBlanks(typed) != heldText(field)) storeEditText(field, typed);
   return std::nullopt;
 }
 

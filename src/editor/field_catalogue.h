@@ -84,8 +84,8 @@ std::string heldText(const screen::EntryField& field);
 // Types `value` (code page 437) into the field as the sysop would, after
 // emptying it with Ctrl-Y, and leaves it: the picture decides each
 // character (capitals included), then the field's checks run, and a text
-// that differs from the one the field was entered with is stored by the
-// field's own code. Returns the refusal's message, or nothing when the value
+// that differs from the whole value the field holds (heldText) is stored by
+// the field's own code; one that reads the same keeps the variable's bytes. Returns the refusal's message, or nothing when the value
 // was taken. Unlike the screen, which drops a character its picture does
 // not take, a refused character or a value longer than the field is an
 // error here.

@@ -90,6 +90,7 @@ start() {
   DIR=$WORK/$1
   mkdir -p "$DIR"
   "$HELPERS/make_demo_files" "$DIR" ${2:-} >/dev/null
+  if [ -n "${ITEMS:-}" ]; then cp "$ITEMS" "$DIR/TLWTRX.DAT"; fi
   if [ "${2:-}" = --v10 ]; then
     (cd "$DIR" && "$BIN/tlw10-11" TLWCFG.CFG >/dev/null) || fail "$1: tlw10-11 failed"
     rm "$DIR/TLWTRX.DAT"  # the editor makes a new one
@@ -140,14 +141,15 @@ t send-keys -t "$PANE" C-y
 t send-keys -t "$PANE" -l 19.95
 wait_for '[ "$(cells 4 25 33)" = "19.95    " ]' || fail "typed price shows as '$(cells 4 25 33)'"
 key PageDown ' TRX 0002 of 0005 ' "$THREE"
-# The Real48 of 19.95, and the name cut to the field's 40 characters.
+# The Real48 of 19.95, and the name, shown cut to the field's 40
+# characters, kept whole.
 [ "$(record_bytes 0 121 6)" = " 85 9a 99 99 99 1f " ] || fail "record 0's price bytes are '$(record_bytes 0 121 6)'"
-[ "$(record_name 0)" = "$ONE_YEAR_SHOWN" ] || fail "record 0's name is '$(record_name 0)'"
+[ "$(record_name 0)" = "$ONE_YEAR" ] || fail "record 0's name is '$(record_name 0)'"
 pane_shows 'Price for this transaction item' || fail "editing did not go on in Price"
 back_to_main
 leave_editor
 [ "$(export_line 7)" = 5 ] || fail "TLWITEMS.DAT gives $(export_line 7) items"
-[ "$(export_line 8)" = "$ONE_YEAR_SHOWN" ] || fail "TLWITEMS.DAT names '$(export_line 8)'"
+[ "$(export_line 8)" = "$ONE_YEAR" ] || fail "TLWITEMS.DAT names '$(export_line 8)'"
 [ "$(export_line 10)" = 19.95 ] || fail "TLWITEMS.DAT has the price '$(export_line 10)'"
 [ "$(stat -c %s "$DIR/TLWCFG.CFG")" = 62 ] || fail "the settings file is not one record"
 
@@ -170,7 +172,7 @@ key PageDown ' TRX 0001 of 0006 ' "$ONE_YEAR_SHOWN"
 [ "$(record_name 5)" = "Zebra Stripes" ] || fail "record 5 is named '$(record_name 5)'"
 key C-End ' TRX 0006 of 0006 ' "Zebra Stripes"
 key M-d ' TRX 0001 of 0005 ' "$ONE_YEAR_SHOWN"
-expect_names "$ONE_YEAR_SHOWN" "$THREE" "$ADULT" "$CDROM" "$DONATION"
+expect_names "$ONE_YEAR" "$THREE" "$ADULT" "$CDROM" "$DONATION"
 ! ls "$DIR" | grep -q tlwnew- || fail "packing left its work file behind"
 key M-d ' TRX 0001 of 0004 ' "$THREE"
 expect_names "$THREE" "$ADULT" "$CDROM" "$DONATION"
@@ -206,6 +208,33 @@ wait_for "[ -s '$DIR/rc' ]" || fail "a click on ESC=Exit did not end the editor"
 [ "$(cat "$DIR/rc")" = 0 ] || fail "exit code $(cat "$DIR/rc"), expected 0"
 [ "$(export_line 10)" = 24.50 ] || fail "TLWITEMS.DAT has the price '$(export_line 10)'"
 [ "$(flag mouse_any_flag),$(flag mouse_sgr_flag)" = "0,0" ] || fail "the mouse is still reported after the editor"
+
+# --- Names longer than the field survive looking at them. -----------------
+# An item record of NAME, its other bytes zero.
+item_record() {
+  printf "\\$(printf '%03o' ${#1})%s" "$1"
+  head -c $((144 - ${#1})) /dev/zero
+}
+LONG43='A name of forty-three characters, from afar'
+LONG60='sixty characters of item name, as another program writes it!'
+LONG60B='Sixty Characters Again, Capitalised As The Field Would Do It'
+[ ${#LONG43} = 43 ] && [ ${#LONG60} = 60 ] && [ ${#LONG60B} = 60 ] || fail "the long names are not of 43 and 60"
+ITEMS=$WORK/long-names.dat
+{ item_record "$LONG43"; item_record "$LONG60"; item_record "$LONG60B"; } >"$ITEMS"
+start longnames
+ITEMS=""
+open_items
+key PageDown ' TRX 0002 of 0003 ' "${LONG60:0:40}"
+for i in 1 2 3 4 5 6 7 8; do t send-keys -t "$PANE" Tab; done  # every field, back to Item Name
+key PageDown ' TRX 0003 of 0003 ' "${LONG60B:0:40}"
+key PageDown ' TRX 0001 of 0003 ' "${LONG43:0:40}"
+cmp -s "$WORK/long-names.dat" "$DIR/TLWTRX.DAT" || fail "PgDn changed TLWTRX.DAT:
+$(cmp -l "$WORK/long-names.dat" "$DIR/TLWTRX.DAT" | head -5)"
+back_to_main
+leave_editor
+cmp -s "$WORK/long-names.dat" "$DIR/TLWTRX.DAT" || fail "leaving changed TLWTRX.DAT"
+[ "$(export_line 8)" = "$LONG43" ] && [ "$(export_line 19)" = "$LONG60" ] && [ "$(export_line 30)" = "$LONG60B" ] ||
+  fail "TLWITEMS.DAT names '$(export_line 8)', '$(export_line 19)', '$(export_line 30)'"
 
 # --- The external program must exist. ------------------------------------
 start program

@@ -325,6 +325,31 @@ TEST_F(BatchCommandsTest, MoreItemsThanTheSortTakesAreRefused) {
   EXPECT_EQ(doorFiles(), before);
 }
 
+// A name longer than the item screen's 40 cells is dumped whole and loaded
+// back untouched; its first 40 characters alone are another, shorter name.
+TEST_F(BatchCommandsTest, ANameLongerThanItsFieldRoundTripsWhole) {
+  const std::string first40 = "Gold Access Deluxe For Members Of The Bo";
+  const std::string name60 = first40 + "ard, renewed yearly!";
+  ASSERT_EQ(first40.size(), 40u);
+  ASSERT_EQ(name60.size(), 60u);
+  data::ItemRecord r = goldAccess();
+  r.string(item::itemName).assign(name60);
+  writeBoard({r});
+  ASSERT_EQ(cmd_.run({"--export", kSettings}), 0) << cmd_.errors.text();
+  const DoorFiles before = doorFiles();
+  ASSERT_EQ(cmd_.dump(), 0) << cmd_.errors.text();
+  EXPECT_NE(cmd_.output.find("\"item_name\": \"" + name60 + "\""), std::string::npos) << cmd_.output;
+  ASSERT_EQ(cmd_.load(cmd_.output), 0) << cmd_.errors.text();
+  EXPECT_EQ(doorFiles(), before);
+  ASSERT_EQ(cmd_.load(R"({"items": [{"item_name": ")" + name60 + R"("}]})"), 0) << cmd_.errors.text();
+  EXPECT_EQ(doorFiles(), before);
+
+  ASSERT_EQ(cmd_.load(R"({"items": [{"item_name": ")" + first40 + R"("}]})"), 0) << cmd_.errors.text();
+  data::ItemRecord cut = r;
+  cut.string(item::itemName).assign(first40);
+  EXPECT_EQ(readFile(data::files::kItemFile), itemBytes({cut}));
+}
+
 TEST_F(BatchCommandsTest, AnUnchangedValueIsNotCheckedAgain) {
   // Values the screens would refuse, as a file may hold them.
   data::SettingsRecord s = boardOp();

@@ -314,23 +314,54 @@ TEST_F(ItemEditorScreenTest, FieldsTakeTheirPicturesAndRanges) {
   }
 }
 
-// A stored name longer than the field's 40 characters is cut in the
-// current item record as soon as it is shown, and the next save writes the
-// cut name.
-TEST_F(ItemEditorScreenTest, ALongNameIsCutInTheRecordWhenShown) {
+// Names longer than the field's 40 cells, as files from elsewhere hold
+// them, are shown cut and kept whole: paging through the items and leaving
+// writes every byte back as it was, also where the picture would have
+// capitalised a word and where bytes lie behind a name's length.
+TEST_F(ItemEditorScreenTest, PagingThroughLongNamesChangesNoByte) {
+  const std::string sixty = "sixty characters of item name, far more than the field shows";
+  const std::string fortyThree = "Forty-three characters, three more than 40!";
+  ASSERT_EQ(sixty.size(), 60u);
+  ASSERT_EQ(fortyThree.size(), 43u);
+  std::vector<data::ItemRecord> items = {namedItem(fortyThree, 1), namedItem(sixty, 2), namedItem("Short", 3)};
+  items[2].string(item::itemName).assign("Short, with a tail");
+  items[2].string(item::itemName).assign("Short");
+  writeItemRecords(items);
+  const Bytes before = readFile(data::files::kItemFile);
+  EditorRun run;
+  ProbeConsole& con = run.console();
+  openItemEditor(con);
+  con.probe([&] {
+    EXPECT_EQ(textAt(run.screen(), 3, 25, 64), fortyThree.substr(0, 40));
+    EXPECT_EQ(run.currentName(), fortyThree);
+  });
+  con.press(keys::kPgDn);
+  con.probe([&] { EXPECT_EQ(textAt(run.screen(), 3, 25, 64), sixty.substr(0, 40)); });
+  // Walked through every field of the 60-character item, the name too.
+  for (std::size_t i = 0; i < std::size(kVisited); ++i) con.press(keys::kTab);
+  con.press({keys::kPgDn, keys::kPgDn, keys::kPgUp, keys::kCtrlEnd, keys::kCtrlHome});
+  con.probe([&] { EXPECT_EQ(readFile(data::files::kItemFile), before); });
+  con.press({keys::kEsc, keys::kEsc});
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(readFile(data::files::kItemFile), before);
+  // The door is given the whole names.
+  const Bytes exported = readFile(data::files::kItemExport);
+  const std::string text(exported.begin(), exported.end());
+  EXPECT_NE(text.find("\r\n" + fortyThree + "\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n" + sixty + "\r\n"), std::string::npos);
+}
+
+// Only a changed text is stored, and from the text: a long name the sysop
+// edits is the edited 40 characters.
+TEST_F(ItemEditorScreenTest, AnEditedLongNameIsStoredAsTheFieldHoldsIt) {
   const std::string fifty = "Fifty characters of item name, more than it shows!";
   ASSERT_EQ(fifty.size(), 50u);
   writeItems({fifty, "Second"});
   EditorRun run;
   ProbeConsole& con = run.console();
   openItemEditor(con);
-  con.probe([&] {
-    EXPECT_EQ(nameShown(run.screen()), fifty.substr(0, 40));
-    EXPECT_EQ(run.currentName(), fifty.substr(0, 40));
-    EXPECT_EQ(namesInFile()[0], fifty) << "nothing is saved yet";
-  });
-  con.press(keys::kPgDn);
-  con.probe([&] { EXPECT_EQ(namesInFile()[0], fifty.substr(0, 40)); });
+  con.press({keys::kEnd, keys::kDel, keys::kPgDn});  // a full field: End is its last cell
+  con.probe([&] { EXPECT_EQ(namesInFile()[0], fifty.substr(0, 39)); });
   con.press({keys::kEsc, keys::kEsc});
   EXPECT_EQ(run.run(), 0);
 }

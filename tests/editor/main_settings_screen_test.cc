@@ -562,6 +562,66 @@ TEST(MainScreenInTheEditor, PgDnOnlyRedraws) {
   EXPECT_EQ(run.savedSettings().string(settings::varnekCode).text(), "NEW2");
 }
 
+// Every field passed through, on the main screen and the card screen, and
+// the settings file is written back byte for byte: lower case where the
+// picture capitalises, tails behind the lengths, a length byte beyond the
+// capacity, a real that shows rounded, a flag byte other than 1.
+TEST(MainScreenInTheEditor, PassingThroughEveryFieldChangesNoByte) {
+  EditorRun run;
+  data::SettingsRecord s;
+  s.string(settings::sysopName).assign("board op, and a tail behind");
+  s.string(settings::sysopName).assign("board op");
+  s.string(settings::varnekCode).assign("ab12cd");
+  s.bytes[settings::varnekCode.offset] = 0xEE;
+  s.setInt32(settings::checkSavingsNumber, 1234567);
+  s.string(settings::taxState).assign("tx");
+  s.setReal(settings::taxRate, data::fromDouble(7.125));
+  s.bytes[settings::acceptVisa.offset] = 2;
+  run.writeSettings(s);
+  const Bytes before = bytesOf(s.bytes);
+  run.console.press({keys::kTab, keys::kTab, keys::kTab, keys::kTab, keys::kTab, keys::kTab});
+  run.console.press(keys::kEnter);  // the card screen: through its seven fields
+  for (int i = 0; i < 7; ++i) run.console.press(keys::kDown);
+  run.console.press({keys::kEsc, keys::kTab, keys::kCtrlEnter});
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(cells(run.atKey(0), 15, 5, 8), "board op");
+  EXPECT_EQ(cells(run.atKey(0), 68, 9, 5), "7.13 ");
+  EXPECT_EQ(run.console.pausesOf(1000).size(), 0u) << "a check complained";
+  EXPECT_EQ(readFile("BBS.CFG"), before);
+}
+
+// A value that its field's picture refuses, as an old or damaged file may
+// hold (a negative check number), never keeps the sysop in the field: Esc
+// puts the old text back and leaves, whatever came before it.
+TEST(MainScreenInTheEditor, EscLeavesAFieldWhoseStoredValueItsPictureRefuses) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> before;
+  };
+  const Case cases[] = {
+      {"at once", {}},
+      {"after its check failed", {keys::kEnter}},
+      {"after the whole-screen check failed", {keys::kCtrlEnter}},
+      {"after typing", {keys::kEnd, '7'}},
+      {"after emptying it", {keys::ctrl('y')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorRun run;
+    data::SettingsRecord s;
+    s.string(settings::sysopName).assign("Board Op");
+    s.setInt32(settings::checkSavingsNumber, -5);
+    run.writeSettings(s);
+    run.console.press({keys::kTab, keys::kTab});
+    for (KeyCode k : c.before) run.console.press(k);
+    run.console.press(keys::kEsc);
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(run.console.keysLeft(), 0u);
+    EXPECT_EQ(readFile("BBS.CFG"), bytesOf(s.bytes));
+    EXPECT_EQ(run.exportLines().at(3), "-5");
+  }
+}
+
 TEST(MainScreenInTheEditor, EscAfterTypingANewNameKeepsTheOldOneAndEndsTheEditor) {
   EditorRun run;
   data::SettingsRecord s;

@@ -144,15 +144,12 @@ std::uint8_t caseForCell(char picture, std::uint8_t ch, std::optional<std::uint8
 
 namespace {
 
-// A text field's characters, the value cut first to the field's width in
-// the record itself.
-std::string_view textCharacters(EntryField& field) {
-  data::CountedStringRef& variable = *field.text;
-  std::span<const std::uint8_t> characters = variable.characters();
-  if (characters.size() > static_cast<std::size_t>(field.width)) {
-    variable.assign(variable.text().substr(0, static_cast<std::size_t>(field.width)));
-    characters = variable.characters();
-  }
+// A text field's characters as far as the field shows them: a longer value
+// is shown cut to the field's width, but stays whole in the record until the
+// sysop changes the field's text.
+std::string_view textCharacters(const EntryField& field) {
+  std::span<const std::uint8_t> characters = field.text->characters();
+  characters = characters.first(std::min(characters.size(), static_cast<std::size_t>(field.width)));
   return {reinterpret_cast<const char*>(characters.data()), characters.size()};
 }
 

@@ -5,10 +5,15 @@
 // The functions here are the field's own rules, apart from the keys: how its
 // edit text is made from the variable, the checks made when the field is
 // left, and how a changed text is stored back. The variable is a view into
-// the record's bytes; the record must outlive the field. Nothing but the
-// variable's own bytes is ever touched, and those only when a changed text
-// is stored (or, for a text field, when a value longer than the field is
-// cut to the field's width as it is shown).
+// the record's bytes; the record must outlive the field. Showing a field
+// never touches them: a value the field cannot show whole (a name longer
+// than the field, a number wider than its cells) is shown cut and stays
+// whole in the record. Nothing but the variable's own bytes is ever
+// written, and those only when the sysop leaves the field with a text other
+// than the one it was entered with, so a field merely looked at keeps every
+// byte (a real that would format and parse back to other bytes, the
+// characters behind a counted string's length, lower case that the picture
+// would capitalise when typed).
 #pragma once
 
 #include <array>
@@ -94,10 +99,10 @@ bool pictureAccepts(char picture, std::uint8_t ch);
 // "-", "!" and "Y" upper-case every letter.
 std::uint8_t caseForCell(char picture, std::uint8_t ch, std::optional<std::uint8_t> before);
 
-// The value's text: a text field's characters (a longer value is first cut
-// to the field's width in the record itself), a number in decimal, a real in
-// fixed point with trailing zeros and point removed (the no-value marker as
-// 0), "Y" or "N", and nothing for a nested field.
+// The value's text: a text field's characters as far as the field shows
+// them (the record keeps a longer value whole), a number in decimal, a real
+// in fixed point with trailing zeros and point removed (the no-value marker
+// as 0), "Y" or "N", and nothing for a nested field.
 std::string valueText(EntryField& field);
 
 // `text` placed in the field's cells from the left: blanks behind its end,
@@ -109,9 +114,9 @@ std::string makeEditText(EntryField& field);
 // The same into `cells`, whose room is used again.
 void makeEditText(EntryField& field, std::string& cells);
 // What the field shows, taken now to be drawn later: a text field's
-// characters (a longer value cut in the record itself, as makeEditText
-// does), the variable's bytes for the other kinds; nothing for a nested
-// field. editTextOf makes the edit text of a value so taken.
+// characters as makeEditText shows them, the variable's bytes for the
+// other kinds; nothing for a nested field. editTextOf makes the edit text
+// of a value so taken.
 void takeShownValue(EntryField& field, std::string& value);
 void editTextOf(EntryField& field, std::string_view value, std::string& cells);
 

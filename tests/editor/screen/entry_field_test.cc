@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "data/little_endian.h"
@@ -89,29 +90,51 @@ TEST(EntryFieldTest, WholeNumbersAndFlagsAreShownFromTheRecord) {
   }
 }
 
-TEST(EntryFieldTest, ALongTextIsCutToTheFieldInTheRecordItself) {
-  data::ItemRecord item;
-  const std::string fifty = "Fifty characters of a name that goes on and on ...";
-  ASSERT_EQ(fifty.size(), 50u);
-  item.string(data::item::itemName).assign(fifty);
-  data::ItemRecord before = item;
-
-  EntryField f;
-  f.kind = FieldKind::text;
-  f.width = 40;
-  f.picture.assign(40, 'x');
-  f.text = item.string(data::item::itemName);
-  EXPECT_EQ(makeEditText(f), fifty.substr(0, 40));
-  EXPECT_EQ(item.string(data::item::itemName).text(), fifty.substr(0, 40));
-  // Only the length byte changed; the cut characters are still behind it.
-  before.bytes[0] = 40;
-  EXPECT_EQ(item, before);
-
-  // A shorter text is padded with blanks and the record is left alone.
-  item.string(data::item::itemName).assign("Gold");
-  before = item;
-  EXPECT_EQ(makeEditText(f), "Gold" + std::string(36, ' '));
-  EXPECT_EQ(item, before);
+// Showing a text field never writes to the record: a stored value longer
+// than the field (or with a length byte beyond the capacity) is shown cut
+// and kept whole, tail bytes included.
+TEST(EntryFieldTest, ALongTextIsShownCutAndKeptWholeInTheRecord) {
+  const std::string sixty(60, 'N');
+  struct Case {
+    const char* what;
+    std::function<void(data::ItemRecord&)> store;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"fifty characters",
+       [](data::ItemRecord& r) { r.string(data::item::itemName).assign("Fifty characters of a name that goes on and on ..."); },
+       "Fifty characters of a name that goes on "},
+      {"a length byte beyond the capacity",
+       [&](data::ItemRecord& r) {
+         r.string(data::item::itemName).assign(sixty);
+         r.bytes[data::item::itemName.offset] = 0xFF;
+       },
+       std::string(40, 'N')},
+      {"a short text with bytes behind its length",
+       [](data::ItemRecord& r) {
+         r.string(data::item::itemName).assign("Gold and silver");
+         r.string(data::item::itemName).assign("Gold");
+       },
+       "Gold" + std::string(36, ' ')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::ItemRecord item;
+    c.store(item);
+    const data::ItemRecord before = item;
+    EntryField f;
+    f.kind = FieldKind::text;
+    f.width = 40;
+    f.picture.assign(40, 'x');
+    f.text = item.string(data::item::itemName);
+    EXPECT_EQ(makeEditText(f), c.shown);
+    std::string value;
+    takeShownValue(f, value);
+    std::string cells;
+    editTextOf(f, value, cells);
+    EXPECT_EQ(cells, c.shown) << "drawn later";
+    EXPECT_EQ(item, before);
+  }
 }
 
 TEST(EntryFieldTest, PicturesDecideWhatACellTakes) {

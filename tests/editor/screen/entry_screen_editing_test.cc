@@ -195,8 +195,8 @@ TEST(ItemScreenViewTest, ProtectedFieldsAreShownAndNeverEntered) {
   std::vector<int> entered;
   screen->setPreEditHook([&](EntryScreen& s) {
     entered.push_back(s.currentFieldId());
-    // Cut in memory as soon as the screen showed it.
-    EXPECT_EQ(item.string(data::item::itemName).length(), 40);
+    // Shown cut, kept whole.
+    EXPECT_EQ(item.string(data::item::itemName).text(), fifty);
   });
   for (int i = 0; i < 9; ++i) stage.console.press(keys::kEnter);
   stage.console.press(keys::kEsc);
@@ -217,6 +217,78 @@ TEST(ItemScreenViewTest, ProtectedFieldsAreShownAndNeverEntered) {
   // The screen never changed the protected values.
   EXPECT_TRUE(item.flag(data::item::promptForQuantity));
   EXPECT_EQ(item.real(data::item::markupPerUnit), data::fromDouble(1.5));
+}
+
+// An item whose every field holds bytes that its text would not give back:
+// a name longer than the field and lower case where the picture capitalises,
+// characters behind a counted string's length, reals that show rounded, a
+// program name in lower case under a picture of capitals.
+data::ItemRecord oddItem() {
+  data::ItemRecord r;
+  r.string(data::item::itemName).assign(std::string(20, 'z') + " sixty characters of a name, the last 20");
+  r.string(data::item::externalProgram).assign("c:\\doors\\run.exe and more behind the length");
+  r.string(data::item::externalProgram).assign("c:\\doors\\run.exe");
+  r.setReal(data::item::price, data::fromDouble(7.125));          // shows 7.13
+  data::Real48 markup = data::fromDouble(5.25);
+  ++markup.bytes[1];                                              // still shows 5.25
+  r.setReal(data::item::markupPercent, markup);
+  r.setInt16(data::item::newSecurityLevel, 12);
+  return r;
+}
+
+// Looking changes nothing: a field the sysop leaves with the text it was
+// entered with keeps its bytes, whatever was done in between; only a changed
+// text is stored, from the text.
+TEST(ItemScreenViewTest, AFieldLeftWithTheTextItShowedKeepsItsBytes) {
+  ASSERT_EQ(oddItem().string(data::item::itemName).length(), 60);
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> inEachField;
+  };
+  const Case cases[] = {
+      {"passed through", {}},
+      {"typed into and restored", {'1', keys::kDel, keys::ctrl('r')}},
+      {"emptied and restored", {keys::ctrl('y'), keys::ctrl('r')}},
+      {"cursor moved, insert mode switched", {keys::kEnd, keys::kIns, keys::kHome, keys::kIns}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenStage stage;
+    data::ItemRecord item = oddItem();
+    auto screen = testing::buildItemScreen(stage, item);
+    for (int field = 0; field < 8; ++field) {
+      for (KeyCode k : c.inEachField) stage.console.press(k);
+      stage.console.press(keys::kEnter);
+    }
+    stage.console.press(keys::kPgDn);
+    screen->process();
+    EXPECT_EQ(screen->lastCommand(), 202);
+    EXPECT_EQ(screen->currentFieldId(), 0) << "every field visited";
+    EXPECT_EQ(item, oddItem());
+  }
+  // The text shown again, typed anew: the same text, the same bytes.
+  {
+    ScreenStage stage;
+    data::ItemRecord item = oddItem();
+    auto screen = testing::buildItemScreen(stage, item);
+    stage.console.press({keys::kTab, keys::ctrl('y')});
+    stage.console.type("7.13\t");
+    stage.console.press(keys::kPgDn);
+    screen->process();
+    EXPECT_EQ(item, oddItem());
+  }
+  // A changed text is stored from the text: the long name as far as the
+  // field showed it, with the change.
+  {
+    ScreenStage stage;
+    data::ItemRecord item = oddItem();
+    auto screen = testing::buildItemScreen(stage, item);
+    stage.console.press({keys::kDel, keys::kTab, keys::kPgDn});
+    screen->process();
+    data::ItemRecord expected = oddItem();
+    expected.string(data::item::itemName).assign(std::string(19, 'z') + " sixty characters of");
+    EXPECT_EQ(item, expected);
+  }
 }
 
 TEST(ItemScreenViewTest, InsertModeLosesTheLastCharacterOfAFullField) {
