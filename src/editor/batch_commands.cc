@@ -1,5 +1,7 @@
 #include "editor/batch_commands.h"
 
+#include <optional>
+
 #include "data/program_exit.h"
 #include "editor/batch_files.h"
 #include "editor/field_catalogue.h"
@@ -39,51 +41,137 @@ int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchS
   // Only reads: no lock, so a dump may be taken while the editor is open.
   const std::string name = findDoorFiles(editor, given, nullptr);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
-  const std::vector<data::ItemRecord> items = readAllItems(editor);
-  closeFiles(editor);
-  const std::string text = dumpText(catalogue, editor, items);
-  if (int error = streams.writeOutput(text); error != 0) {
+  ItemReader items(editor);
+  int error = 0;
+  dumpDocument(
+      catalogue, editor,
+      [&](data::ItemRecord& item) {
+        if (items.next(item)) return true;
+        closeFiles(editor);  // before the document's end goes out
+        return false;
+      },
+      [&](std::string_view piece) { return (error = streams.writeOutput(piece)) == 0; });
+  if (error != 0) {
     streams.errors.write("tlwcfg: writing standard output failed (error " + std::to_string(error) + ")\n");
     return error;
   }
   return 0;
 }
 
+// The items a document leaves, matched by position with the file's: while
+// each is as the file has it nothing is written; from the first that
+// differs (or the first beyond the file's, or an end before the file's)
+// the new item file is written beside the old one, the unchanged items
+// before it copied from the file.
+class ItemFileVersion : public LoadedItems {
+ public:
+  ItemFileVersion(EditorData& editor, ItemReader& old) : editor_(editor), old_(old) {}
+
+  data::ItemRecord startOf(std::size_t n) override {
+    start_ = data::ItemRecord{};
+    if (n < old_.count()) old_.next(start_);
+    return start_;
+  }
+  void take(std::size_t n, const data::ItemRecord& item) override {
+    if (!version_ && n < old_.count() && item == start_) return;
+    begin(n);
+    run_.insert(run_.end(), item.bytes.begin(), item.bytes.end());
+    if (run_.size() >= kRunBytes) flushRun();
+  }
+  void end(std::size_t count) override {
+    if (!version_ && count < old_.count()) begin(count);
+    if (version_) {
+      flushRun();
+      version_->finish();
+    }
+  }
+
+  // The new item file, or nullptr when the items are as they were.
+  NewVersion* changed() { return version_ ? &*version_ : nullptr; }
+
+ private:
+  static constexpr std::size_t kRunBytes = 256 * data::ItemRecord::kSize;
+
+  // Starts the new file with the file's first `n` items, read again.
+  void begin(std::size_t n) {
+    if (version_) return;
+    version_.emplace(editor_.io, editor_.names.itemFile);
+    data::RecordFile& file = editor_.itemFile;
+    std::vector<std::uint8_t> run(kRunBytes);
+    file.seek(0);
+    editor_.io.ioCheck();
+    for (std::size_t copied = 0; copied < n;) {
+      const std::size_t want = std::min(n - copied, kRunBytes / data::ItemRecord::kSize);
+      const std::size_t got = file.readRun(std::span(run).first(want * data::ItemRecord::kSize));
+      editor_.io.ioCheck();
+      if (got == 0) {  // the file was cut meanwhile: reading on fails with 100
+        data::ItemRecord missing;
+        file.read(missing.bytes);
+        editor_.io.ioCheck();
+      }
+      version_->append(std::span(run).first(got * data::ItemRecord::kSize));
+      copied += got;
+    }
+  }
+  void flushRun() {
+    version_->append(run_);
+    run_.clear();
+  }
+
+  EditorData& editor_;
+  ItemReader& old_;
+  data::ItemRecord start_;  // the item being read, as the file has it
+  std::optional<NewVersion> version_;
+  std::vector<std::uint8_t> run_;  // new items not yet written
+};
+
 int loadCommand(platform::FileSystem& fs, const std::string& given, const std::string& file,
                 const BatchStreams& streams) {
   const std::string source = file == "-" ? "standard input" : file;
-  std::string text;
-  if (int error = streams.readInput(file, text); error != 0) {
-    streams.errors.write("tlwcfg: " + source + " cannot be read (error " + std::to_string(error) +
-                         "); nothing was changed\n");
-    return 1;
-  }
   auto refuse = [&](const LoadRefusal& r) {
-    streams.errors.write("tlwcfg: " + source + ": " + r.text() + "; nothing was changed\n");
+    if (r.readError != 0) {
+      streams.errors.write("tlwcfg: " + source + " cannot be read (error " + std::to_string(r.readError) +
+                           "); nothing was changed\n");
+    } else {
+      streams.errors.write("tlwcfg: " + source + ": " + r.text() + "; nothing was changed\n");
+    }
     return 1;
   };
+  std::unique_ptr<platform::ByteSource> input;
+  if (int error = streams.openInput(file, input); error != 0) return refuse({"", "", "", error});
+  // A file known to be too long is refused before a byte of it is read.
+  if (std::optional<std::uint64_t> size = input->knownSize(); size && *size > kMaxLoadBytes)
+    return refuse({"", "", tooLongMessage(kMaxLoadBytes)});
   data::IoState io(fs);
   EditorData editor(io);
   FieldCatalogue catalogue(editor);
   data::DirectoryLock lock(io);
   const std::string name = findDoorFiles(editor, given, &lock);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
-  std::vector<data::ItemRecord> items = readAllItems(editor);
-  const std::vector<std::uint8_t> oldItems = itemFileBytes(items);
-  closeFiles(editor);
+  editor.settingsFile.close();
+  io.ioCheck();
+  ItemReader oldItems(editor);
   const std::vector<std::uint8_t> oldSettings = readWholeFile(io, name);
-  if (auto refusal = loadDocument(text, catalogue, editor, items)) return refuse(*refusal);
-  text = std::string();
+  ItemFileVersion items(editor, oldItems);
+  if (auto refusal = loadDocument(*input, catalogue, editor, items)) return refuse(*refusal);
+  input.reset();
+  editor.itemFile.close();
+  io.ioCheck();
 
   // Record 0 is the settings; whatever else the file holds stays.
   std::vector<std::uint8_t> settings = oldSettings;
   if (settings.size() < data::SettingsRecord::kSize) settings.resize(data::SettingsRecord::kSize);
   std::copy(editor.settings.bytes.begin(), editor.settings.bytes.end(), settings.begin());
-  std::vector<std::uint8_t> itemBytes = itemFileBytes(items);
-  std::vector<NewVersion> changed;
-  if (settings != oldSettings) changed.push_back({name, std::move(settings)});
-  if (itemBytes != oldItems) changed.push_back({editor.names.itemFile, std::move(itemBytes)});
-  replaceFiles(io, changed);
+  std::optional<NewVersion> newSettings;
+  std::vector<NewVersion*> changed;
+  if (settings != oldSettings) {
+    newSettings.emplace(io, name);
+    newSettings->append(settings);
+    newSettings->finish();
+    changed.push_back(&*newSettings);
+  }
+  if (NewVersion* newItems = items.changed()) changed.push_back(newItems);
+  replaceFiles(changed);
 
   // Then the export, as leaving the editor writes it.
   editor.settingsFile.open(name);

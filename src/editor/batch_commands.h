@@ -13,22 +13,24 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/standard_streams.h"
 #include "platform/text_output.h"
 
 namespace tlw::editor {
 
 struct BatchStreams {
   platform::TextOutput& errors;
-  // Writes the dump; returns 0 or the error number.
+  // Writes the next piece of the dump; returns 0 or the error number.
   std::function<int(std::string_view)> writeOutput;
-  // Reads all of the file of that name, or of standard input for "-";
-  // returns 0 or the error number.
-  std::function<int(const std::string&, std::string&)> readInput;
+  // Opens the file of that name for reading only, or standard input for
+  // "-"; returns 0 or the error number.
+  std::function<int(const std::string&, std::unique_ptr<platform::ByteSource>&)> openInput;
 };
 
 // True when the first word is --export, --dump or --load.
@@ -37,8 +39,9 @@ bool isBatchCommand(const std::vector<std::string>& words);
 // Runs the command and returns the exit code: 0 when it did its work; 1
 // after a message when an argument is missing, a file does not exist, the
 // settings file is too short, FILE cannot be read (it is opened for reading
-// only), or the JSON is refused
-// (then no file has been touched); the error number, after the run-time
+// only), or the JSON is refused (then no file has been touched); --dump
+// writes its output as it is made, so a dump that fails partway has written
+// a part of the document, never all of it; the error number, after the run-time
 // error report, when a file operation failed. Words after the command's
 // arguments are ignored, as the editor ignores them.
 // REQUIRES: isBatchCommand(words).

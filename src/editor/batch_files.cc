@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include <memory>
-
 #include "data/door_files.h"
-#include "data/file_replacement.h"
 #include "data/record_runs.h"
 #include "platform/dos_name.h"
 
@@ -62,20 +59,28 @@ int openExistingFiles(EditorData& editor, const std::string& settingsName, platf
   return -1;
 }
 
-std::vector<data::ItemRecord> readAllItems(EditorData& editor) {
-  data::IoState& io = editor.io;
-  data::RecordFile& file = editor.itemFile;
-  const std::int32_t n = file.size();
-  io.ioCheck();
-  file.seek(0);
-  io.ioCheck();
-  std::vector<std::uint8_t> all(static_cast<std::size_t>(std::max(n, 0)) * data::ItemRecord::kSize);
-  const std::size_t got = data::readAllRecords(io, file, data::ItemRecord::kSize, all);
-  std::vector<data::ItemRecord> items(got);
-  for (std::size_t i = 0; i < got; ++i)
-    std::copy_n(all.begin() + static_cast<std::ptrdiff_t>(i * data::ItemRecord::kSize), data::ItemRecord::kSize,
-                items[i].bytes.begin());
-  return items;
+ItemReader::ItemReader(EditorData& editor) : editor_(editor) {
+  const std::int32_t n = editor.itemFile.size();
+  editor.io.ioCheck();
+  count_ = static_cast<std::size_t>(std::max(n, 0));
+}
+
+bool ItemReader::next(data::ItemRecord& item) {
+  if (inRun_ == run_.size()) {
+    data::IoState& io = editor_.io;
+    data::RecordFile& file = editor_.itemFile;
+    file.seek(static_cast<std::int32_t>(read_));
+    io.ioCheck();
+    run_.resize(data::kRunRecords * data::ItemRecord::kSize);
+    const std::size_t got = data::readWholeRecords(io, file, data::ItemRecord::kSize, run_);
+    run_.resize(got * data::ItemRecord::kSize);
+    read_ += got;
+    inRun_ = 0;
+    if (got == 0) return false;
+  }
+  std::copy_n(run_.begin() + static_cast<std::ptrdiff_t>(inRun_), data::ItemRecord::kSize, item.bytes.begin());
+  inRun_ += data::ItemRecord::kSize;
+  return true;
 }
 
 std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& name) {
@@ -93,31 +98,36 @@ std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& na
   return bytes;
 }
 
-std::vector<std::uint8_t> itemFileBytes(const std::vector<data::ItemRecord>& items) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(items.size() * data::ItemRecord::kSize);
-  for (const data::ItemRecord& r : items) bytes.insert(bytes.end(), r.bytes.begin(), r.bytes.end());
-  return bytes;
+NewVersion::NewVersion(data::IoState& io, std::string target)
+    : io_(io), target_(std::move(target)), replacement_(io, target_, data::FileReplacement::InPlace::refused),
+      work_(io, 1) {}  // one-byte records: the file's bytes
+
+void NewVersion::begin() {
+  if (begun_) return;
+  begun_ = true;
+  work_.beginReplacement(replacement_);
+  io_.ioCheck();
 }
 
-void replaceFiles(data::IoState& io, const std::vector<NewVersion>& files) {
-  // Each replacement removes its work file when it ends unreplaced.
-  std::vector<std::unique_ptr<data::FileReplacement>> written;
-  for (const NewVersion& f : files) {
-    auto& replacement = written.emplace_back(
-        std::make_unique<data::FileReplacement>(io, f.target, data::FileReplacement::InPlace::refused));
-    data::RecordFile work(io, 1);  // one-byte records: the file's bytes
-    work.beginReplacement(*replacement);
-    io.ioCheck();
-    work.writeRun(f.bytes);
-    io.ioCheck();
-    work.finishReplacement(*replacement);
-    io.ioCheck();
-  }
-  for (auto& replacement : written) {
-    replacement->replace();
-    io.ioCheck();
-  }
+void NewVersion::append(std::span<const std::uint8_t> bytes) {
+  begin();
+  work_.writeRun(bytes);
+  io_.ioCheck();
+}
+
+void NewVersion::finish() {
+  begin();
+  work_.finishReplacement(replacement_);
+  io_.ioCheck();
+}
+
+void NewVersion::replace() {
+  replacement_.replace();
+  io_.ioCheck();
+}
+
+void replaceFiles(const std::vector<NewVersion*>& files) {
+  for (NewVersion* f : files) f->replace();
 }
 
 }  // namespace tlw::editor

@@ -1,17 +1,22 @@
 // The file steps of the commands that work without a screen (--export,
 // --dump, --load): the files found and locked as the editor finds and locks
 // them, the settings file and TLWTRX.DAT opened as the editor opens them but
-// never created, all the items read at once, and the files replaced whole.
+// never created, the items read in runs, and new versions of the files
+// written beside them and put in place whole.
 //
 // Every file operation is checked (ioCheck): a failure ends the command with
 // the run-time error report (data::RuntimeError), as in the editor.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "data/directory_lock.h"
+#include "data/file_replacement.h"
+#include "data/record_file.h"
 #include "data/records.h"
 #include "editor/editor_data.h"
 #include "platform/text_output.h"
@@ -34,28 +39,63 @@ std::string findDoorFiles(EditorData& editor, const std::string& given, data::Di
 // the editor.
 int openExistingFiles(EditorData& editor, const std::string& settingsName, platform::TextOutput& errors);
 
-// Every item of the open item file, in file order; a partial last record
-// fails with 100.
-std::vector<data::ItemRecord> readAllItems(EditorData& editor);
+// The items of the open item file, front to back, read a run at a time
+// (data/record_runs.h: a partial last record fails with 100 when its run is
+// read).
+class ItemReader {
+ public:
+  explicit ItemReader(EditorData& editor);
+  ItemReader(const ItemReader&) = delete;
+  ItemReader& operator=(const ItemReader&) = delete;
+
+  // How many items the file holds.
+  std::size_t count() const { return count_; }
+  // Sets `item` to the next item and returns true, or false after the last.
+  // Other reads of the file between calls do not disturb it.
+  bool next(data::ItemRecord& item);
+
+ private:
+  EditorData& editor_;
+  std::size_t count_ = 0;
+  std::size_t read_ = 0;  // the items read from the file so far
+  std::vector<std::uint8_t> run_;
+  std::size_t inRun_ = 0;  // the bytes of run_ given out
+};
 
 // The whole file, every byte.
 std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& name);
 
-// The items as the bytes of an item file.
-std::vector<std::uint8_t> itemFileBytes(const std::vector<data::ItemRecord>& items);
+// A new version of the file `target`, written in pieces to a work file
+// beside it (data::FileReplacement: the old file's rights kept, a link at
+// the name followed) and put in place by replaceFiles. Never rewritten in
+// place: where the directory takes no new file the run ends with the error
+// and nothing changed. A version not put in place removes its work file.
+class NewVersion {
+ public:
+  NewVersion(data::IoState& io, std::string target);
+  NewVersion(const NewVersion&) = delete;
+  NewVersion& operator=(const NewVersion&) = delete;
 
-struct NewVersion {
-  std::string target;
-  std::vector<std::uint8_t> bytes;
+  const std::string& target() const { return target_; }
+  // Writes the next bytes; the first call makes the work file.
+  void append(std::span<const std::uint8_t> bytes);
+  // Ends the new version and flushes it to the disk.
+  void finish();
+  // Renames the work file over the target. REQUIRES: finish() done.
+  void replace();
+
+ private:
+  void begin();
+
+  data::IoState& io_;
+  std::string target_;
+  data::FileReplacement replacement_;
+  data::RecordFile work_;
+  bool begun_ = false;
 };
 
-// Writes every new version whole to a work file beside its target
-// (data::FileReplacement: the old file's rights kept, a link at the name
-// followed) and flushes it, and only then renames each over its target in
-// one atomic step, in the order given: each target holds all its old bytes
-// or all its new ones. Never rewrites a file in place: where the directory
-// takes no new file the run ends with the error and nothing changed. A
-// failure removes the work files not yet renamed.
-void replaceFiles(data::IoState& io, const std::vector<NewVersion>& files);
+// Renames each finished new version over its target in one atomic step, in
+// the order given: each target holds all its old bytes or all its new ones.
+void replaceFiles(const std::vector<NewVersion*>& files);
 
 }  // namespace tlw::editor

@@ -1,53 +1,76 @@
 #include "editor/json_dump.h"
 
+#include <string>
+#include <vector>
+
 #include "data/little_endian.h"
 #include "editor/json_text.h"
 
 namespace tlw::editor {
 namespace {
 
-constexpr int kIndent = 2;
+constexpr std::size_t kPiece = 65536;
 
-// `object` as the library writes it at nesting `level`: every line after
-// the first indented by the levels above it.
-void appendAtLevel(std::string& out, const nlohmann::ordered_json& object, int level) {
-  const std::string text = object.dump(kIndent, ' ', false);
-  std::string newline(static_cast<std::size_t>(level * kIndent) + 1, ' ');
-  newline[0] = '\n';
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
-    out.append(text, from, at - from);
-    out += newline;
+// The lines of one object's members at `indent` blanks: each member's name
+// is written once, here, and only the values are made per item.
+class ObjectForm {
+ public:
+  ObjectForm(const std::vector<FieldMember>& members, std::size_t indent) : members_(members) {
+    for (const FieldMember& m : members) {
+      std::string head = ",\n" + std::string(indent, ' ');
+      appendJsonString(head, m.name);  // code page 437 and UTF-8 agree on the names' letters
+      head += ": ";
+      heads_.push_back(std::move(head));
+    }
+    close_ = "\n" + std::string(indent - 2, ' ') + "}";
   }
-  out.append(text, from);
-}
+
+  // The object's text, from "{" to "}", of the record the members are bound
+  // to.
+  void append(std::string& out) const {
+    out.push_back('{');
+    for (std::size_t i = 0; i < members_.size(); ++i) {
+      const FieldMember& m = members_[i];
+      out.append(heads_[i], i == 0 ? 1 : 0);  // the first member has no comma before it
+      if (m.field.kind == screen::FieldKind::yesNo) {
+        out += data::readBool(m.field.bytes, 0) ? "true" : "false";
+      } else {
+        appendJsonString(out, heldText(m.field));
+      }
+    }
+    out += close_;
+  }
+
+ private:
+  const std::vector<FieldMember>& members_;
+  std::vector<std::string> heads_;
+  std::string close_;
+};
 
 }  // namespace
 
-nlohmann::ordered_json membersJson(const std::vector<FieldMember>& members) {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const FieldMember& m : members) {
-    if (m.field.kind == screen::FieldKind::yesNo) {
-      object[m.name] = data::readBool(m.field.bytes, 0);
-    } else {
-      object[m.name] = jsonTextOf(heldText(m.field));
+void dumpDocument(const FieldCatalogue& catalogue, EditorData& editor,
+                  const std::function<bool(data::ItemRecord&)>& nextItem,
+                  const std::function<bool(std::string_view)>& write) {
+  const ObjectForm settings(catalogue.settings(), 4);
+  const ObjectForm item(catalogue.item(), 6);
+  std::string out;
+  out.reserve(kPiece + 4096);
+  out = "{\n  \"settings\": ";
+  settings.append(out);
+  out += ",\n  \"items\": [";
+  bool any = false;
+  while (nextItem(editor.item)) {
+    out += any ? ",\n    " : "\n    ";
+    any = true;
+    item.append(out);
+    if (out.size() >= kPiece) {
+      if (!write(out)) return;
+      out.clear();
     }
   }
-  return object;
-}
-
-std::string dumpText(const FieldCatalogue& catalogue, EditorData& editor, std::span<const data::ItemRecord> items) {
-  std::string out = "{\n  \"settings\": ";
-  appendAtLevel(out, membersJson(catalogue.settings()), 1);
-  out += ",\n  \"items\": [";
-  out.reserve(out.size() + items.size() * 400);  // about what an item takes
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    editor.item = items[i];
-    out += i == 0 ? "\n    " : ",\n    ";
-    appendAtLevel(out, membersJson(catalogue.item()), 2);
-  }
-  out += items.empty() ? "]\n}\n" : "\n  ]\n}\n";
-  return out;
+  out += any ? "\n  ]\n}\n" : "]\n}\n";
+  write(out);
 }
 
 }  // namespace tlw::editor

@@ -17,28 +17,28 @@
 //
 // One member per field of the screens (FieldCatalogue), in the screens'
 // order; each value is the whole text the field holds, code page 437 as
-// UTF-8 (json_text.h), and a yes/no field is true or false.
+// UTF-8 (json_text.h), and a yes/no field is true or false. Two blanks an
+// indent level, a newline at the end.
 #pragma once
 
-#include <span>
-#include <string>
-
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <string_view>
 
 #include "data/records.h"
 #include "editor/field_catalogue.h"
 
 namespace tlw::editor {
 
-// The members of `members` read from the record they are bound to.
-nlohmann::ordered_json membersJson(const std::vector<FieldMember>& members);
-
-// The document's text, indented by two blanks a level and ending in a
-// newline: exactly what the JSON library writes for the whole document
-// (dump(2)), made one item at a time, so that 65,535 items never stand in
-// memory as one tree. REQUIRES: `catalogue` was built over `editor`. Reads
-// `editor.settings` as it is and passes every item through `editor.item`,
-// which holds the last one afterwards.
-std::string dumpText(const FieldCatalogue& catalogue, EditorData& editor, std::span<const data::ItemRecord> items);
+// Writes the document an item at a time, so that neither the items nor the
+// text ever stand in memory whole. `nextItem` gives the items in order (it
+// sets its argument and returns true, or returns false after the last);
+// `write` takes each piece of the text as it is made, about 64 KiB at a
+// time, and returns false to stop the dump there. The document's last bytes
+// are written only after `nextItem` has said there is no more.
+// REQUIRES: `catalogue` was built over `editor`. Reads `editor.settings` as
+// it is and passes every item through `editor.item`.
+void dumpDocument(const FieldCatalogue& catalogue, EditorData& editor,
+                  const std::function<bool(data::ItemRecord&)>& nextItem,
+                  const std::function<bool(std::string_view)>& write);
 
 }  // namespace tlw::editor

@@ -1,49 +1,32 @@
 #include "editor/json_load.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "data/little_endian.h"
 #include "editor/item_editor_screen.h"
+#include "editor/json_reader.h"
 #include "editor/json_text.h"
 
 namespace tlw::editor {
 namespace {
 
-using Json = nlohmann::ordered_json;
-using Event = Json::parse_event_t;
-
 constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kItems = "items";
 
-// Thrown from inside the reader to stop it at the first refusal.
+// Thrown from inside the reading to stop it at the first refusal.
 struct Refused {
   LoadRefusal refusal;
 };
 
-[[noreturn]] void refuse(LoadRefusal refusal) { throw Refused{std::move(refusal)}; }
-
-// The reader's message without its "[json.exception.parse_error.101] " tag.
-std::string readerMessage(const nlohmann::json::exception& e) {
-  std::string_view text = e.what();
-  if (std::size_t tag = text.find("] "); text.starts_with("[json.exception.") && tag != std::string_view::npos)
-    text.remove_prefix(tag + 2);
-  return std::string(text);
+[[noreturn]] void refuse(std::string place, std::string member, std::string message) {
+  throw Refused{{std::move(place), std::move(member), std::move(message)}};
 }
 
-// Takes one member's value into its field. Returns the refusal's message.
-std::optional<std::string> applyMember(FieldMember& member, const Json& value, platform::FileSystem& fs) {
+// Takes one member's text value into its field. Returns the refusal's
+// message.
+std::optional<std::string> applyText(FieldMember& member, const std::string& value, platform::FileSystem& fs) {
   screen::EntryField& field = member.field;
-  if (field.kind == screen::FieldKind::yesNo) {
-    if (!value.is_boolean()) return "expects true or false";
-    const bool yes = value.get<bool>();
-    if (yes == data::readBool(field.bytes, 0)) return std::nullopt;
-    if (field.isProtected) return "a protected field: it cannot be changed";
-    setYesNo(field, yes);
-    return std::nullopt;
-  }
-  if (!value.is_string()) return "expects a string";
-  const Cp437Text text = cp437TextOf(value.get_ref<const std::string&>());
+  const Cp437Text text = cp437TextOf(value);
   if (text.unmapped) return "the character " + codePointName(*text.unmapped) + " is not in code page 437";
   if (text.bytes == heldText(field)) return std::nullopt;
   if (field.isProtected) return "a protected field: it cannot be changed";
@@ -57,93 +40,92 @@ std::optional<std::string> applyMember(FieldMember& member, const Json& value, p
   return std::nullopt;
 }
 
-void applyObject(const Json& object, std::vector<FieldMember>& members, const std::string& place,
-                 platform::FileSystem& fs) {
-  for (const auto& [name, value] : object.items()) {
-    FieldMember* member = FieldCatalogue::find(members, name);
-    if (member == nullptr) refuse({place, name, "no such member"});
-    if (std::optional<std::string> refused = applyMember(*member, value, fs)) refuse({place, name, *refused});
-  }
+std::optional<std::string> applyYesNo(FieldMember& member, bool yes) {
+  screen::EntryField& field = member.field;
+  if (yes == data::readBool(field.bytes, 0)) return std::nullopt;
+  if (field.isProtected) return "a protected field: it cannot be changed";
+  setYesNo(field, yes);
+  return std::nullopt;
 }
 
-// Follows the reader through the document. Depth 0 is the document, 1 its
-// members ("settings", "items"), 2 the settings' members and the items.
-class DocumentReader {
+// Walks the document as the reader reads it: an object of "settings" (an
+// object of members) and "items" (an array of such objects).
+class DocumentLoader {
  public:
-  DocumentReader(FieldCatalogue& catalogue, EditorData& editor, const std::vector<data::ItemRecord>& items)
-      : catalogue_(catalogue), editor_(editor), fs_(editor.io.fileSystem()), items_(items) {}
+  DocumentLoader(JsonReader& reader, FieldCatalogue& catalogue, EditorData& editor, LoadedItems& items)
+      : reader_(reader), catalogue_(catalogue), editor_(editor), fs_(editor.io.fileSystem()), items_(items) {}
 
-  // The reader's callback: false drops what was just read from the tree.
-  bool operator()(int depth, Event event, Json& parsed) {
-    if (depth == 0) {
-      if (event == Event::array_start || event == Event::value)
-        refuse({"", "", "expects an object with \"settings\" and \"items\""});
-      return true;
+  void load() {
+    if (reader_.kind() != JsonKind::object) refuse("", "", "expects an object with \"settings\" and \"items\"");
+    reader_.enterObject();
+    bool seenSettings = false, seenItems = false;
+    while (reader_.nextMember(name_)) {
+      const bool settings = name_ == kSettings;
+      if (!settings && name_ != kItems) refuse("", name_, "no such member");
+      bool& seen = settings ? seenSettings : seenItems;
+      if (seen) refuse("", name_, "given twice");
+      seen = true;
+      if (settings) {
+        if (reader_.kind() != JsonKind::object) refuse("", name_, "expects an object of members");
+        loadMembers(catalogue_.settings(), std::string(kSettings));
+      } else {
+        loadItems();
+      }
     }
-    if (depth == 1) return documentMember(event, parsed);
-    // The members of the settings (depth 2) or of an item (depth 3): the
-    // tree would keep only the last of two of the same name.
-    const int membersDepth = member_ == kSettings ? 2 : 3;
-    if (depth == membersDepth - 1 && event == Event::object_start) keys_.clear();
-    if (depth == membersDepth && event == Event::key) {
-      const std::string& key = parsed.get_ref<const std::string&>();
-      if (std::find(keys_.begin(), keys_.end(), key) != keys_.end())
-        refuse({member_ == kSettings ? std::string(kSettings) : "item " + std::to_string(loaded_.size() + 1), key,
-                "given twice"});
-      keys_.push_back(key);
-    }
-    if (depth == 2 && member_ == kItems) return item(event, parsed);
-    return true;
+    reader_.finish();
   }
-
-  bool itemsGiven() const { return seenItems_; }
-  std::vector<data::ItemRecord>& loaded() { return loaded_; }
 
  private:
-  bool documentMember(Event event, Json& parsed) {
-    if (event == Event::key) {
-      member_ = parsed.get<std::string>();
-      if (member_ != kSettings && member_ != kItems) refuse({"", member_, "no such member"});
-      bool& seen = member_ == kSettings ? seenSettings_ : seenItems_;
-      if (seen) refuse({"", member_, "given twice"});
-      seen = true;
-      return true;
+  void loadItems() {
+    if (reader_.kind() != JsonKind::array) refuse("", std::string(kItems), "expects an array of items");
+    reader_.enterArray();
+    std::size_t n = 0;
+    for (; reader_.nextElement(); ++n) {
+      if (n >= kMaxLoadItems)
+        refuse("", std::string(kItems),
+               "more than " + std::to_string(kMaxLoadItems) + " items; at most " + std::to_string(kMaxLoadItems) +
+                   " fit");
+      const std::string place = "item " + std::to_string(n + 1);
+      if (reader_.kind() != JsonKind::object) refuse(place, "", "expects an object of members");
+      editor_.item = items_.startOf(n);
+      loadMembers(catalogue_.item(), place);
+      items_.take(n, editor_.item);
     }
-    const bool settings = member_ == kSettings;
-    const bool wrongKind = settings ? event == Event::array_start || event == Event::value
-                                    : event == Event::object_start || event == Event::value;
-    if (wrongKind) refuse({"", member_, settings ? "expects an object of members" : "expects an array of items"});
-    if (settings && event == Event::object_end) {
-      applyObject(parsed, catalogue_.settings(), std::string(kSettings), fs_);
-      return false;
-    }
-    return true;
+    items_.end(n);
   }
 
-  bool item(Event event, Json& parsed) {
-    const std::size_t n = loaded_.size();
-    const std::string place = "item " + std::to_string(n + 1);
-    if (event == Event::array_start || event == Event::value) refuse({place, "", "expects an object of members"});
-    if (event != Event::object_end) return true;
-    if (n >= kMaxLoadItems)
-      refuse({"", std::string(kItems),
-              "more than " + std::to_string(kMaxLoadItems) + " items; at most " + std::to_string(kMaxLoadItems) +
-                  " fit"});
-    editor_.item = n < items_.size() ? items_[n] : data::ItemRecord{};
-    applyObject(parsed, catalogue_.item(), place, fs_);
-    loaded_.push_back(editor_.item);
-    return false;
+  // The members of one object, each taken as its value is read. A field has
+  // one member, so a name met twice is refused as soon as it comes again.
+  void loadMembers(std::vector<FieldMember>& members, const std::string& place) {
+    reader_.enterObject();
+    std::vector<bool> seen(members.size());
+    while (reader_.nextMember(name_)) {
+      FieldMember* member = FieldCatalogue::find(members, name_);
+      if (member == nullptr) refuse(place, name_, "no such member");
+      const auto index = static_cast<std::size_t>(member - members.data());
+      if (seen[index]) refuse(place, name_, "given twice");
+      seen[index] = true;
+      const JsonKind kind = reader_.kind();
+      std::optional<std::string> refused;
+      if (member->field.kind == screen::FieldKind::yesNo) {
+        if (kind != JsonKind::boolean) refuse(place, name_, "expects true or false");
+        refused = applyYesNo(*member, reader_.readBoolean());
+      } else {
+        if (kind != JsonKind::string) refuse(place, name_, "expects a string");
+        reader_.readString(value_);
+        refused = applyText(*member, value_, fs_);
+      }
+      if (refused) refuse(place, name_, *refused);
+    }
   }
 
+  JsonReader& reader_;
   FieldCatalogue& catalogue_;
   EditorData& editor_;
   platform::FileSystem& fs_;
-  const std::vector<data::ItemRecord>& items_;
-  std::vector<data::ItemRecord> loaded_;
-  std::string member_;
-  std::vector<std::string> keys_;  // the members of the object being read
-  bool seenSettings_ = false;
-  bool seenItems_ = false;
+  LoadedItems& items_;
+  std::string name_;   // the member being read
+  std::string value_;  // its text
 };
 
 }  // namespace
@@ -168,17 +150,25 @@ std::string LoadRefusal::text() const {
   return out;
 }
 
-std::optional<LoadRefusal> loadDocument(std::string_view text, FieldCatalogue& catalogue, EditorData& editor,
-                                        std::vector<data::ItemRecord>& items) {
-  DocumentReader reader(catalogue, editor, items);
+std::string tooLongMessage(std::uint64_t limit) {
+  constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+  return "longer than " + (limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes");
+}
+
+std::optional<LoadRefusal> loadDocument(platform::ByteSource& source, FieldCatalogue& catalogue, EditorData& editor,
+                                        LoadedItems& items, std::uint64_t limit) {
+  JsonReader reader(source, limit);
   try {
-    const Json rest = Json::parse(text, std::ref(reader));  // what the reader did not take: nothing of use
+    DocumentLoader(reader, catalogue, editor, items).load();
   } catch (const Refused& r) {
     return r.refusal;
-  } catch (const nlohmann::json::parse_error& e) {
-    return LoadRefusal{"", "", "not JSON: " + readerMessage(e)};
+  } catch (const JsonSyntaxError& e) {
+    return LoadRefusal{"", "", "not JSON at line " + std::to_string(e.line) + ", column " + std::to_string(e.column) +
+                                   ": " + e.message};
+  } catch (const JsonInputError& e) {
+    if (e.error != 0) return LoadRefusal{"", "", "", e.error};
+    return LoadRefusal{"", "", tooLongMessage(e.limit)};
   }
-  if (reader.itemsGiven()) items = std::move(reader.loaded());
   return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "editor/json_text.h"
 
+#include <array>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -28,7 +29,48 @@ char32_t nextCharacter(std::string_view utf8, std::size_t& at) {
   return ch;
 }
 
+// What each byte becomes inside a JSON string.
+struct JsonForms {
+  std::array<std::string, 256> of;
+  JsonForms() {
+    for (int b = 0; b < 256; ++b) {
+      std::string& form = of[static_cast<std::size_t>(b)];
+      switch (b) {
+        case '"': form = "\\\""; break;
+        case '\\': form = "\\\\"; break;
+        case '\b': form = "\\b"; break;
+        case '\t': form = "\\t"; break;
+        case '\n': form = "\\n"; break;
+        case '\f': form = "\\f"; break;
+        case '\r': form = "\\r"; break;
+        default:
+          if (b < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(b));
+            form = escaped;
+          } else {
+            form = jsonTextOf(std::string(1, static_cast<char>(b)));
+          }
+      }
+    }
+  }
+};
+
 }  // namespace
+
+void appendJsonString(std::string& out, std::string_view bytes) {
+  static const JsonForms forms;
+  out.push_back('"');
+  for (char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 0x20 && b < 0x7F && c != '"' && c != '\\') {
+      out.push_back(c);
+    } else {
+      out += forms.of[b];
+    }
+  }
+  out.push_back('"');
+}
 
 std::string jsonTextOf(std::string_view bytes) {
   std::string out;

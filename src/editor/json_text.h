@@ -18,6 +18,12 @@ namespace tlw::editor {
 // `bytes` (code page 437) as UTF-8.
 std::string jsonTextOf(std::string_view bytes);
 
+// Appends `bytes` (code page 437) to `out` as a JSON string in quotes, as
+// the dump writes it: the text of jsonTextOf, with '"', '\\' and the
+// control characters escaped (\n, \t, ... and \u001f, in lower case) and
+// every other character as itself.
+void appendJsonString(std::string& out, std::string_view bytes);
+
 // The code page 437 bytes of `utf8`, or, when a character has no byte, that
 // character (`unmapped`). Besides the exact reverse of jsonTextOf this takes
 // the PC's symbols for the control bytes (U+263A for 0x01, ...), U+007F for

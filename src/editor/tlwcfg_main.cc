@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   if (tlw::editor::isBatchCommand(words)) {
     return tlw::editor::runBatchCommand(
         words, tlw::platform::realFileSystem(),
-        {tlw::platform::standardError(), tlw::platform::writeStandardOutput, tlw::platform::readInputFile});
+        {tlw::platform::standardError(), tlw::platform::writeStandardOutput, tlw::platform::openInputFile});
   }
   if (std::string refusal = tlw::platform::unknownOption(words, "tlwcfg", kUsage); !refusal.empty()) {
     tlw::platform::standardError().write(refusal);

@@ -251,11 +251,8 @@ struct RefusedCase {
 
 TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) {
   const std::vector<RefusedCase> cases = {
-      {"settings: {}", "not JSON: parse error at line 1, column 1: syntax error while parsing value - invalid "
-                       "literal; last read: 's'"},
-      {"{\"items\": [{\"item_name\": \"\xff\"}]}", "not JSON: parse error at line 1, column 27: syntax error while "
-                                                 "parsing value - invalid string: ill-formed UTF-8 byte; last read: "
-                                                 "'\"\xff'"},
+      {"settings: {}", "not JSON at line 1, column 1: 's' where a value was expected"},
+      {"{\"items\": [{\"item_name\": \"\xff\"}]}", "not JSON at line 1, column 27: byte FF in a string: not UTF-8"},
       {"[]", "expects an object with \"settings\" and \"items\""},
       {"5", "expects an object with \"settings\" and \"items\""},
       {R"({"items": [], "items": []})", "items: given twice"},
@@ -263,8 +260,8 @@ TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) 
       {R"({"items": [{"price": "1"}, {"price": "1", "price": "2"}]})", "item 2, price: given twice"},
       {R"({"items": [{}, []]})", "item 2: expects an object of members"},
       {R"({"items": [{"price": "x"}], )", "item 1, price: Illegal character entered (\"x\", character 1)"},
-      {R"({"items": [{"price": "1"}], )", "not JSON: parse error at line 1, column 29: syntax error while parsing "
-                                         "object key - unexpected end of input; expected string literal"},
+      {R"({"items": [{"price": "1"}], )",
+       "not JSON at line 1, column 29: the end of the input where a member's name in quotes was expected"},
       {R"({"setting": {}})", "setting: no such member"},
       {R"({"settings": []})", "settings: expects an object of members"},
       {R"({"settings": {"sysop": "x"}})", "settings, sysop: no such member"},

@@ -69,9 +69,9 @@ struct BatchRun {
                            output.append(bytes);
                            return outputError;
                          },
-                         [this](const std::string& name, std::string& text) {
-                           if (name != "-") return platform::readInputFile(name, text);
-                           text = input;
+                         [this](const std::string& name, std::unique_ptr<platform::ByteSource>& source) {
+                           if (name != "-") return platform::openInputFile(name, source);
+                           source = std::make_unique<platform::StringSource>(input);
                            return 0;
                          }};
     exitCode = runBatchCommand(words, fs, streams);

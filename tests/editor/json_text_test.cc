@@ -21,6 +21,17 @@ TEST(JsonTextTest, ControlBytesAreEscapedOtherBytesAreThePcsCharacters) {
             "\"\\u0000\\u0001\\u001b\u2302\u00FC\u00A0\"");
 }
 
+// The dump's strings were once written by the JSON library; each byte
+// keeps the form it had there.
+TEST(JsonTextTest, EachByteIsWrittenAsTheLibraryWroteIt) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string byte(1, static_cast<char>(b));
+    std::string ours;
+    appendJsonString(ours, byte);
+    EXPECT_EQ(ours, nlohmann::json(jsonTextOf(byte)).dump(-1, ' ', false)) << "byte " << b;
+  }
+}
+
 TEST(JsonTextTest, ThePcsSymbolsAndLookAlikesAreTaken) {
   EXPECT_EQ(cp437TextOf("\u263A\u2302\u03B2\x7F").bytes, "\x01\x7F\xE1\x7F");
 }
