@@ -108,7 +108,9 @@ std::optional<std::string> typeIntoField(screen::EntryField& field, std::string_
     const auto ch = static_cast<std::uint8_t>(value[i]);
     if (i >= static_cast<std::size_t>(field.width))
       return "longer than the field's " + std::to_string(field.width) + " characters";
-    if (!pictureAccepts(field.picture[i], ch))
+    // Typed, a control character goes into no field (only Ctrl-P puts one
+    // there, on purpose); in a text the export's lines would break at it.
+    if (ch < 0x20 || !pictureAccepts(field.picture[i], ch))
       return std::string(kMessageIllegalCharacter) + " (" + characterName(ch) + ", character " +
              std::to_string(i + 1) + ")";
     editor.typeCharacter(ch, true);

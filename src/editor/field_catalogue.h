@@ -87,8 +87,8 @@ std::string heldText(const screen::EntryField& field);
 // that differs from the whole value the field holds (heldText) is stored by
 // the field's own code; one that reads the same keeps the variable's bytes. Returns the refusal's message, or nothing when the value
 // was taken. Unlike the screen, which drops a character its picture does
-// not take, a refused character or a value longer than the field is an
-// error here.
+// not take and a control character typed, such a character or a value
+// longer than the field is an error here.
 std::optional<std::string> typeIntoField(screen::EntryField& field, std::string_view value);
 
 // Sets a yes/no field as typing Y or N would.

@@ -1,5 +1,6 @@
 #include "editor/json_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -98,24 +99,6 @@ JsonKind JsonReader::kind() {
   }
 }
 
-const char* JsonReader::kindName(JsonKind kind) {
-  switch (kind) {
-    case JsonKind::object:
-      return "an object";
-    case JsonKind::array:
-      return "an array";
-    case JsonKind::string:
-      return "a string";
-    case JsonKind::boolean:
-      return "true or false";
-    case JsonKind::null:
-      return "null";
-    case JsonKind::number:
-      return "a number";
-  }
-  return "a value";
-}
-
 void JsonReader::enter() {
   ++at_;  // the "{" or "[" kind() saw
   open_.push_back(false);
@@ -182,13 +165,13 @@ void JsonReader::readString(std::string& text) {
   text.clear();
   ++at_;  // the opening quote
   for (;;) {
-    if (text.size() > kLongestString) fail("a string longer than " + std::to_string(kLongestString) + " bytes");
     if (!more()) fail("the end of the input inside a string");
-    // The plain ASCII run first, in one piece.
+    // The plain ASCII run first, in one piece, as far as the string may go.
     const char* from = piece_.data() + at_;
     const char* to = from;
     const char* end = piece_.data() + end_;
-    while (to < end) {
+    const char* stop = from + std::min(end_ - at_, kLongestString - std::min(text.size(), kLongestString));
+    while (to < stop) {
       const auto c = static_cast<unsigned char>(*to);
       if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
       ++to;
@@ -197,6 +180,7 @@ void JsonReader::readString(std::string& text) {
     at_ += static_cast<std::size_t>(to - from);
     if (to == end) continue;
     const auto c = static_cast<unsigned char>(*to);
+    if (to == stop && c != '"') fail("a string longer than " + std::to_string(kLongestString) + " bytes");
     if (c == '"') {
       ++at_;
       return;

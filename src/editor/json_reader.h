@@ -48,8 +48,6 @@ class JsonReader {
 
   // The kind of the next value, told by its first byte.
   JsonKind kind();
-  // The value's name, as in "where a string was expected".
-  static const char* kindName(JsonKind kind);
 
   // REQUIRES: kind() == object. Reads its "{".
   void enterObject() { enter(); }

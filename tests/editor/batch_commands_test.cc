@@ -73,6 +73,19 @@ std::string fileText(const std::string& name) {
   return std::string(b.begin(), b.end());
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// "m1": "", "m2": "", ...
+std::string numbered(const std::string& before, const std::string& after, int count) {
+  std::string all;
+  for (int i = 1; i <= count; ++i) all += before + std::to_string(i) + after;
+  return all;
+}
+
 class BatchCommandsTest : public ::testing::Test {
  protected:
   TempDir dir_;
@@ -242,6 +255,45 @@ TEST_F(BatchCommandsTest, LoadStoresWhatTheScreensWouldStore) {
   }
 }
 
+// The new item file is written as the items come, the unchanged ones
+// before the first change copied from the old file, runs of them at a time.
+TEST_F(BatchCommandsTest, LoadWritesLongItemFilesAroundTheirChanges) {
+  std::vector<data::ItemRecord> many;
+  for (int i = 0; i < 700; ++i) {
+    many.push_back(goldAccess());
+    many.back().string(item::itemName).assign("Item " + std::to_string(i));
+  }
+  // The items' objects: each text as many times as given, in turn.
+  auto document = [](std::initializer_list<std::pair<std::string, int>> runs) {
+    std::string json;
+    for (const auto& [text, times] : runs) json += repeated(text + ", ", times);
+    if (!json.empty()) json.resize(json.size() - 2);
+    return R"({"items": [)" + json + "]}";
+  };
+  const std::string price = R"({"price": "1"})";
+  const std::vector<LoadCase> cases = {
+      {"one item changed deep inside", document({{"{}", 600}, {price, 1}, {"{}", 99}}),
+       [](auto&, auto& items) { items[600].setReal(item::price, fromDouble(1)); }},
+      {"the last item changed", document({{"{}", 699}, {price, 1}}),
+       [](auto&, auto& items) { items[699].setReal(item::price, fromDouble(1)); }},
+      {"fewer items", document({{"{}", 300}}), [](auto&, auto& items) { items.resize(300); }},
+      {"hundreds appended", document({{"{}", 700}, {R"({"item_name": "x"})", 400}}), [](auto&, auto& items) {
+         data::ItemRecord named;
+         named.string(item::itemName).assign("X");
+         items.insert(items.end(), 400, named);
+       }},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBoard(many);
+    data::SettingsRecord s = boardOp();
+    std::vector<data::ItemRecord> items = many;
+    c.expect(s, items);
+    ASSERT_EQ(cmd_.load(c.json), 0) << cmd_.errors.text();
+    EXPECT_EQ(readFile(data::files::kItemFile), itemBytes(items));
+  }
+}
+
 // --- --load: refused input ---------------------------------------------------
 
 struct RefusedCase {
@@ -298,6 +350,18 @@ TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) 
       {R"({"items": [{"item_name": "changed"}, {"items": "x"}]})", "item 2, items: no such member"},
       {R"({"settings": {"sysop_name": "New Op"}, "items": [{"price": "x"}]})",
        "item 1, price: Illegal character entered (\"x\", character 1)"},
+      // A line break would split the export's line and shift every field
+      // the door reads after it.
+      {R"({"items": [{"item_name": "Gold\r\nAccess"}]})",
+       "item 1, item_name: Illegal character entered (byte 0D, character 5)"},
+      {R"({"settings": {"sysop_name": "Board Op\u001a"}})",
+       "settings, sysop_name: Illegal character entered (byte 1A, character 9)"},
+      {R"({"settings": {"tax_rate": 1e400}})", "settings, tax_rate: expects a string"},
+      {"1e400", "expects an object with \"settings\" and \"items\""},
+      {std::string("{}") + '\0' + R"({"settings": {"sysop_name": "New Op"}})",
+       "not JSON at line 1, column 3: byte 00 after the end of the document"},
+      {"{\"settings\": {" + repeated("\"visa\": true, ", 80000) + "}}", "settings, visa: given twice"},
+      {"{\"items\": [{" + numbered("\"m", "\": \"\", ", 80000) + "}]}", "item 1, m1: no such member"},
   };
   writeBoard({goldAccess()});
   const DoorFiles before = doorFiles();
@@ -310,6 +374,70 @@ TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) 
     EXPECT_EQ(doorFiles(), before);
     EXPECT_EQ(directoryEntries(), entries);
   }
+}
+
+// Standard input of `size` bytes said ahead, made of `piece` given again
+// and again, then a read failing with `error` (0: the end).
+class RepeatingSource : public platform::ByteSource {
+ public:
+  RepeatingSource(std::optional<std::uint64_t> size, std::string piece, std::uint64_t until, int error)
+      : size_(size), piece_(std::move(piece)), until_(until), error_(error) {}
+  int read(std::span<char> buffer, std::size_t& got) override {
+    got = 0;
+    if (given_ >= until_) return error_;
+    got = std::min(buffer.size(), piece_.size());
+    std::copy_n(piece_.data(), got, buffer.data());
+    given_ += got;
+    return 0;
+  }
+  std::optional<std::uint64_t> knownSize() const override { return size_; }
+  std::uint64_t given() const { return given_; }
+
+ private:
+  std::optional<std::uint64_t> size_;
+  std::string piece_;
+  std::uint64_t until_;
+  int error_;
+  std::uint64_t given_ = 0;
+};
+
+TEST_F(BatchCommandsTest, LoadReadsWithinLimits) {
+  writeBoard({goldAccess()});
+  const DoorFiles before = doorFiles();
+  const std::string blanks(65536, ' ');
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<RepeatingSource>()> source;
+    std::string message;
+    std::uint64_t mostRead;
+  };
+  const std::vector<Case> cases = {
+      {"a file said to be too long is not read",
+       [&] { return std::make_unique<RepeatingSource>(kMaxLoadBytes + 1, blanks, UINT64_MAX, 0); },
+       "tlwcfg: standard input: longer than 256 MiB; nothing was changed\n", 0},
+      {"a stream without end is read to the limit only",
+       [&] { return std::make_unique<RepeatingSource>(std::nullopt, blanks, UINT64_MAX, 0); },
+       "tlwcfg: standard input: longer than 256 MiB; nothing was changed\n", kMaxLoadBytes + blanks.size()},
+      {"a read failing partway",
+       [&] { return std::make_unique<RepeatingSource>(std::nullopt, "{\"settings\": {", 14, 160); },
+       "tlwcfg: standard input cannot be read (error 160); nothing was changed\n", 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<RepeatingSource> source = c.source();
+    RepeatingSource* reading = source.get();
+    cmd_.inputSource = std::move(source);
+    EXPECT_EQ(cmd_.run({"--load", kSettings, "-"}), 1);
+    EXPECT_EQ(cmd_.errors.text(), c.message);
+    EXPECT_LE(reading->given(), c.mostRead);
+    EXPECT_EQ(doorFiles(), before);
+  }
+  // A device without end is refused at its first byte.
+  EXPECT_EQ(cmd_.run({"--load", kSettings, "/dev/zero"}), 1);
+  EXPECT_EQ(cmd_.errors.text(),
+            "tlwcfg: /dev/zero: not JSON at line 1, column 1: byte 00 where a value was expected; nothing was "
+            "changed\n");
+  EXPECT_EQ(doorFiles(), before);
 }
 
 TEST_F(BatchCommandsTest, MoreItemsThanTheSortTakesAreRefused) {
@@ -527,7 +655,7 @@ void expectOldOrNew(const DoorFiles& old, const DoorFiles& now, const DoorFiles&
 TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
   RandomFiles random(7);
   data::SettingsRecord s = random.settings();
-  const DoorFiles old{Bytes(s.bytes.begin(), s.bytes.end()), itemBytes(random.items(40)), Bytes{'o', 'l', 'd'}};
+  const DoorFiles old{Bytes(s.bytes.begin(), s.bytes.end()), itemBytes(random.items(700)), Bytes{'o', 'l', 'd'}};
   const std::string json = R"({"settings": {"sysop_name": "New Op"},
                                "items": [{"item_name": "First"}, {}, {}, {"price": "1"}, {}]})";
   struct Command {
@@ -543,6 +671,7 @@ TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
     writeDoorFiles(old);
     ASSERT_EQ(command.run(cmd_, platform::realFileSystem()), 0) << cmd_.errors.text();
     const DoorFiles wanted = doorFiles();
+    const std::string wantedOutput = cmd_.output;
     if (std::string(command.name) == "--load") {
       ASSERT_NE(wanted.settings, old.settings);
       ASSERT_NE(wanted.items, old.items);
@@ -558,7 +687,10 @@ TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
             }
             EXPECT_EQ(r.exitCode, error) << cmd_.errors.text();
             EXPECT_TRUE(cmd_.errors.text().starts_with("Runtime error ")) << cmd_.errors.text();
-            EXPECT_EQ(cmd_.output, "") << "a dump that failed printed something";
+            // The dump goes out as it is made: a part of it, never all.
+            EXPECT_TRUE(cmd_.output.empty() ||
+                        (wantedOutput.starts_with(cmd_.output) && cmd_.output.size() < wantedOutput.size()))
+                << "a dump that failed printed all of it, or something else";
             expectOldOrNew(old, doorFiles(), wanted);
           });
       EXPECT_GT(faults, 5);  // the loop reached the files

@@ -71,7 +71,8 @@ struct BatchRun {
                          },
                          [this](const std::string& name, std::unique_ptr<platform::ByteSource>& source) {
                            if (name != "-") return platform::openInputFile(name, source);
-                           source = std::make_unique<platform::StringSource>(input);
+                           source = inputSource ? std::move(inputSource)
+                                                : std::make_unique<platform::StringSource>(input);
                            return 0;
                          }};
     exitCode = runBatchCommand(words, fs, streams);
@@ -87,6 +88,8 @@ struct BatchRun {
   platform::StringOutput errors;
   std::string output;
   std::string input;
+  // Standard input, when set, in place of `input`: taken by the next run.
+  std::unique_ptr<platform::ByteSource> inputSource;
   int outputError = 0;
   int exitCode = -1;
 };

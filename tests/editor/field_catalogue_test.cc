@@ -87,6 +87,8 @@ TEST_F(FieldCatalogueTest, TypingTakesWhatTheScreenTakes) {
       {"sysop_name", "", nullptr, ""},
       {"varnek_code", "ab\x81" "c", nullptr, "AB\x9A" "C"},
       {"varnek_code", "abcdefg", "longer than the field's 6 characters", "AB12"},
+      {"sysop_name", "Board\r\nOp", "Illegal character entered (byte 0D, character 6)", ""},
+      {"varnek_code", "\x1a" "AB", "Illegal character entered (byte 1A, character 1)", "AB12"},
       {"varnek_check_savings_number", "0", nullptr, "0"},
       {"varnek_check_savings_number", "1 2", "Invalid number", "123456"},
       {"varnek_check_savings_number", "+5", "Illegal character entered (\"+\", character 1)", "123456"},
