@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "data/program_exit.h"
+#include "data/record_runs.h"
 #include "editor/batch_files.h"
 #include "editor/field_catalogue.h"
 #include "editor/item_export.h"
@@ -90,26 +91,25 @@ class ItemFileVersion : public LoadedItems {
   NewVersion* changed() { return version_ ? &*version_ : nullptr; }
 
  private:
-  static constexpr std::size_t kRunBytes = 256 * data::ItemRecord::kSize;
+  static constexpr std::size_t kRunBytes = data::kRunRecords * data::ItemRecord::kSize;
 
   // Starts the new file with the file's first `n` items, read again.
   void begin(std::size_t n) {
     if (version_) return;
     version_.emplace(editor_.io, editor_.names.itemFile);
     data::RecordFile& file = editor_.itemFile;
-    std::vector<std::uint8_t> run(kRunBytes);
     file.seek(0);
     editor_.io.ioCheck();
+    std::vector<std::uint8_t> run(kRunBytes);
     for (std::size_t copied = 0; copied < n;) {
       const std::size_t want = std::min(n - copied, kRunBytes / data::ItemRecord::kSize);
-      const std::size_t got = file.readRun(std::span(run).first(want * data::ItemRecord::kSize));
-      editor_.io.ioCheck();
-      if (got == 0) {  // the file was cut meanwhile: reading on fails with 100
-        data::ItemRecord missing;
-        file.read(missing.bytes);
+      const std::span<std::uint8_t> room = std::span(run).first(want * data::ItemRecord::kSize);
+      const std::size_t got = data::readWholeRecords(editor_.io, file, data::ItemRecord::kSize, room);
+      if (got == 0) {  // the file was cut meanwhile
+        editor_.io.note(platform::err::kDiskRead);
         editor_.io.ioCheck();
       }
-      version_->append(std::span(run).first(got * data::ItemRecord::kSize));
+      version_->append(room.first(got * data::ItemRecord::kSize));
       copied += got;
     }
   }
