@@ -127,6 +127,10 @@ TEST_F(ConverterProgramsTest, AFullDiskIsReportedAndLosesNothing) {
 class SysopDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
+    for (const char* program : {"tlw10-11", "tlwtrxcv"}) {
+      std::string whyNot;
+      if (runnableByNobody(builtProgram(program), &whyNot).empty()) GTEST_SKIP() << whyNot;
+    }
     ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
     ASSERT_EQ(::mkdir("RO", 0755), 0);
     if (::geteuid() == 0) {
@@ -271,6 +275,8 @@ TEST_F(ConverterProgramsTest, ASecondProgramWaitsForNothingAndTouchesNothing) {
 }
 
 TEST_F(ConverterProgramsTest, AReadOnlyInputCannotBeOpened) {
+  std::string whyNot;
+  if (runnableByNobody(builtProgram("tlw10-11"), &whyNot).empty()) GTEST_SKIP() << whyNot;
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
   writeFile("BBS.CFG", settingsV10());
   ASSERT_EQ(::chmod("BBS.CFG", 0444), 0);

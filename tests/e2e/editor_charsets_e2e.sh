@@ -72,18 +72,21 @@ form cp437 "TLW_CHARSET=cp437 $CP437 $TLWCFG TLWCFG.CFG" "┌─────" "�
 form ascii "TLW_CHARSET=ascii $TLWCFG TLWCFG.CFG" "┌─────" "│  ESC=Exit" "┌──" "Zoe "
 
 # --- ESCDELAY: F1 sent as ESC, then O P 100 ms later ---------------------------
+# However loaded the machine, the two parts come more than 100 ms apart, and
+# well within the 5 s allowed.
 split_f1() {
   t send-keys -t "$PANE" Escape
   sleep 0.1
   t send-keys -t "$PANE" -l "OP"
 }
-run slow "ESCDELAY=300 $TLWCFG TLWCFG.CFG"
-wait_cells 2 18 " Tillwright Configuration v1.2 " "ESCDELAY=300: the main screen"
+run slow "ESCDELAY=5000 $TLWCFG TLWCFG.CFG"
+wait_cells 2 18 " Tillwright Configuration v1.2 " "ESCDELAY=5000: the main screen"
 sleep 0.3
 split_f1
-wait_cells 15 34 "Press Any Key" "ESCDELAY=300: the split F1 opened help"
+wait_cells 15 34 "Press Any Key" "ESCDELAY=5000: the split F1 opened help"
+# A lone Esc waits out the 5 s before it closes the help window.
 t send-keys -t "$PANE" Escape
-sleep 0.5
+wait_for "! cells 15 34 13 | grep -q 'Press Any Key'" || fail "ESCDELAY=5000: Esc did not close help"
 t send-keys -t "$PANE" Escape
 wait_ended
 # With the default 50 ms the same bytes are Esc (the editor ends) and letters.

@@ -157,8 +157,9 @@ wait_cells 17 6 "$(printf '%11s%s%11s' '' "Press ENTER to edit Transaction Item 
 # PgDn only redraws the screen; the cursor stays in the field.
 keys PgDn
 sleep 0.3
+wait_for '[ "$(flag cursor_x),$(flag cursor_y)" = "23,10" ]' ||
+  fail "after PgDn the cursor is at $(flag cursor_x),$(flag cursor_y)"
 expect_cells 11 3 "Transaction Items" "after PgDn"
-[ "$(flag cursor_x),$(flag cursor_y)" = "23,10" ] || fail "after PgDn the cursor is at $(flag cursor_x),$(flag cursor_y)"
 
 # Ctrl-J (Ctrl-Enter): done. Settings saved, the export written.
 keys C-j

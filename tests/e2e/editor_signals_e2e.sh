@@ -40,16 +40,16 @@ start() {
 keys() { t send-keys -t "$PANE" "$@"; }
 typed() { t send-keys -t "$PANE" -l "$1"; }
 prompt_is() { wait_for "pane_shows '$1'" || fail "the prompt line '$1' did not appear"; }
-# signal SIG: sends it to the editor and waits for its exit status, which
-# must come well before the two seconds of an error line are over.
+# signal SIG: sends it to the editor and waits for its exit status. That it
+# ends without waiting out an error line or a window is checked on virtual
+# time by the unit tests; here it need only end, however loaded the machine,
+# and the time it took is shown.
 signal() {
   local started
   started=$(date +%s%N)
   kill -"$1" "$(cat "$DIR/pid")"
   wait_for "[ -s '$DIR/rc' ]" || fail "SIG$1: the editor did not end"
-  ELAPSED_MS=$((($(date +%s%N) - started) / 1000000))
-  [ "$ELAPSED_MS" -lt 1500 ] || fail "SIG$1: the editor took $ELAPSED_MS ms to end"
-  echo "SIG$1: ended $ELAPSED_MS ms after the signal"
+  echo "SIG$1: ended $((($(date +%s%N) - started) / 1000000)) ms after the signal"
 }
 expect_rc() { [ "$(cat "$DIR/rc")" = "$1" ] || fail "exit status $(cat "$DIR/rc"), expected $1"; }
 expect_restored() {

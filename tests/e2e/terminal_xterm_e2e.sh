@@ -37,7 +37,7 @@ export DISPLAY=:$(cat "$WORK/xvfb/display")
 # setting; in between the demo logs the keys it reads.
 cat >"$DIR/run.sh" <<XRUN
 #!/bin/sh
-alt() { stty raw -echo; dd bs=1 count=2 2>/dev/null | od -An -tx1 | tr -d ' ' >\$1; stty "\$saved"; }
+alt() { stty raw -echo; : >\$1.ready; dd bs=1 count=2 2>/dev/null | od -An -tx1 | tr -d ' ' >\$1; stty "\$saved"; }
 saved=\$(stty -g)
 alt $DIR/before
 TLW_DEMO_KEY_LOG=$DIR/keys $DEMO
@@ -46,9 +46,10 @@ alt $DIR/after
 XRUN
 xterm -geometry 80x25 -e sh "$DIR/run.sh" 2>/dev/null &
 echo $! >"$DIR/pid"
-window=$(timeout 15 xdotool search --sync --pid "$(cat "$DIR/pid")" | tail -1) || true
-[ -n "$window" ] || fail "xterm showed no window within 15 s"
+window=$(timeout 60 xdotool search --sync --pid "$(cat "$DIR/pid")" | tail -1) || true
+[ -n "$window" ] || fail "xterm showed no window within 60 s"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
+wait_for "[ -e '$DIR/before.ready' ]" || fail "the shell in xterm did not start"
 xdotool key alt+a
 wait_for "[ -s '$DIR/before' ]" || fail "xterm sent nothing for Alt-A before the demo"
 wait_for "grep -q ready '$DIR/keys' 2>/dev/null" || fail "the demo did not start in xterm"
@@ -77,7 +78,7 @@ wait_for "tail -1 '$DIR/keys' | grep -q 'Wheel: down'" || fail "in xterm the whe
 xdotool key Escape
 wait_for "[ -s '$DIR/rc' ]" || fail "the demo did not end in xterm"
 [ "$(cat "$DIR/rc")" = 0 ] || fail "in xterm the demo ended with $(cat "$DIR/rc")"
-sleep 0.3
+wait_for "[ -e '$DIR/after.ready' ]" || fail "the shell in xterm did not read on after the demo"
 xdotool key alt+a
 wait_for "[ -s '$DIR/after' ]" || fail "xterm sent nothing for Alt-A after the demo"
 [ "$(cat "$DIR/after")" = "$(cat "$DIR/before")" ] ||

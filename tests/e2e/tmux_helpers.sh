@@ -45,13 +45,19 @@ fail() {
   fi
   exit 1
 }
-wait_for() {  # a shell condition, up to 5 s
-  local i
-  for i in $(seq 1 50); do
+# wait_for CONDITION: true once the shell condition holds, looked at every
+# 0.1 s; false when it still does not after E2E_DEADLINE seconds (30 by
+# default). The deadline is generous on purpose: on a loaded machine (ctest -j
+# with every processor busy) a program may take many times its usual time to
+# draw or end, and a test must not fail for that. How long things take is for
+# the benchmarks and the unit tests on virtual time.
+wait_for() {
+  local deadline=$((SECONDS + ${E2E_DEADLINE:-30}))
+  while :; do
     if eval "$1"; then return 0; fi
+    [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.1
   done
-  return 1
 }
 # capture [capture-pane options]: the pane's rows with their renditions
 # (capture-pane -p -e), where tmux marks cells drawn from the DEC line

@@ -18,7 +18,8 @@ struct RunOptions {
   // SIGXFSZ ignored, so a write past it fails as on a full disk.
   long fileSizeLimit = 0;
   // Run as the user and group "nobody" (65534) when the tests run as root,
-  // so that rights are checked as they are for a sysop.
+  // so that rights are checked as they are for a sysop; the program is run
+  // from where runnableByNobody finds it (exit code 127 when it finds none).
   bool asNobody = false;
 };
 
@@ -27,6 +28,14 @@ inline constexpr unsigned kNobody = 65534;
 
 // The path of a built program: $TLW_BIN_DIR/name.
 std::string builtProgram(const std::string& name);
+
+// Where "nobody" can run the program at `path`, for asNobody when the tests
+// run as root: `path` itself when nobody may reach and execute it, otherwise a
+// copy in a private directory (mode 0755) under a temporary folder nobody can
+// enter, made once per program and removed when the tests end. A build under
+// /root (mode 0700) is out of nobody's reach; its copy is not. Empty, with
+// the reason in `whyNot`, when no such place is found. Not root: `path`.
+std::string runnableByNobody(const std::string& path, std::string* whyNot = nullptr);
 
 ProgramResult runProgram(const std::string& path, const std::vector<std::string>& args,
                          const RunOptions& options = {});
