@@ -4,14 +4,47 @@
 install(TARGETS ${TLW_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(TLW_MAN_PAGES ${CMAKE_SOURCE_DIR}/man/tlwcfg.1 ${CMAKE_SOURCE_DIR}/man/tlw10-11.1
                   ${CMAKE_SOURCE_DIR}/man/tlwtrxcv.1)
-install(FILES ${TLW_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-# CMAKE_INSTALL_DOCDIR is share/doc/<project name>, the package's name.
-install(FILES README.md src/data/FORMATS.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The README's pictures, beside it as in the source tree.
-file(GLOB TLW_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/*.svg)
-install(FILES ${TLW_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 
-set(TLW_PACKAGE_MAINTAINER "Tillwright maintainers <tillwright@localhost>"
+# The documents as installed (see installed_docs.cmake), made in the build
+# tree whenever one of their sources changes.
+set(TLW_DOC_OUT ${CMAKE_BINARY_DIR}/installed-docs)
+set(TLW_DOC_PAGES ${TLW_DOC_OUT}/README.md ${TLW_DOC_OUT}/NEWS.md ${TLW_DOC_OUT}/FORMATS.md
+                  ${TLW_DOC_OUT}/developing.md ${TLW_DOC_OUT}/terminal-output.md ${TLW_DOC_OUT}/benchmarks.md
+                  ${TLW_DOC_OUT}/copyright ${TLW_DOC_OUT}/changelog.Debian.gz)
+set(TLW_GZIPPED_MAN_PAGES ${TLW_DOC_OUT}/tlwcfg.1.gz ${TLW_DOC_OUT}/tlw10-11.1.gz ${TLW_DOC_OUT}/tlwtrxcv.1.gz)
+add_custom_command(
+  OUTPUT ${TLW_DOC_PAGES} ${TLW_GZIPPED_MAN_PAGES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TLW_DOC_OUT}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DOUT=${TLW_DOC_OUT}
+          -P ${CMAKE_SOURCE_DIR}/cmake/installed_docs.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/installed_docs.cmake ${CMAKE_SOURCE_DIR}/README.md
+          ${CMAKE_SOURCE_DIR}/NEWS.md ${CMAKE_SOURCE_DIR}/src/data/FORMATS.md ${CMAKE_SOURCE_DIR}/LICENSE
+          ${CMAKE_SOURCE_DIR}/doc/developing.md ${CMAKE_SOURCE_DIR}/doc/terminal-output.md
+          ${CMAKE_SOURCE_DIR}/doc/benchmarks.md ${CMAKE_SOURCE_DIR}/cmake/debian/changelog ${TLW_MAN_PAGES}
+  COMMENT "Making the documents as installed")
+add_custom_target(installed_docs ALL DEPENDS ${TLW_DOC_PAGES} ${TLW_GZIPPED_MAN_PAGES})
+
+install(FILES ${TLW_GZIPPED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# CMAKE_INSTALL_DOCDIR is share/doc/<project name>, the package's name; the
+# README's pictures go beside it.
+file(GLOB TLW_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/*.svg)
+install(FILES ${TLW_DOC_PAGES} ${TLW_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The package is not uploaded to Debian, so no bug of Debian's asks for it
+# and its first changelog entry closes none.
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME ${PROJECT_NAME})
+# A stripped program keeps the compilers' .comment section; Debian's own
+# packaging removes it, and so does a stripped install here.
+foreach(program ${TLW_PROGRAMS})
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+endif()")
+endforeach()
+
+# The Maintainer field of the Debian package and of its changelog; the
+# example.org address stands in until a packager sets a real one.
+set(TLW_PACKAGE_MAINTAINER "The Tillwright configuration tools developers <developers@tillwright.example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})

@@ -16,8 +16,8 @@ BUILD=(g++ cmake make nlohmann-json3-dev)
 TEST=(pkg-config libgtest-dev libbenchmark-dev libvterm-dev tmux screen xterm xvfb xdotool xfonts-base x11-utils
       groff-base)
 # clang 14 with its sanitizer and libFuzzer runtimes; dpkg-shlibdeps (in
-# dpkg-dev) and file for the Debian package.
-CI=(clang libclang-rt-14-dev dpkg-dev file)
+# dpkg-dev) and file for the Debian package, lintian to check it.
+CI=(clang libclang-rt-14-dev dpkg-dev file lintian)
 case "${1:-test}" in
   build) PACKAGES=("${BUILD[@]}") ;;
   test) PACKAGES=("${BUILD[@]}" "${TEST[@]}") ;;

@@ -2,9 +2,10 @@
 # Builds the programs alone (no tests, no test library) in BUILD, checks
 # that nothing but the programs and their helpers was built, installs them into a
 # temporary prefix and lists what went where, makes the Debian package and
-# shows its contents and control fields; with --install, also installs the
-# package with dpkg and removes it again, checking that nothing is left.
-# CI runs it; it needs dpkg-dev (dpkg-shlibdeps) and file.
+# shows its contents and control fields, and checks it with lintian (no
+# error or warning may remain); with --install, also installs the package
+# with dpkg and removes it again, checking that nothing is left.
+# CI runs it; it needs dpkg-dev (dpkg-shlibdeps), file and lintian.
 #
 #   tools/package-check.sh [--install]
 set -euo pipefail
@@ -34,6 +35,17 @@ echo "== dpkg-deb -c"
 dpkg-deb -c "$DEB"
 [ "$(dpkg-deb -f "$DEB" Package)" = tillwright-config ] || { echo "FAIL: wrong package name"; exit 1; }
 dpkg-deb -f "$DEB" Depends | grep -q libc6 || { echo "FAIL: no dependencies found by dpkg-shlibdeps"; exit 1; }
+echo "== lintian"
+if command -v lintian >/dev/null; then
+  status=0
+  report=$(lintian --fail-on error,warning --display-info "$DEB" 2>&1) || status=$?
+  grep -v '^running with root privileges' <<<"$report" || true
+  [ "$status" -eq 0 ] || { echo "FAIL: lintian reports an error or a warning"; exit 1; }
+  echo "lintian: no error, no warning"
+else
+  echo "FAIL: lintian is not installed (tools/install-deps.sh ci)"
+  exit 1
+fi
 if [ "$INSTALL" = --install ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # cmake --install of the build tree into a fresh prefix puts exactly the
 # files of the list there: the three programs, their manual pages and the
-# documents.
-# Usage: install_files_test.sh <build dir> <list of expected files>
+# documents. The pages are compressed as Debian wants them, every link in
+# the installed documents leads to an installed file, and the copyright
+# file is in Debian's machine-readable format around the project's licence.
+# Usage: install_files_test.sh <build dir> <list of expected files> <LICENSE>
 set -euo pipefail
 BUILD=${1:?usage: install_files_test.sh <build dir> <expected list>}
-EXPECTED=${2:?usage: install_files_test.sh <build dir> <expected list>}
+EXPECTED=${2:?usage: install_files_test.sh <build dir> <expected list> <LICENSE>}
+LICENSE=${3:?usage: install_files_test.sh <build dir> <expected list> <LICENSE>}
 PREFIX=$(mktemp -d)
 trap 'rm -rf "$PREFIX"' EXIT
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
@@ -20,5 +23,32 @@ for p in tlwcfg tlw10-11 tlwtrxcv; do
   "$PREFIX/bin/$p" --version | head -1 | grep -q "^$p (Tillwright configuration tools) " ||
     { echo "FAIL: the installed $p does not run"; exit 1; }
 done
+DOC=$PREFIX/share/doc/tillwright-config
+# gzip -9n: no file name and no time stamp in the header (flags 0 or FTEXT,
+# mtime 0), the best compression (XFL 2).
+for gz in "$PREFIX"/share/man/man1/*.gz "$DOC/changelog.Debian.gz"; do
+  header=$(od -An -tx1 -N10 "$gz" | tr -d ' \n')
+  [[ "$header" =~ ^1f8b080[01]0000000002 ]] || { echo "FAIL: ${gz#"$PREFIX"/} is not compressed with gzip -9n: $header"; exit 1; }
+  gzip -t "$gz" || { echo "FAIL: ${gz#"$PREFIX"/} is no gzip file"; exit 1; }
+done
+zcat "$PREFIX/share/man/man1/tlwcfg.1.gz" | head -5 | grep -q '^\.TH TLWCFG 1' || { echo "FAIL: tlwcfg.1.gz holds no manual page"; exit 1; }
+# Every link of the installed Markdown pages to a file beside them,
+# ](target) or ](target#anchor), names an installed file.
+while IFS= read -r found; do
+  page=${found%%:*}
+  target=${found#*:](}
+  target=${target%)}
+  target=${target%%#*}
+  case "$target" in "" | *://*) continue ;; esac
+  [ -f "$(dirname "$page")/$target" ] || { echo "FAIL: ${page#"$DOC"/} links to $target, which is not installed"; exit 1; }
+done < <(grep -o '](\([^)]*\))' "$DOC"/*.md)
+first=$(head -1 "$DOC/copyright")
+[ "$first" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+  { echo "FAIL: the copyright file begins '$first'"; exit 1; }
+grep -qx 'License: Expat' "$DOC/copyright" || { echo "FAIL: the copyright file names no Expat (MIT) licence"; exit 1; }
+# The licence's words, as the copyright file indents them.
+diff <(sed -n '/^Permission is hereby/,$p' "$LICENSE" | tr -s ' \n' ' ') \
+     <(sed -n '/^ Permission is hereby/,$p' "$DOC/copyright" | sed 's/^ \.\?//' | tr -s ' \n' ' ') >/dev/null ||
+  { echo "FAIL: the copyright file does not hold the licence in LICENSE"; exit 1; }
 echo "PASS: $(wc -l <"$PREFIX.list") files installed"
 cat "$PREFIX.list"

@@ -3,6 +3,7 @@
 # Usage: lint_man_pages.sh PAGE...
 set -uo pipefail
 command -v groff >/dev/null || { echo "SKIPPED: groff is not installed"; exit 77; }
+[ $# -gt 0 ] || { echo "FAIL: no manual page given"; exit 1; }
 status=0
 for page in "$@"; do
   warnings=$(LC_ALL=C.UTF-8 groff -ww -b -man -z -Tutf8 "$page" 2>&1 >/dev/null)

@@ -23,7 +23,9 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-  if (!previous_.empty()) (void)::chdir(previous_.c_str());
+  if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
+    // Left where it is: the folder below is removed all the same.
+  }
   std::error_code ignored;
   std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::add, ignored);
