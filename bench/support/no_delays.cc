@@ -10,6 +10,10 @@
 // returns at once when nothing is ready, and the program's monotonic clock
 // is moved on by the time it asked for, so that to the program the pause
 // has passed.
+//
+// It defines the C library's own poll, nanosleep and the like, so it takes
+// the plain declarations: fortified ones are inline definitions of their own.
+#undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <poll.h>
 #include <time.h>
