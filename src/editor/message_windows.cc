@@ -82,9 +82,9 @@ void MessageWindows::showError(std::string_view text) {
 void MessageWindows::showErrorLine(int unitCode, int errorCode, std::string_view message) {
   std::string text = "ERROR: " + data::formatInteger(unitCode & 0xFF) +
                      data::formatInteger(static_cast<std::uint16_t>(errorCode)) + "  " + std::string(message);
-  // Written straight onto the screen: what is held is drawn first.
-  desktop_.catchUp();
-  screen::fastWrite(desktop_.screen(), text, 1, 1, kErrorLine);
+  // Written straight onto the screen, over what is held, which is drawn
+  // first.
+  screen::fastWrite(desktop_.cells().upToDate(), text, 1, 1, kErrorLine);
   desktop_.console().delay(2000);
 }
 

@@ -373,9 +373,9 @@ void EntryScreen::placeCursor(const EntryField& field, int cell) {
   // check, whose error line must not find the cursor elsewhere).
   window_->setCursor(field.row, column);
   window_->setCursorShape(shape);
-  platform::ScreenBuffer& screen = desktop_.screen();
-  screen.setCursor(window_->interior().x1 + column - 1, window_->interior().y1 + field.row - 1);
-  screen.setCursorShape(shape);
+  ScreenCells& cells = desktop_.cells();
+  cells.setCursor(window_->interior().x1 + column - 1, window_->interior().y1 + field.row - 1);
+  cells.setCursorShape(shape);
 }
 
 int EntryScreen::writeAt(std::string_view text, int row, int column, std::uint8_t attribute) {

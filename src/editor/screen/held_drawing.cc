@@ -3,7 +3,7 @@
 namespace tlw::screen {
 
 void EntryScreen::HeldRedraw::hold() {
-  if (!pending_) screen_.desktop_.hold([this] { draw(); });
+  if (!pending_) screen_.desktop_.cells().holdUnderWindows(*this);
   pending_ = true;
   drawCount_ = 0;
   statics_ = screen_.statics_.size();
@@ -20,7 +20,7 @@ EntryScreen::HeldRedraw::Draw& EntryScreen::HeldRedraw::nextDraw() {
 void EntryScreen::HeldRedraw::forget() {
   if (!pending_) return;
   pending_ = false;
-  screen_.desktop_.release();
+  screen_.desktop_.cells().forget(*this);
 }
 
 bool EntryScreen::HeldRedraw::noteField(const EntryField& field, Look look, std::string_view text) {
@@ -47,7 +47,7 @@ bool EntryScreen::HeldRedraw::noteWrite(std::string_view text, int row, int colu
   return true;
 }
 
-void EntryScreen::HeldRedraw::draw() {
+void EntryScreen::HeldRedraw::drawHeld() {
   if (!pending_) return;
   pending_ = false;
   EntryScreen& s = screen_;

@@ -8,7 +8,7 @@
 // now (writing behind them). When the screen is drawn in place again before
 // anything was shown, what was held is simply forgotten; else it is all
 // drawn, in the order it was asked for, before the console shows the screen
-// and before anything else writes cells (Desktop::catchUp).
+// and before anything else writes cells (ScreenCells::catchUp).
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,7 @@
 
 namespace tlw::screen {
 
-class EntryScreen::HeldRedraw {
+class EntryScreen::HeldRedraw final : public HeldDrawing {
  public:
   explicit HeldRedraw(EntryScreen& screen) : screen_(screen) {}
   // Forgets what is held: the screen goes.
@@ -39,6 +39,8 @@ class EntryScreen::HeldRedraw {
   // field's draw or the write and returns true; else false (draw now).
   bool noteField(const EntryField& field, Look look, std::string_view text);
   bool noteWrite(std::string_view text, int row, int column, std::uint8_t attribute);
+  // Draws what is held, behind the windows over the screen.
+  void drawHeld() override;
 
  private:
   struct Draw {
@@ -51,7 +53,6 @@ class EntryScreen::HeldRedraw {
   };
   bool noting() const { return pending_ && screen_.window_->onDisplay(); }
   Draw& nextDraw();
-  void draw();
 
   EntryScreen& screen_;
   bool pending_ = false;  // held, neither drawn nor forgotten yet

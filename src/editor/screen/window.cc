@@ -42,34 +42,13 @@ int headerOffset(HeaderPlace place, int frameWidth, int length, int g) {
 
 }  // namespace
 
-Desktop::Desktop(platform::Console& console) : console_(console) {
-  console_.setBeforeShowing([this] { catchUp(); });
-}
-
-void Desktop::hold(std::function<void()> catchUpHeld) {
-  catchUp();
-  held_ = std::move(catchUpHeld);
-}
-
-void Desktop::catchUp() {
-  // The windows first, bottom up: what the held screen draws then goes
-  // behind them, as it would have.
-  if (lateWindows_ > 0)
-    for (Window* window : stack_)
-      if (window->late_) window->drawLate();
-  if (!held_) return;
-  // Taken out first: drawing it may hold something new.
-  std::function<void()> held = std::move(held_);
-  held_ = nullptr;
-  held();
-}
+Desktop::Desktop(platform::Console& console) : console_(console), cells_(console) {}
 
 Desktop::~Desktop() {
-  console_.setBeforeShowing(nullptr);
   for (Window* window : stack_) {
     window->onDisplay_ = false;
     window->shadowShown_ = false;
-    window->late_ = false;
+    window->undrawn_ = false;
   }
 }
 
@@ -120,15 +99,17 @@ Rect Window::shadowBounds() const {
 
 void Window::drawWindow(const std::function<void()>& reveal) {
   if (onDisplay_ && !isCurrent()) return;
-  ScreenBuffer& screen = desktop_.screen();
   const bool arriving = !onDisplay_;
   // See setDrawnLate. Any other window comes onto a screen that is up to
   // date (an effect shows it step by step).
-  const bool late = arriving && drawnLate_ && !reveal && !options_.keepsContents && desktop_.holding();
-  if (!late) desktop_.catchUp();
+  if (arriving && mayDrawLate_ && !reveal && !options_.keepsContents && desktop_.cells().anythingHeld())
+    return arriveUndrawn();
+  // Taken first: a window drawn late changes the one below it when it is
+  // drawn, so the windows are looked at only once the cells are up to date.
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   if (arriving) {
     if (Window* below = desktop_.current()) {
-      below->cover(!late);
+      below->cover(true);
     } else {
       desktop_.remembered_ = {screen.cursorColumn(), screen.cursorRow(), screen.cursorShape()};
     }
@@ -136,15 +117,6 @@ void Window::drawWindow(const std::function<void()>& reveal) {
     rememberCursor();
   }
   screen.setCursorShape(CursorShape::hidden);
-  if (late) {
-    late_ = true;
-    ++desktop_.lateWindows_;
-    lateWrites_ = 0;
-    desktop_.stack_.push_back(this);
-    onDisplay_ = true;
-    applyCursor();
-    return;
-  }
   if (arriving) {
     under_.save(screen, frameRect());
     if (reveal) reveal();
@@ -165,13 +137,13 @@ void Window::drawWindow(const std::function<void()>& reveal) {
 
 void Window::eraseWindow(const std::function<void()>& conceal) {
   if (!onDisplay_) return;
-  if (late_ && isCurrent() && !conceal) return eraseLate();
-  desktop_.catchUp();
+  if (undrawn_ && isCurrent() && !conceal) return eraseUndrawn();
+  // Taken first, as in drawWindow.
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   if (!isCurrent()) {
     eraseCovered();
     return;
   }
-  ScreenBuffer& screen = desktop_.screen();
   rememberCursor();
   if (options_.keepsContents) kept_.save(screen, interior_);
   if (shadowShown_) hideShadow();
@@ -191,7 +163,7 @@ void Window::eraseWindow(const std::function<void()>& conceal) {
 // Removes a window that lies under others: the ones above come off, the
 // window goes, and they are put back over what it uncovered.
 void Window::eraseCovered() {
-  ScreenBuffer& screen = desktop_.screen();
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   std::vector<Lifted> lifted = liftWindowsAbove();
   if (options_.keepsContents) kept_.save(screen, interior_);
   if (shadowShown_) hideShadow();
@@ -206,7 +178,7 @@ void Window::eraseCovered() {
 // Takes the windows above this one off the screen, top first, keeping what
 // each one showed so that putBack can restore it exactly.
 std::vector<Window::Lifted> Window::liftWindowsAbove() {
-  ScreenBuffer& screen = desktop_.screen();
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   std::vector<Lifted> lifted;
   auto& stack = desktop_.stack_;
   for (auto it = stack.rbegin(); it != stack.rend() && *it != this; ++it) {
@@ -223,7 +195,7 @@ std::vector<Window::Lifted> Window::liftWindowsAbove() {
 // Puts lifted windows back, lowest first, each saving afresh what now lies
 // under it.
 void Window::putBack(std::vector<Lifted>& lifted) {
-  ScreenBuffer& screen = desktop_.screen();
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   for (auto it = lifted.rbegin(); it != lifted.rend(); ++it) {
     Window& upper = *it->window;
     upper.under_.save(screen, upper.frameRect());
@@ -256,15 +228,29 @@ void Window::uncover(bool drawn) {
 // A late window is on the stack and current as any other, and the cursor
 // goes where it would; only its cells wait: the window below still shows its
 // main frame, nothing is saved, and what is written into the window is
-// noted. Anything else that writes cells has it drawn first. drawLate does,
-// at once and in order, what drawing it would have done to the cells; a
-// late window erased before that leaves the cells as they are, which is
-// what putting them back would have left.
+// noted. Anything else that writes cells has it drawn first (it is held by
+// the desktop's cells). drawHeld does, at once and in order, what drawing it
+// would have done to the cells; a late window erased before that leaves the
+// cells as they are, which is what putting them back would have left.
 
-void Window::drawLate() {
-  late_ = false;
-  --desktop_.lateWindows_;
-  ScreenBuffer& screen = desktop_.screen();
+void Window::arriveUndrawn() {
+  if (Window* below = desktop_.current()) {
+    below->cover(false);
+  } else {
+    const ScreenBuffer& screen = desktop_.screen();
+    desktop_.remembered_ = {screen.cursorColumn(), screen.cursorRow(), screen.cursorShape()};
+  }
+  undrawn_ = true;
+  desktop_.cells().holdWindow(*this);
+  heldWriteCount_ = 0;
+  desktop_.stack_.push_back(this);
+  onDisplay_ = true;
+  applyCursor();
+}
+
+void Window::drawHeld() {
+  undrawn_ = false;
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   const auto& stack = desktop_.stack_;
   const auto at = std::find(stack.begin(), stack.end(), this);
   if (at != stack.begin()) (*(at - 1))->coverCells();
@@ -272,30 +258,30 @@ void Window::drawLate() {
   if (options_.cleared) fillRect(screen, interior_, Cell{' ', attribute(kPairWindowText)});
   drawMainFrame();
   if (hasShadow_ && !shadowShown_) showShadow();
-  for (std::size_t i = 0; i < lateWrites_; ++i) {
-    const LateWrite& w = lateWriteLog_[i];
+  for (std::size_t i = 0; i < heldWriteCount_; ++i) {
+    const HeldWrite& w = heldWrites_[i];
     put(w.text, w.row, w.column, w.charsOnly ? nullptr : &w.attribute);
   }
-  lateWrites_ = 0;
+  heldWriteCount_ = 0;
 }
 
-void Window::eraseLate() {
+void Window::eraseUndrawn() {
   rememberCursor();
-  late_ = false;
-  --desktop_.lateWindows_;
+  undrawn_ = false;
+  desktop_.cells().forget(*this);
   desktop_.stack_.pop_back();
   onDisplay_ = false;
   if (Window* below = desktop_.current()) {
     below->uncover(false);
   } else {
-    ScreenBuffer& screen = desktop_.screen();
-    screen.setCursor(desktop_.remembered_.column, desktop_.remembered_.row);
-    screen.setCursorShape(desktop_.remembered_.shape);
+    ScreenCells& cells = desktop_.cells();
+    cells.setCursor(desktop_.remembered_.column, desktop_.remembered_.row);
+    cells.setCursorShape(desktop_.remembered_.shape);
   }
 }
 
 void Window::drawMainFrame() {
-  ScreenBuffer& screen = desktop_.screen();
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   const Rect f = frameRect();
   if (options_.framed) drawFrame(screen, f, mainFrame_, attribute(kPairFrame));
   const int g = options_.framed ? 1 : 0;
@@ -311,11 +297,11 @@ void Window::drawMainFrame() {
 }
 
 void Window::drawSecondFrame() {
-  if (options_.framed) drawFrame(desktop_.screen(), frameRect(), secondFrame(), attribute(kPairFrame));
+  if (options_.framed) drawFrame(desktop_.cells().upToDate(), frameRect(), secondFrame(), attribute(kPairFrame));
 }
 
 void Window::showShadow() {
-  ScreenBuffer& screen = desktop_.screen();
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   const std::uint8_t attr = attribute(kPairShadow);
   underShadow_.resize(shadowCells_.size());
   for (std::size_t i = 0; i < shadowCells_.size(); ++i) {
@@ -327,7 +313,7 @@ void Window::showShadow() {
 }
 
 void Window::hideShadow() {
-  ScreenBuffer& screen = desktop_.screen();
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   for (std::size_t i = 0; i < underShadow_.size(); ++i)
     screen.row(shadowCells_[i].row)[static_cast<std::size_t>(shadowCells_[i].column - 1)] = underShadow_[i];
   underShadow_.clear();
@@ -341,9 +327,9 @@ int Window::refuse() {
 
 void Window::put(std::string_view text, int row, int column, const std::uint8_t* attr) {
   if (row < 1 || row > interiorHeight()) return;
-  if (late_) {
-    if (lateWrites_ == lateWriteLog_.size()) lateWriteLog_.emplace_back();
-    LateWrite& w = lateWriteLog_[lateWrites_++];
+  if (undrawn_) {
+    if (heldWriteCount_ == heldWrites_.size()) heldWrites_.emplace_back();
+    HeldWrite& w = heldWrites_[heldWriteCount_++];
     w.text.assign(text);
     w.row = row;
     w.column = column;
@@ -356,7 +342,7 @@ void Window::put(std::string_view text, int row, int column, const std::uint8_t*
   const int last = std::min(column + static_cast<int>(text.size()) - 1, interiorWidth());
   if (last < first) return;
   text = text.substr(static_cast<std::size_t>(first - column), static_cast<std::size_t>(last - first + 1));
-  Cell* cells = desktop_.screen().row(interior_.y1 + row - 1).data() + (interior_.x1 + first - 2);
+  Cell* cells = desktop_.cells().upToDate().row(interior_.y1 + row - 1).data() + (interior_.x1 + first - 2);
   if (attr == nullptr) {
     for (char ch : text) (cells++)->ch = static_cast<std::uint8_t>(ch);
   } else {
@@ -369,7 +355,8 @@ void Window::put(std::string_view text, int row, int column, const std::uint8_t*
 // becomes what that window has saved (the screen keeps the window); under
 // a shadow it becomes what the shadow has saved and shows through in the
 // shadow's attribute, on to the next window.
-void Window::putUnder(std::vector<Window*>::const_iterator above, int column, int row, Cell cell) {
+void Window::putUnder(ScreenBuffer& screen, std::vector<Window*>::const_iterator above, int column, int row,
+                      Cell cell) {
   const auto& stack = desktop_.stack_;
   for (; above != stack.end(); ++above) {
     Window& upper = **above;
@@ -386,26 +373,23 @@ void Window::putUnder(std::vector<Window*>::const_iterator above, int column, in
       }
     }
   }
-  desktop_.screen().put(column, row, cell);
+  screen.put(column, row, cell);
 }
 
 int Window::writeAt(std::string_view text, int row, int column, std::uint8_t attr) {
   if (!onDisplay_) return refuse();
-  catchUpFirst();
   put(text, row, column, &attr);
   return kStatusOk;
 }
 
 int Window::writeCharsAt(std::string_view text, int row, int column) {
   if (!onDisplay_) return refuse();
-  catchUpFirst();
   put(text, row, column, nullptr);
   return kStatusOk;
 }
 
 int Window::writeCentred(std::string_view text, int row, std::uint8_t attr) {
   if (!onDisplay_) return refuse();
-  catchUpFirst();
   const int width = interiorWidth();
   const auto length = static_cast<int>(text.size());
   if (length >= width) {
@@ -414,12 +398,6 @@ int Window::writeCentred(std::string_view text, int row, std::uint8_t attr) {
     put(text, row, 1 + (width - length) / 2, &attr);
   }
   return kStatusOk;
-}
-
-// Writes into the cells as they are (a late window's own writes aside)
-// find them up to date: what is held or drawn late is drawn first.
-void Window::catchUpFirst() {
-  if (!late_ && desktop_.holding()) desktop_.catchUp();
 }
 
 std::vector<Window*>::const_iterator Window::firstAbove() const {
@@ -435,7 +413,8 @@ bool Window::coveredAbove(std::vector<Window*>::const_iterator above, const Rect
 
 int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8_t attr) {
   if (!onDisplay_) return refuse();
-  catchUpFirst();
+  // Taken first, as in drawWindow: the windows above are looked at.
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   if (row < 1 || row > interiorHeight()) return kStatusOk;
   const int screenRow = interior_.y1 + row - 1;
   const auto above = firstAbove();
@@ -447,7 +426,7 @@ int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8
   }
   for (char ch : text) {
     if (column > interiorWidth()) break;
-    if (column >= 1) putUnder(above, interior_.x1 + column - 1, screenRow, Cell{static_cast<std::uint8_t>(ch), attr});
+    if (column >= 1) putUnder(screen, above, interior_.x1 + column - 1, screenRow, Cell{static_cast<std::uint8_t>(ch), attr});
     ++column;
   }
   return kStatusOk;
@@ -455,9 +434,9 @@ int Window::writeAtBehind(std::string_view text, int row, int column, std::uint8
 
 int Window::clearBehind(std::uint8_t attr) {
   if (!onDisplay_) return refuse();
-  catchUpFirst();
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   if (!coveredAbove(firstAbove(), interior_)) {
-    fillRect(desktop_.screen(), interior_, Cell{' ', attr});
+    fillRect(screen, interior_, Cell{' ', attr});
     return kStatusOk;
   }
   const std::string blank(static_cast<std::size_t>(interiorWidth()), ' ');
@@ -474,20 +453,20 @@ void Window::rememberCursor() {
 }
 
 void Window::applyCursor() {
-  ScreenBuffer& screen = desktop_.screen();
-  screen.setCursor(interior_.x1 + cursorColumn_ - 1, interior_.y1 + cursorRow_ - 1);
-  screen.setCursorShape(cursorShape_);
+  ScreenCells& cells = desktop_.cells();
+  cells.setCursor(interior_.x1 + cursorColumn_ - 1, interior_.y1 + cursorRow_ - 1);
+  cells.setCursorShape(cursorShape_);
 }
 
 void Window::setCursor(int row, int column) {
   cursorRow_ = row;
   cursorColumn_ = column;
-  if (isCurrent()) desktop_.screen().setCursor(interior_.x1 + column - 1, interior_.y1 + row - 1);
+  if (isCurrent()) desktop_.cells().setCursor(interior_.x1 + column - 1, interior_.y1 + row - 1);
 }
 
 void Window::setCursorShape(CursorShape shape) {
   cursorShape_ = shape;
-  if (isCurrent()) desktop_.screen().setCursorShape(shape);
+  if (isCurrent()) desktop_.cells().setCursorShape(shape);
 }
 
 int Window::cursorRow() const {
@@ -501,14 +480,14 @@ int Window::cursorColumn() const {
 CursorShape Window::cursorShape() const { return isCurrent() ? desktop_.screen().cursorShape() : cursorShape_; }
 
 void Window::clearAndFrame(const Rect& area) {
-  ScreenBuffer& screen = desktop_.screen();
+  ScreenBuffer& screen = desktop_.cells().upToDate();
   fillRect(screen, area, Cell{' ', attribute(kPairWindowText)});
   // Every step of the effect is framed, whether or not the window has a
   // frame of its own: an unframed window's final draw covers the frame.
   drawFrame(screen, area, mainFrame_, attribute(kPairFrame));
 }
 
-void Window::putBackSaved(const Rect& area) { under_.restore(desktop_.screen(), area); }
+void Window::putBackSaved(const Rect& area) { under_.restore(desktop_.cells().upToDate(), area); }
 
 CreatedWindow createWindow(Desktop& desktop, const Rect& interior, const ColourSet& colours,
                            const WindowOptions& options) {

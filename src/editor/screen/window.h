@@ -1,9 +1,10 @@
 // Text windows on the 80 x 25 screen and the stack they form there.
 //
 // A Desktop is the screen that windows are drawn on: it knows the Console,
-// the windows on the display (the one drawn last is the current window) and
-// the screen state to give back when the last window goes. The editor makes
-// one per run, a test one per test; it must outlive its windows.
+// keeps the one way to write its cells (ScreenCells), the windows on the
+// display (the one drawn last is the current window) and the screen state
+// to give back when the last window goes. The editor makes one per run, a
+// test one per test; it must outlive its windows.
 //
 // A Window is a rectangle of interior cells with an optional frame one cell
 // outside it, a colour set, headers on the frame, a see-through shadow at the
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "editor/screen/colour_set.h"
+#include "editor/screen/screen_cells.h"
 #include "editor/screen/screen_text.h"
 #include "platform/console.h"
 
@@ -47,28 +49,15 @@ class Desktop {
   Desktop& operator=(const Desktop&) = delete;
 
   platform::Console& console() { return console_; }
-  platform::ScreenBuffer& screen() { return console_.screen(); }
-  const platform::ScreenBuffer& screen() const { return console_.screen(); }
+  // The one way to write the console's cells (screen_cells.h).
+  ScreenCells& cells() { return cells_; }
+  // The screen as drawn so far: its cursor and display mode.
+  const platform::ScreenBuffer& screen() const { return cells_.drawnSoFar(); }
 
   // The window drawn last and not yet erased; nullptr when none is drawn.
   Window* current() const { return stack_.empty() ? nullptr : stack_.back(); }
   // The windows on the display, bottom first.
   const std::vector<Window*>& windows() const { return stack_; }
-
-  // Drawing put off while input was waiting (an entry screen drawn again
-  // with keys still to come): `catchUp` draws it. It runs before the console
-  // shows the screen and before anything else draws or reads cells: a
-  // window coming or going (but a late one), a write into a window, a write
-  // behind windows. One holder at a time: a new one first catches up the
-  // one before.
-  void hold(std::function<void()> catchUp);
-  // Draws what is held and the windows drawn late, if any; then nothing
-  // is held.
-  void catchUp();
-  // Forgets what is held without drawing it (its holder goes away).
-  void release() { held_ = nullptr; }
-  // Something is held or drawn late.
-  bool holding() const { return held_ != nullptr || lateWindows_ > 0; }
 
  private:
   friend class Window;
@@ -79,10 +68,9 @@ class Desktop {
   };
 
   platform::Console& console_;
+  ScreenCells cells_;
   std::vector<Window*> stack_;
   ScreenState remembered_;
-  std::function<void()> held_;
-  int lateWindows_ = 0;
 };
 
 struct WindowOptions {
@@ -94,7 +82,7 @@ struct WindowOptions {
 
 enum class HeaderPlace { topLeft, topCentre, topRight, bottomLeft, bottomCentre, bottomRight };
 
-class Window {
+class Window : private HeldDrawing {
  public:
   // 0 when a window with this interior and these options fits on the screen,
   // else 8100: X1 < 1, Y1 < 1, X2 > 80, Y2 > 25, a frame that leaves the
@@ -123,8 +111,9 @@ class Window {
   // A window that may be drawn late: coming onto the display while the
   // desktop holds drawing (keys are typed ahead), without an effect and
   // without kept contents, it is drawn only once the screen is to be seen
-  // (Desktop::catchUp), and not at all when it goes before. Off at creation.
-  void setDrawnLate(bool late) { drawnLate_ = late; }
+  // (ScreenCells::catchUp), and not at all when it goes before. Off at
+  // creation.
+  void setDrawnLate(bool late) { mayDrawLate_ = late; }
 
   // Puts the window on the display as the current window, or redraws it when
   // it is the current window already. The window that was current remembers
@@ -200,7 +189,6 @@ class Window {
   bool onDisplay() const { return onDisplay_; }
   bool isCurrent() const { return onDisplay_ && desktop_.current() == this; }
   Desktop& desktop() { return desktop_; }
-  platform::ScreenBuffer& screen() { return desktop_.screen(); }
 
   // For the growing and shrinking effect. clearAndFrame fills `area` with
   // blanks in pair 0 and, for a framed window, draws the main frame's
@@ -230,7 +218,8 @@ class Window {
   void put(std::string_view text, int row, int column, const std::uint8_t* attribute);
   // Writes the screen cell as it would be with the windows from `above` to
   // the top of the stack lifted off and put back.
-  void putUnder(std::vector<Window*>::const_iterator above, int column, int row, platform::Cell cell);
+  void putUnder(platform::ScreenBuffer& screen, std::vector<Window*>::const_iterator above, int column, int row,
+                platform::Cell cell);
   // The first window above this one on the stack (end() when none), and
   // whether one from there on covers a cell of `area` or its shadow does.
   std::vector<Window*>::const_iterator firstAbove() const;
@@ -246,9 +235,10 @@ class Window {
   void cover(bool drawn);
   void coverCells();
   void uncover(bool drawn);
-  void drawLate();
-  void eraseLate();
-  void catchUpFirst();
+  // Comes onto the display with its cells held (setDrawnLate).
+  void arriveUndrawn();
+  void drawHeld() override;
+  void eraseUndrawn();
   void rememberCursor();
   void applyCursor();
   void eraseCovered();
@@ -277,17 +267,17 @@ class Window {
   SavedCells kept_;                        // the interior, for keeps-contents windows
   int errorStatus_ = kStatusOk;
 
-  bool drawnLate_ = false;
-  bool late_ = false;  // on the display, its cells not drawn yet
-  struct LateWrite {
+  bool mayDrawLate_ = false;
+  bool undrawn_ = false;  // on the display, its cells not drawn yet
+  struct HeldWrite {
     std::string text;
     int row = 0;
     int column = 0;
     bool charsOnly = false;
     std::uint8_t attribute = 0;
   };
-  std::vector<LateWrite> lateWriteLog_;  // its room serves every late draw
-  std::size_t lateWrites_ = 0;
+  std::vector<HeldWrite> heldWrites_;  // its room serves every late draw
+  std::size_t heldWriteCount_ = 0;
 };
 
 // The result of createWindow: the status and, when it is 0, the window.

@@ -26,6 +26,11 @@ struct Windows {
   std::unique_ptr<Window> other;
 };
 
+// Held under the windows, drawing nothing: windows may then be drawn late.
+struct NothingHeld final : HeldDrawing {
+  void drawHeld() override {}
+};
+
 struct Case {
   const char* what;
   // What is done once `late` is on the display; `caughtUp` ends the run
@@ -72,7 +77,7 @@ TEST(LateWindowTest, EndsAsTheWindowDrawnAtOnce) {
       {"drawn again while current", [](Windows& w) { w.late->drawWindow(); }, false},
       {"the cursor moved over it, erased unseen and drawn again",
        [](Windows& w) {
-         w.late->desktop().screen().setCursor(70, 3);
+         w.late->desktop().cells().setCursor(70, 3);
          w.late->eraseWindow();
          w.late->drawWindow();
        },
@@ -86,19 +91,20 @@ TEST(LateWindowTest, EndsAsTheWindowDrawnAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    NothingHeld nothing;
     Stage atOnce;
     Stage held;
-    auto run = [&c](Stage& stage, bool late) {
+    auto run = [&c, &nothing](Stage& stage, bool late) {
       Windows w{stage.message(kHelp), stage.message({10, 12, 60, 12}), stage.message(kError)};
       w.lower->drawWindow();
       w.lower->writeAt("the lower window", 3, 2, 0x4F);
       if (late) {
-        stage.desktop.hold([] {});
+        stage.desktop.cells().holdUnderWindows(nothing);
         w.late->setDrawnLate(true);
       }
       w.late->drawWindow();
       c.then(w);
-      if (c.caughtUp) stage.desktop.catchUp();
+      if (c.caughtUp) stage.desktop.cells().catchUp();
       return std::make_unique<Windows>(std::move(w));
     };
     auto eager = run(atOnce, false);
