@@ -152,7 +152,8 @@ std::string LoadRefusal::text() const {
 
 std::string tooLongMessage(std::uint64_t limit) {
   constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
-  return "longer than " + (limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes");
+  const std::string size = limit % kMiB == 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes";
+  return "longer than " + size;
 }
 
 std::optional<LoadRefusal> loadDocument(platform::ByteSource& source, FieldCatalogue& catalogue, EditorData& editor,

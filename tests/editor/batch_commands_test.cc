@@ -377,11 +377,13 @@ TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) 
 }
 
 // Standard input of `size` bytes said ahead, made of `piece` given again
-// and again, then a read failing with `error` (0: the end).
+// and again, then a read failing with `error` (0: the end); `given` counts
+// the bytes read.
 class RepeatingSource : public platform::ByteSource {
  public:
-  RepeatingSource(std::optional<std::uint64_t> size, std::string piece, std::uint64_t until, int error)
-      : size_(size), piece_(std::move(piece)), until_(until), error_(error) {}
+  RepeatingSource(std::optional<std::uint64_t> size, std::string piece, std::uint64_t until, int error,
+                  std::uint64_t& given)
+      : size_(size), piece_(std::move(piece)), until_(until), error_(error), given_(given) {}
   int read(std::span<char> buffer, std::size_t& got) override {
     got = 0;
     if (given_ >= until_) return error_;
@@ -391,14 +393,13 @@ class RepeatingSource : public platform::ByteSource {
     return 0;
   }
   std::optional<std::uint64_t> knownSize() const override { return size_; }
-  std::uint64_t given() const { return given_; }
 
  private:
   std::optional<std::uint64_t> size_;
   std::string piece_;
   std::uint64_t until_;
   int error_;
-  std::uint64_t given_ = 0;
+  std::uint64_t& given_;
 };
 
 TEST_F(BatchCommandsTest, LoadReadsWithinLimits) {
@@ -407,29 +408,28 @@ TEST_F(BatchCommandsTest, LoadReadsWithinLimits) {
   const std::string blanks(65536, ' ');
   struct Case {
     const char* name;
-    std::function<std::unique_ptr<RepeatingSource>()> source;
+    std::function<std::unique_ptr<RepeatingSource>(std::uint64_t& given)> source;
     std::string message;
     std::uint64_t mostRead;
   };
   const std::vector<Case> cases = {
       {"a file said to be too long is not read",
-       [&] { return std::make_unique<RepeatingSource>(kMaxLoadBytes + 1, blanks, UINT64_MAX, 0); },
+       [&](auto& given) { return std::make_unique<RepeatingSource>(kMaxLoadBytes + 1, blanks, UINT64_MAX, 0, given); },
        "tlwcfg: standard input: longer than 256 MiB; nothing was changed\n", 0},
       {"a stream without end is read to the limit only",
-       [&] { return std::make_unique<RepeatingSource>(std::nullopt, blanks, UINT64_MAX, 0); },
+       [&](auto& given) { return std::make_unique<RepeatingSource>(std::nullopt, blanks, UINT64_MAX, 0, given); },
        "tlwcfg: standard input: longer than 256 MiB; nothing was changed\n", kMaxLoadBytes + blanks.size()},
       {"a read failing partway",
-       [&] { return std::make_unique<RepeatingSource>(std::nullopt, "{\"settings\": {", 14, 160); },
+       [&](auto& given) { return std::make_unique<RepeatingSource>(std::nullopt, "{\"settings\": {", 14, 160, given); },
        "tlwcfg: standard input cannot be read (error 160); nothing was changed\n", 14},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<RepeatingSource> source = c.source();
-    RepeatingSource* reading = source.get();
-    cmd_.inputSource = std::move(source);
+    std::uint64_t given = 0;
+    cmd_.inputSource = c.source(given);
     EXPECT_EQ(cmd_.run({"--load", kSettings, "-"}), 1);
     EXPECT_EQ(cmd_.errors.text(), c.message);
-    EXPECT_LE(reading->given(), c.mostRead);
+    EXPECT_LE(given, c.mostRead);
     EXPECT_EQ(doorFiles(), before);
   }
   // A device without end is refused at its first byte.
