@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build}
 LOG="$BUILD/demo-build.log"
 say() { echo "demo: $*"; }
-say "checking the Debian packages it needs (g++ cmake make nlohmann-json3-dev)"
+say "checking the Debian packages it needs (g++ cmake make)"
 tools/install-deps.sh build
 mkdir -p "$BUILD"
 # Each line of the build as it comes: in place on a terminal, one after the
