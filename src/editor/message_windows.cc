@@ -8,7 +8,8 @@ namespace {
 
 constexpr screen::Rect kPromptInterior{6, 17, 75, 17};
 constexpr screen::Rect kHelpInterior{3, 10, 78, 14};
-constexpr screen::Rect kErrorInterior{3, 10, 78, 11};
+constexpr screen::Rect kErrorInterior{3, 10, 78, 11};  // for a text of one row
+constexpr int kErrorTextWidth = 74;
 // Written as they are on every display.
 constexpr std::uint8_t kMessageText = 0x4F;
 constexpr std::uint8_t kErrorLine = 0x70;
@@ -68,12 +69,18 @@ void MessageWindows::showHelp(const HelpLines& lines) {
 }
 
 void MessageWindows::showError(std::string_view text) {
-  std::unique_ptr<screen::Window> error = open(kErrorInterior);
+  // A text too long for one row (a long program name in "... not found!")
+  // takes more rows, the window growing downwards.
+  const std::vector<std::string> lines = screen::wrapText(text, kErrorTextWidth);
+  screen::Rect interior = kErrorInterior;
+  interior.y2 += static_cast<int>(lines.size()) - 1;
+  std::unique_ptr<screen::Window> error = open(interior);
   error->drawWindow();
   error->setCursorShape(platform::CursorShape::hidden);
   desktop_.console().beep();
-  error->writeAt(screen::centre(text, ' ', 74), 1, 1, kMessageText);
-  error->writeAt(screen::centre("Press Any Key", ' ', 74), 2, 1, kMessageText);
+  int row = 1;
+  for (const std::string& line : lines) error->writeAt(screen::centre(line, ' ', kErrorTextWidth), row++, 1, kMessageText);
+  error->writeAt(screen::centre("Press Any Key", ' ', kErrorTextWidth), row, 1, kMessageText);
   waitForKeyOrClick(desktop_.console());
   error->setCursorShape(platform::CursorShape::normal);
   screen::disposeWindow(error);

@@ -36,8 +36,9 @@ class MessageWindows {
   // (the key or click is consumed; wheel steps and pastes are dropped), with
   // the window gone.
   void showHelp(const HelpLines& lines);
-  // Shows `text` and "Press Any Key", beeps, and returns after a key press
-  // or a click, as showHelp.
+  // Shows `text` (in as many rows as it takes, 74 characters each) and
+  // "Press Any Key", beeps, and returns after a key press or a click, as
+  // showHelp.
   void showError(std::string_view text);
   // The entry screens' error hook: "ERROR: " with the unit code and the
   // error code (as an unsigned 16-bit number) run together, two blanks and

@@ -122,6 +122,26 @@ TEST(MessageWindowsLook, ErrorWindowBeepsOnceAndWaitsForAKey) {
   EXPECT_EQ(console.screen().cursorShape(), platform::CursorShape::normal);
 }
 
+// A text longer than a row goes on in the rows below, the window growing
+// with it; nothing is cut at its edge.
+TEST(MessageWindowsLook, ALongErrorTakesMoreRows) {
+  LookingConsole console;
+  screen::Desktop desktop(console);
+  MessageWindows messages(desktop);
+  const std::string name = "C:\\PCB\\DOORS\\A-LONG-DIRECTORY-NAME\\NOT-THERE.EXE";
+  const std::string first = name + " not found! Include drive,";
+  ASSERT_EQ(first.size(), 74u);
+  console.onKey = [&] {
+    const platform::ScreenBuffer& s = console.screen();
+    EXPECT_EQ(textAt(s, 10, 3, 76), first);
+    EXPECT_EQ(textAt(s, 11, 3, 76), screen::centre("path and filename with extension", ' ', 74));
+    EXPECT_EQ(textAt(s, 12, 3, 76), screen::centre("Press Any Key", ' ', 74));
+    EXPECT_EQ(s.at(2, 13).ch, 0xD4);  // the frame below the third row
+  };
+  console.press('x');
+  messages.showError(first + " path and filename with extension");
+}
+
 TEST_F(MessageWindowsTest, ErrorLineRunsTheNumbersTogetherAndHoldsTwoSeconds) {
   messages_.showErrorLine(6, 27002, "Value not in valid range");
   const std::string text = "ERROR: 627002  Value not in valid range";

@@ -41,6 +41,20 @@ void centre(std::string_view text, char fill, int width, std::string& into) {
   into.append(static_cast<std::size_t>(width - length - before), fill);
 }
 
+std::vector<std::string> wrapText(std::string_view text, int width) {
+  const auto room = static_cast<std::size_t>(std::max(width, 1));
+  std::vector<std::string> lines;
+  while (text.size() > room) {
+    std::size_t cut = text.rfind(' ', room);
+    const bool atBlank = cut != std::string_view::npos && cut > 0;
+    if (!atBlank) cut = room;
+    lines.emplace_back(text.substr(0, cut));
+    text.remove_prefix(atBlank ? cut + 1 : cut);
+  }
+  lines.emplace_back(text);
+  return lines;
+}
+
 void fillRect(ScreenBuffer& screen, const Rect& area, Cell cell) {
   const Rect on = onScreenPart(area);
   if (on.width() <= 0) return;

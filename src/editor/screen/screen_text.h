@@ -44,6 +44,11 @@ std::string centre(std::string_view text, char fill, int width);
 // The same into `into`, whose room is used again.
 void centre(std::string_view text, char fill, int width, std::string& into);
 
+// `text` in lines of at most `width` characters (width >= 1), broken at the
+// last blank that lets a line fit, the blank dropped; a word longer than a
+// line is broken where the line is full. One empty line for an empty text.
+std::vector<std::string> wrapText(std::string_view text, int width);
+
 // Sets every on-screen cell of `area` to `cell`.
 void fillRect(platform::ScreenBuffer& screen, const Rect& area, platform::Cell cell);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/screen/screen_text_fixture.h"
 
@@ -38,6 +39,26 @@ TEST(CentreTest, PutsTheTextAfterHalfTheFill) {
   for (const CentreCase& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" to " + std::to_string(c.width));
     EXPECT_EQ(centre(c.text, c.fill, c.width), c.expected);
+  }
+}
+
+TEST(WrapTextTest, BreaksAtTheLastBlankThatFits) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"short", 10, {"short"}},
+      {"", 10, {""}},
+      {"exactly 10", 10, {"exactly 10"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one two three", 8, {"one two", "three"}},
+      {"abcdefghij klm", 4, {"abcd", "efgh", "ij", "klm"}},  // a word longer than a line
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\" in " + std::to_string(c.width));
+    EXPECT_EQ(wrapText(c.text, c.width), c.lines);
   }
 }
 
