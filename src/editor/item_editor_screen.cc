@@ -5,6 +5,7 @@
 #include "data/real48.h"
 #include "data/text_forms.h"
 #include "editor/editor_screen.h"
+#include "editor/screen/screen_text.h"
 
 namespace tlw::editor {
 namespace {
@@ -27,6 +28,10 @@ constexpr std::array<const char*, 11> kPromptLines = {
 };
 
 constexpr std::uint8_t kHeaderAttribute = 0x1F;
+// The row below External Program, where the sysop is told that a program
+// could not be looked for. Blank but for that notice.
+constexpr int kNoticeRow = 11;
+constexpr int kNoticeWidth = 78;
 
 std::string helpLine(std::string text) {
   text.resize(78, ' ');
@@ -42,17 +47,6 @@ bool hasPromptLine(int id) { return id >= 0 && id < static_cast<int>(kPromptLine
 std::string positionHeader(std::int32_t position, std::int32_t size) {
   return " TRX " + data::padLeft(data::formatInteger(position), '0', 4) + " of " +
          data::padLeft(data::formatInteger(size), '0', 4) + " ";
-}
-
-bool externalProgramExists(platform::FileSystem& fs, const std::string& name) {
-  if (name.find_first_of("*?") != std::string::npos) return false;
-  platform::FileAttributes a = fs.attributes(name);
-  return a.exists && !a.isDirectory;
-}
-
-std::optional<std::string> missingProgramMessage(platform::FileSystem& fs, const std::string& name) {
-  if (name.empty() || externalProgramExists(fs, name)) return std::nullopt;
-  return name + " not found! Include drive, path and filename with extension";
 }
 
 screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, screen::KeyTable& keys,
@@ -75,13 +69,15 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
   s.setPostEditHook([&messages, &editor](screen::EntryScreen& screen) {
     int id = screen.currentFieldId();
     if (id == kExternalProgramField) {
-      std::optional<std::string> missing =
-          missingProgramMessage(editor.io.fileSystem(), editor.item.string(item::externalProgram).text());
-      if (missing) {
+      const ProgramCheck check = checkExternalProgram(editor.io.fileSystem(), platform::dosDrivesFromEnvironment(),
+                                                      editor.item.string(item::externalProgram).text());
+      if (check.outcome == ProgramCheck::Outcome::missing) {
         screen.window().desktop().console().beep();
-        messages.showError(*missing);
+        messages.showError(check.message);
         screen.setLastCommand(screen::cmdNone);
         screen.setNextField(kExternalProgramField);
+      } else if (check.outcome == ProgramCheck::Outcome::unchecked) {
+        screen.showUntilKey(screen::centre(check.message, ' ', kNoticeWidth), kNoticeRow, 1, kHeaderAttribute);
       }
     }
     if (hasPromptLine(id)) messages.closePrompt();
@@ -99,6 +95,8 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
 
   s.setWheelKeys(platform::keys::kPgUp, platform::keys::kPgDn);
 
+  // Drawn again when the notice goes, so that it leaves no trace.
+  s.addText(std::string(kNoticeWidth, ' '), kNoticeRow, 1, 0x31, 0x0F);
   s.addKeyText(helpLine(" F1=Help"), 21, 1, 0x4F, 0x70);
   s.addKeyText(helpLine(" PgUp=Previous TRX   PgDn=Next TRX    Ctrl-Home=Top TRX    Ctrl-End=Last TRX  "), 22, 1,
                0x4F, 0x4F);

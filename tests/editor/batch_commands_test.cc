@@ -10,6 +10,8 @@
 #include "data/real48.h"
 #include "editor/json_load.h"
 #include "support/no_new_files.h"
+#include "support/scoped_environment.h"
+#include "platform/dos_path.h"
 #include "editor/batch_fixture.h"
 #include "editor/editor_fixture.h"
 
@@ -186,6 +188,7 @@ struct LoadCase {
 };
 
 TEST_F(BatchCommandsTest, LoadStoresWhatTheScreensWouldStore) {
+  const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, std::nullopt);
   const data::SettingsRecord s0 = boardOp();
   const std::vector<data::ItemRecord> items0 = {goldAccess(), goldAccess(), goldAccess()};
   writeFile("PROG.EXE", {});
@@ -222,6 +225,9 @@ TEST_F(BatchCommandsTest, LoadStoresWhatTheScreensWouldStore) {
        }},
       {"a program that exists", R"({"items": [{"external_program": "prog.exe"}, {}, {}]})",
        [](auto&, auto& items) { items[0].string(item::externalProgram).assign("PROG.EXE"); }},
+      {"a program on a drive that is not mapped, taken unchecked",
+       R"({"items": [{"external_program": "c:\\doors\\go.exe"}, {}, {}]})",
+       [](auto&, auto& items) { items[0].string(item::externalProgram).assign("C:\\DOORS\\GO.EXE"); }},
       {"more items: blank ones appended, taking the members given",
        R"({"items": [{}, {}, {}, {"item_name": "new one", "price": ".5"}, {}]})",
        [](auto&, auto& items) {
@@ -302,6 +308,7 @@ struct RefusedCase {
 };
 
 TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) {
+  const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, "C=" + dir_.path());
   const std::vector<RefusedCase> cases = {
       {"settings: {}", "not JSON at line 1, column 1: 's' where a value was expected"},
       {"{\"items\": [{\"item_name\": \"\xff\"}]}", "not JSON at line 1, column 27: byte FF in a string: not UTF-8"},

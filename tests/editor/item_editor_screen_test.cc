@@ -12,6 +12,7 @@
 #include "editor/main_settings_screen.h"
 #include "editor/screen/screen_text_fixture.h"
 #include "support/fault_loop.h"
+#include "support/scoped_environment.h"
 
 namespace tlw::editor {
 namespace {
@@ -373,6 +374,7 @@ TEST_F(ItemEditorScreenTest, AnEditedLongNameIsStoredAsTheFieldHoldsIt) {
 // cursor in the field, whatever key left it. A file counts when it exists
 // and is no directory, hidden and read-only files included.
 TEST_F(ItemEditorScreenTest, TheExternalProgramMustNameAnExistingFile) {
+  const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, "C=" + dir_.path());
   ASSERT_EQ(::mkdir("PROGDIR", 0755), 0);
   tlw::testing::writeFile("PROG.EXE", {1});
   tlw::testing::writeFile(".HIDDEN.EXE", {1});
@@ -385,7 +387,7 @@ TEST_F(ItemEditorScreenTest, TheExternalProgramMustNameAnExistingFile) {
   const Case cases[] = {
       {"prog.exe", true},    {"PROG.EXE", true}, {".hidden.exe", true}, {"ro.exe", true},
       {"noprog.exe", false}, {"progdir", false}, {"prog.ex?", false},   {"*.EXE", false},
-      {"C:\\NOPROG.EXE", false}, {"PROG.EXE ", true},
+      {"C:\\NOPROG.EXE", false}, {"PROG.EXE ", true}, {"c:\\prog.exe", true},
   };
   const KeyCode leavingKeys[] = {keys::kTab,      keys::kEnter,     keys::kUp,       keys::kPgDn,
                                  keys::kPgUp,     keys::kCtrlHome,  keys::kCtrlEnd,  keys::alt('a'),
@@ -439,6 +441,7 @@ TEST_F(ItemEditorScreenTest, TheExternalProgramMustNameAnExistingFile) {
 // that: a stored name of a missing file traps Esc too, but only once the
 // sysop has entered the field.
 TEST_F(ItemEditorScreenTest, EscIsTestedOnThePreviousValue) {
+  const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, "C=" + dir_.path());
   data::ItemRecord r = namedItem("Old program");
   r.string(item::externalProgram).assign("C:\\NOPROG.EXE");
   writeItemRecords({r, namedItem("Blank program")});
@@ -475,18 +478,89 @@ TEST_F(ItemEditorScreenTest, EscIsTestedOnThePreviousValue) {
   EXPECT_EQ(itemsInFile()[0].string(item::externalProgram).text(), "");
 }
 
-TEST(ExternalProgramTest, ExistsOnlyForFilesThatAreNoDirectory) {
-  TempDir dir;
-  ASSERT_EQ(::mkdir("DIR", 0755), 0);
-  tlw::testing::writeFile("A.EXE", {});
-  platform::FileSystem& fs = platform::realFileSystem();
-  EXPECT_TRUE(externalProgramExists(fs, "A.EXE"));
-  EXPECT_TRUE(externalProgramExists(fs, dir.path() + "/A.EXE"));
-  EXPECT_FALSE(externalProgramExists(fs, "DIR"));
-  EXPECT_FALSE(externalProgramExists(fs, "a.exe"));
-  EXPECT_FALSE(externalProgramExists(fs, "A.*"));
-  EXPECT_FALSE(externalProgramExists(fs, "A.EX?"));
-  EXPECT_FALSE(externalProgramExists(fs, "A"));
+// The program is looked for as the door will look for it under DOS: a
+// drive through TLW_DOS_DRIVES, every part of the name in any letter case.
+// A name on a drive that is not mapped is taken, and the row below the
+// field says that it was not checked, until the next key; a name that
+// can be looked for and is missing keeps the sysop in the field, with the
+// whole message in the error window however long the name.
+TEST_F(ItemEditorScreenTest, TheProgramIsLookedForAsTheDoorFindsIt) {
+  for (const char* d : {"c", "c/pcb", "c/pcb/doors"}) ASSERT_EQ(::mkdir(d, 0755), 0);
+  tlw::testing::writeFile("c/pcb/doors/cdorder.exe", {1});
+  tlw::testing::writeFile("addtime.exe", {1});
+  const std::string longName = "C:\\PCB\\DOORS\\A-LONG-DIRECTORY-NAME\\NOT-THERE.EXE";
+  enum class Then { goesOn, notChecked, refused };
+  struct Case {
+    std::optional<std::string> drives;  // TLW_DOS_DRIVES
+    std::string typed;
+    Then then;
+    std::string said;  // the row below the field, or the error window's rows
+  };
+  const Case cases[] = {
+      {std::nullopt, "C:\\PCB\\DOORS\\CDORDER.EXE", Then::notChecked,
+       "C:\\PCB\\DOORS\\CDORDER.EXE not checked: drive C: is not mapped (TLW_DOS_DRIVES)"},
+      {"D=/nowhere", "\\PCB\\DOORS\\CDORDER.EXE", Then::notChecked,
+       "Not checked: the door directory's drive is not mapped (TLW_DOS_DRIVES)"},
+      {"C=" + dir_.path() + "/c", "C:\\PCB\\DOORS\\CDORDER.EXE", Then::goesOn, ""},
+      {"C=" + dir_.path() + "/c", "C:\\PCB\\DOORS\\NOPROG.EXE", Then::refused,
+       "C:\\PCB\\DOORS\\NOPROG.EXE not found! Include drive, path and filename with extension"},
+      {"C=" + dir_.path() + "/c", longName, Then::refused,
+       longName + " not found! Include drive, path and filename with extension"},
+      {std::nullopt, "ADDTIME.EXE", Then::goesOn, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drives.value_or("(unset)") + ", " + c.typed);
+    const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, c.drives);
+    writeItems({"First", "Second"});
+    EditorRun run;
+    ProbeConsole& con = run.console();
+    openItemEditor(con);
+    con.press(keys::kCtrlPgDn);
+    con.type(c.typed);
+    con.press(keys::kPgDn);
+    // Screen row 12 (interior row 11), trimmed; the error window's rows.
+    const auto belowField = [&] {
+      const std::string row = rightTrimmed(textAt(run.screen(), 12, 2, 79));
+      return row.substr(std::min(row.size(), row.find_first_not_of(' ')));
+    };
+    const auto errorRows = [&] {
+      std::string text;
+      for (int row = 10; row <= 11; ++row) {
+        std::string line = rightTrimmed(textAt(run.screen(), row, 3, 76));
+        line = line.substr(std::min(line.size(), line.find_first_not_of(' ')));
+        text += (text.empty() ? "" : " ") + line;
+      }
+      return text;
+    };
+    if (c.then == Then::refused) {
+      con.probe([&] {
+        EXPECT_EQ(errorRows(), c.said);
+        EXPECT_EQ(con.beeps(), 2);
+      });
+      con.press(keys::kEnter);
+      con.probe([&] {
+        EXPECT_EQ(run.editor().itemScreen()->currentFieldId(), kExternalProgramField);
+        EXPECT_EQ(headerShown(run.screen()), header(1, 2));
+      });
+      con.press({keys::ctrl('y'), keys::kPgDn});
+    }
+    con.probe([&] {
+      EXPECT_EQ(headerShown(run.screen()), header(2, 2));
+      EXPECT_EQ(belowField(), c.then == Then::notChecked ? c.said : "");
+      EXPECT_EQ(run.screen().at(2, 12).attr, c.then == Then::notChecked ? 0x1F : 0x31);
+      if (c.then != Then::refused) {
+        EXPECT_EQ(con.beeps(), 0);
+        EXPECT_EQ(itemsInFile()[0].string(item::externalProgram).text(), c.typed);
+      }
+    });
+    con.press(keys::kRight);  // the next key: the notice goes
+    con.probe([&] {
+      EXPECT_EQ(belowField(), "");
+      EXPECT_TRUE(screen::testing::allAttrs(run.screen(), {2, 12, 79, 12}, 0x31));
+    });
+    con.press({keys::kEsc, keys::kEsc});
+    EXPECT_EQ(run.run(), 0);
+  }
 }
 
 // --- the seven item keys on the other screens -----------------------------
