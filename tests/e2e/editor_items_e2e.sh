@@ -96,7 +96,7 @@ start() {
     rm "$DIR/TLWTRX.DAT"  # the editor makes a new one
   fi
   PANE=$(t new-window -d -P -F '#{pane_id}' -t main: -c "$DIR" \
-    "$BIN/tlwcfg TLWCFG.CFG; echo \$? >'$DIR/rc'; exec sleep 600")
+    "env -u TLW_DOS_DRIVES ${DRIVES:+TLW_DOS_DRIVES='$DRIVES'} $BIN/tlwcfg TLWCFG.CFG; echo \$? >'$DIR/rc'; exec sleep 600")
   wait_for "pane_shows \"Sysop's Name\"" || fail "$1: the main settings screen did not come up"
 }
 # Tab to "Transaction Items" and ENTER.
@@ -256,6 +256,44 @@ t send-keys -t "$PANE" -l 'cdorder.exe'
 key PageDown ' TRX 0002 of 0005 ' "$THREE"
 [ "$(dd if="$DIR/TLWTRX.DAT" bs=1 skip=70 count=11 status=none)" = CDORDER.EXE ] ||
   fail "record 0's program is not CDORDER.EXE"
+# A drive that is not mapped cannot be looked in: the name is taken, and the
+# row below the field says so until the next key.
+program_on_drive() {  # NAME HEADER-AFTER-PGDN
+  t send-keys -t "$PANE" C-PageDown
+  wait_for "pane_shows 'Program (path, name and extension) to run for this item (Blank=none)'" ||
+    fail "Ctrl-PgDn did not go to External Program"
+  t send-keys -t "$PANE" C-y
+  t send-keys -t "$PANE" -l "$1"
+  t send-keys -t "$PANE" PageDown
+}
+program_on_drive 'C:\PCB\DOORS\CDORDER.EXE'
+shows "PgDn from an unmapped drive's program" ' TRX 0003 of 0005 ' "$ADULT"
+NOTICE='C:\PCB\DOORS\CDORDER.EXE not checked: drive C: is not mapped (TLW_DOS_DRIVES)'
+[ "$(cells 12 2 79)" = "$NOTICE " ] || fail "row 12 shows '$(cells 12 2 79)'"
+t send-keys -t "$PANE" Right
+wait_for "! pane_shows 'not checked'" || fail "the notice stayed after the next key"
+back_to_main
+leave_editor
+
+# The same directory as drive C: found in lower case, or refused.
+mkdir -p "$WORK/c/pcb/doors"
+: >"$WORK/c/pcb/doors/cdorder.exe"
+DRIVES="C=$WORK/c"
+start drives
+DRIVES=""
+open_items
+program_on_drive 'C:\PCB\DOORS\CDORDER.EXE'
+shows "PgDn from a mapped drive's program" ' TRX 0002 of 0005 ' "$THREE"
+! pane_shows 'not checked' || fail "a program on a mapped drive was not checked"
+program_on_drive 'C:\PCB\DOORS\NOPROG.EXE'
+wait_for "pane_shows 'C:\\PCB\\DOORS\\NOPROG.EXE not found! Include drive, path and filename with'" ||
+  fail "no error window for a program missing on a mapped drive"
+pane_shows '  extension  ' || fail "the error's text is cut"
+t send-keys -t "$PANE" Enter
+wait_for "! pane_shows 'not found!'" || fail "the error window did not close"
+header_is ' TRX 0002 of 0005 ' || fail "PgDn left the item despite the missing program"
+t send-keys -t "$PANE" C-y
+key PageDown ' TRX 0003 of 0005 ' "$ADULT"
 back_to_main
 leave_editor
 
