@@ -39,11 +39,11 @@ bool isBatchCommand(const std::vector<std::string>& words);
 // Runs the command and returns the exit code: 0 when it did its work; 1
 // after a message when an argument is missing, a file does not exist, the
 // settings file is too short, FILE cannot be read (it is opened for reading
-// only), or the JSON is refused (then no file has been touched); --dump
-// writes its output as it is made, so a dump that fails partway has written
-// a part of the document, never all of it; the error number, after the run-time
-// error report, when a file operation failed. Words after the command's
-// arguments are ignored, as the editor ignores them.
+// only), or the JSON is refused (then no file has been touched); the error
+// number, after the run-time error report, when a file operation failed.
+// --dump writes its output as it is made, so a dump that fails partway has
+// written a part of the document, never all of it. Words after the
+// command's arguments are ignored, as the editor ignores them.
 // REQUIRES: isBatchCommand(words).
 int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem& fs, const BatchStreams& streams);
 
