@@ -9,6 +9,9 @@
 // anything was shown, what was held is simply forgotten; else it is all
 // drawn, in the order it was asked for, before the console shows the screen
 // and before anything else writes cells (ScreenCells::catchUp).
+//
+// The desktop's ScreenCells keeps every hold and draws it (screen_cells.h);
+// a window drawn late holds its own writes (window.h).
 #pragma once
 
 #include <cstddef>
@@ -30,8 +33,8 @@ class EntryScreen::HeldRedraw final : public HeldDrawing {
   HeldRedraw(const HeldRedraw&) = delete;
   HeldRedraw& operator=(const HeldRedraw&) = delete;
 
-  // Holds the screen's drawing in place, as it is now, until the desktop
-  // catches up.
+  // Holds the screen's drawing in place, as it is now, until the desktop's
+  // cells catch up.
   void hold();
   // Forgets what is held, drawn over or gone with the window.
   void forget();
