@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/backup_file.h"
 #include "data/directory_lock.h"
 #include "data/door_files.h"
 #include "data/file_replacement.h"
@@ -32,13 +33,17 @@ constexpr std::string_view kUsage =
     "Files (names in any letter case, as on DOS):\n"
     "  SETTINGS-FILE  replaced in one step, once the converted record is on the\n"
     "                 disk in a new work file beside it; its rights are kept\n"
+    "  SETTINGS-FILE.BAK\n"
+    "                 the file as it was, kept first (.bak for a lower-case\n"
+    "                 name); to go back: cp SETTINGS-FILE.BAK SETTINGS-FILE\n"
     "\n"
     "Exit status:\n"
     "  0  converted\n"
     "  1  no SETTINGS-FILE named, it cannot be opened, is already of version\n"
     "     1.1, or is in use by another Tillwright program\n"
     "  2  an unknown option\n"
-    "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
+    "  N  a file operation failed with error N (\"Runtime error NNN at ...\"), or\n"
+    "     the backup could not be written (a message naming it; nothing changed)\n"
     "\n"
     "Full documentation: man tlw10-11\n";
 
@@ -75,6 +80,13 @@ int convert(const std::string& given, ProgramContext& context) {
   }
   input.close();
   io.ioCheck();
+
+  // One step back: the version 1.0 file is kept as it was.
+  const std::string backup = data::backupNameOf(io, name);
+  if (int error = data::writeBackup(io, name, backup, data::FileReplacement::InPlace::allowed); error != 0) {
+    context.errors.write("tlw10-11: " + data::backupFailure(backup, error) + "; nothing converted.\n");
+    return error;
+  }
 
   data::FileReplacement replacement(io, name, data::FileReplacement::InPlace::allowed);
   data::RecordFile output(io, SettingsRecord::kSize);

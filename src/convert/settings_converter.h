@@ -4,6 +4,8 @@
 // input (FileReplacement), made durable, and renamed over the input in one
 // atomic step, so the input is never erased before its replacement is in
 // place; it keeps the input's rights, and a link at the name stays a link.
+// The input as it was is kept first as NAME.BAK (data/backup_file.h); a
+// backup that cannot be written stops the conversion, nothing changed.
 // A file of version 1.1 (a multiple of 62 bytes and not of 55), one of the
 // programs' own files and one too long for the format are refused.
 #pragma once

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "data/backup_file.h"
 #include "data/program_exit.h"
 #include "data/record_runs.h"
 #include "editor/batch_files.h"
@@ -171,6 +172,16 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
     changed.push_back(&*newSettings);
   }
   if (NewVersion* newItems = items.changed()) changed.push_back(newItems);
+  // One step back for each file replaced (the export, made afresh from
+  // them on every run, has none); a backup that cannot be made stops the
+  // change.
+  for (const NewVersion* f : changed) {
+    const std::string backup = data::backupNameOf(io, f->target());
+    if (int error = data::writeBackup(io, f->target(), backup, data::FileReplacement::InPlace::refused); error != 0) {
+      streams.errors.write("tlwcfg: " + data::backupFailure(backup, error) + "; nothing was changed\n");
+      return error;
+    }
+  }
   replaceFiles(changed);
 
   // Then the export, as leaving the editor writes it.

@@ -14,13 +14,25 @@ namespace tlw::editor {
 
 using platform::err::kFileNotFound;
 
+namespace {
+
+// Thrown from inside the screens when the sysop leaves without saving: it
+// unwinds every open screen without the saves that leaving them runs.
+struct LeftWithoutSaving {};
+
+}  // namespace
+
 Editor::Editor(EditorEnvironment environment)
     : env_(environment),
       io_(environment.fs),
       data_(io_),
       desktop_(environment.console),
       messages_(desktop_),
-      operations_(data_, desktop_) {}
+      operations_(data_, desktop_),
+      changes_(data_, messages_, environment.console) {
+  keys_.bindKey(screen::cmdLeaveUnsaved, platform::keys::kCtrlBreak);
+  keys_.setLeaveProcedure([this](bool fieldEdited) { leaveWithoutSaving(fieldEdited); });
+}
 
 Editor::~Editor() {
   // Reached with screens still built only when a failure ends the run: the
@@ -44,11 +56,18 @@ int Editor::buildScreens() {
   return built.status;
 }
 
-int Editor::openSettings(const std::string& name) {
+int Editor::openSettings(const std::string& name, const std::string& given) {
   data::RecordFile& file = data_.settingsFile;
   file.open(name);
   int opened = io_.ioResult();
   if (opened == kFileNotFound) {
+    // A mistyped name would otherwise become an empty settings file, and
+    // leaving would write blank settings into the door's TLWITEMS.DAT.
+    if (!messages_.askYesNo(given + " does not exist. Create a new settings file? (Y/N)")) {
+      env_.errors.write("tlwcfg: " + given + " was not created; nothing was changed.\n");
+      const platform::EndRequest end = env_.console.endRequest();
+      return end ? end.exitCode() : 1;
+    }
     file.create(name);
     io_.ioCheck();
     newSettingsFile_ = true;
@@ -80,7 +99,7 @@ int Editor::openSettings(const std::string& name) {
   return -1;
 }
 
-void Editor::openItemFile() {
+bool Editor::openItemFile() {
   data::RecordFile& file = data_.itemFile;
   const std::string& name = data_.names.itemFile;
   file.open(name);
@@ -100,7 +119,8 @@ void Editor::openItemFile() {
     io_.ioCheck();
     file.read(data_.item.bytes);
     io_.ioCheck();
-    return;
+    data_.storedItem = data_.item;
+    return true;
   }
   io_.note(opened);
   io_.ioCheck();
@@ -111,6 +131,13 @@ void Editor::openItemFile() {
     file.read(data_.item.bytes);
     io_.ioCheck();
   }
+  data_.storedItem = data_.item;
+  return false;
+}
+
+void Editor::leaveWithoutSaving(bool fieldEdited) {
+  if (changes_.anythingChanged(fieldEdited) && !messages_.askYesNo("Leave without saving? (Y/N)")) return;
+  throw LeftWithoutSaving{};
 }
 
 void Editor::mainLoop() {
@@ -124,7 +151,8 @@ void Editor::mainLoop() {
         exportItemList(data_);
         break;
       case screen::cmdNested:
-        if (main_->currentFieldId() == kTransactionItemsField) runItemEditor(*items_, operations_);
+        if (main_->currentFieldId() == kTransactionItemsField)
+          runItemEditor(*items_, operations_, [this] { return changes_.beforeItemFileChange(); });
         if (main_->currentFieldId() == kAcceptableCardsField) runCardScreen(*cards_);
         break;
       default:
@@ -168,10 +196,16 @@ int Editor::run(const std::vector<std::string>& words) {
   const std::string settingsName = data::findDoorFile(io_, given);
   data_.names = data::findDoorNames(io_);
   data::refuseOwnFileAsSettings(io_, settingsName);
-  if (int code = openSettings(settingsName); code >= 0) return code;
-  openItemFile();
+  if (int code = openSettings(settingsName, given); code >= 0) return code;
+  const bool newItemFile = openItemFile();
+  changes_.begin(settingsName, newSettingsFile_, newItemFile);
   if (newSettingsFile_) showNewSettingsNotice(*main_, words.front());
-  mainLoop();
+  try {
+    mainLoop();
+  } catch (const LeftWithoutSaving&) {
+    changes_.putBack();
+    return kLeftWithoutSavingExitCode;
+  }
   shutDown();
   const platform::EndRequest end = env_.console.endRequest();
   return end ? end.exitCode() : 0;

@@ -1,9 +1,10 @@
 // TLWCFG: the configuration editor from start to end. It builds the three
-// entry screens, checks the command line, opens (or creates) the settings
-// file and TLWTRX.DAT, runs the main settings screen until the sysop leaves
-// it (every way out saves the settings and writes TLWITEMS.DAT) and shuts
-// down. It owns the files, the two records the screens edit in place, and
-// the screens.
+// entry screens, checks the command line, opens (or, once the sysop agrees,
+// creates) the settings file and TLWTRX.DAT, runs the main settings screen
+// until the sysop leaves it (Esc and the other ways out save the settings
+// and write TLWITEMS.DAT; Ctrl-C leaves without saving, every file as it
+// was at the start) and shuts down. It owns the files, the two records the
+// screens edit in place, and the screens.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "editor/editor_data.h"
 #include "editor/item_operations.h"
 #include "editor/message_windows.h"
+#include "editor/run_changes.h"
 #include "editor/screen/entry_screen.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -21,8 +23,13 @@
 
 namespace tlw::editor {
 
+// The exit code of a run left without saving (Ctrl-C, then Y): 128 +
+// SIGINT, what a shell shows for a program that Ctrl-C ends.
+inline constexpr int kLeftWithoutSavingExitCode = 130;
+
 // What the editor touches outside itself. The console is shown from the
-// first processing of the main settings screen on; the console lines before
+// first window on (the question for a missing settings file, else the first
+// processing of the main settings screen); the console lines before
 // that go to `out`, other messages to `errors` (standard error unless a test
 // gives its own), and the pause after the usage message is taken on
 // `clock`.
@@ -44,7 +51,11 @@ class Editor {
   // Runs the editor on the command line's words (the first names the
   // settings file, the rest are ignored) and returns the exit code: 0 after
   // the sysop left the main settings screen (settings saved, TLWITEMS.DAT
-  // written); the end request's exit code (128 + signal) after the console
+  // written); kLeftWithoutSavingExitCode after Ctrl-C (asked first when
+  // anything was changed), with the settings file, TLWTRX.DAT and
+  // TLWITEMS.DAT as they were when the run began; 1, nothing created, when
+  // the settings file does not exist and the sysop does not want it made;
+  // the end request's exit code (128 + signal) after the console
   // asked to end (a lost line, a signal to stop), which leaves every open
   // screen as Esc would and so saves and writes the same; 1, with a message
   // and no file touched, when the screens cannot be built, no name was given
@@ -58,7 +69,8 @@ class Editor {
   // files; a file too long for the formats is refused when opened. Each
   // refusal ends the run with data::ProgramExit, nothing touched.
   //
-  // Only a missing settings file or TLWTRX.DAT (error 2) is created; any
+  // Only a missing settings file (once the sysop agrees) or TLWTRX.DAT
+  // (error 2) is created; any
   // other failure to open one, like every failed file operation after it,
   // ends the run with data::RuntimeError, and a sort that cannot hold the
   // items with data::ProgramExit (runEditor reports both). The settings and
@@ -73,10 +85,15 @@ class Editor {
 
  private:
   int buildScreens();
-  // Opens (or, when missing, creates) the settings file and reads record 0.
-  // Returns -1 to go on, or the exit code when the run must end.
-  int openSettings(const std::string& name);
-  void openItemFile();
+  // Opens (or, when missing and the sysop agrees, creates) the settings
+  // file `name` (`given` on the command line) and reads record 0. Returns -1
+  // to go on, or the exit code when the run must end.
+  int openSettings(const std::string& name, const std::string& given);
+  // Opens or creates TLWTRX.DAT; true when it was created.
+  bool openItemFile();
+  // Ctrl-C: leaves without saving (asking first when anything would be
+  // lost), or returns to let the sysop go on.
+  void leaveWithoutSaving(bool fieldEdited);
   void mainLoop();
   void shutDown();
 
@@ -87,6 +104,7 @@ class Editor {
   screen::KeyTable keys_;
   MessageWindows messages_;
   ItemOperations operations_;
+  RunChanges changes_;
   std::unique_ptr<screen::EntryScreen> main_;
   std::unique_ptr<screen::EntryScreen> items_;
   std::unique_ptr<screen::EntryScreen> cards_;

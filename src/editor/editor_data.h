@@ -20,6 +20,10 @@ struct EditorData {
   data::RecordFile itemFile{io, data::ItemRecord::kSize};
   data::SettingsRecord settings;
   data::ItemRecord item;
+  // The current item as its record in the item file holds it (all zero
+  // while the file is empty): what the item shown is compared with to tell
+  // whether saving it changes the file.
+  data::ItemRecord storedItem;
   data::DoorNames names;
   bool endFlag = false;
 };

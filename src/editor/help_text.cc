@@ -90,6 +90,10 @@ const Entry kTable[] = {
 
 }  // namespace
 
+std::string_view helpKeysFor(int helpIndex) {
+  return helpIndex >= 0 && helpIndex < 10 ? " ESC=Save and Exit   Ctrl-C=Exit without Saving " : "";
+}
+
 std::optional<HelpLines> helpFor(int helpIndex) {
   for (const Entry& entry : kTable) {
     if (entry.helpIndex != helpIndex) continue;

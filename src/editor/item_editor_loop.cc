@@ -4,10 +4,40 @@
 
 namespace tlw::editor {
 
-void runItemEditor(screen::EntryScreen& items, ItemOperations& operations) {
+namespace {
+
+bool savesFirst(screen::Command command) {
+  switch (command) {
+    case screen::cmdQuit:
+    case screen::cmdError:
+    case screen::cmdDone:
+    case cmdPrevItem:
+    case cmdNextItem:
+    case cmdFirstItem:
+    case cmdLastItem:
+    case cmdAddItem:
+    case cmdSortItems:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Adding, deleting and sorting rewrite the file whatever the item shown.
+bool rewritesFile(screen::Command command) {
+  return command == cmdAddItem || command == cmdDeleteItem || command == cmdSortItems;
+}
+
+}  // namespace
+
+void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
+                   const std::function<bool()>& mayChangeItemFile) {
   for (bool end = false; !end;) {
     items.process();
-    switch (items.lastCommand()) {
+    const screen::Command command = items.lastCommand();
+    const bool changes = rewritesFile(command) || (savesFirst(command) && operations.saveChangesFile());
+    if (changes && mayChangeItemFile && !mayChangeItemFile()) continue;
+    switch (command) {
       case screen::cmdQuit:
       case screen::cmdError:
       case screen::cmdDone:

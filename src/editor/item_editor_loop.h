@@ -3,11 +3,18 @@
 // screen shrink away to uncover the main settings screen.
 #pragma once
 
+#include <functional>
+
 #include "editor/item_operations.h"
 #include "editor/screen/entry_screen.h"
 
 namespace tlw::editor {
 
-void runItemEditor(screen::EntryScreen& items, ItemOperations& operations);
+// `mayChangeItemFile` is asked before a command changes the item file (a
+// save that writes other bytes, an add, a delete, a sort): when it says no,
+// the command is not carried out and the sysop stays on the item as it is.
+// Without it every change is made.
+void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
+                   const std::function<bool()>& mayChangeItemFile = {});
 
 }  // namespace tlw::editor

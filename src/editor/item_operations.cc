@@ -89,12 +89,21 @@ void ItemOperations::seekCurrent() {
 void ItemOperations::readCurrent() {
   editor_.itemFile.read(editor_.item.bytes);
   editor_.io.ioCheck();
+  editor_.storedItem = editor_.item;
 }
 
 void ItemOperations::saveItem() {
   seekCurrent();
   editor_.itemFile.write(editor_.item.bytes);
   editor_.io.ioCheck();
+  editor_.storedItem = editor_.item;
+}
+
+bool ItemOperations::saveChangesFile() {
+  if (editor_.item.bytes != editor_.storedItem.bytes) return true;
+  const std::int32_t n = editor_.itemFile.size();
+  editor_.io.ioCheck();
+  return n == 0;
 }
 
 void ItemOperations::showPreviousItem() {
@@ -146,6 +155,7 @@ void ItemOperations::addItem() {
   editor_.io.ioCheck();
   editor_.itemFile.write(editor_.item.bytes);
   editor_.io.ioCheck();
+  editor_.storedItem = editor_.item;
 }
 
 template <typename Writer>
@@ -208,6 +218,7 @@ void ItemOperations::deleteItem() {
     readCurrent();
   } else {
     editor_.item = ItemRecord{};
+    editor_.storedItem = editor_.item;
   }
 }
 
@@ -268,6 +279,7 @@ void ItemOperations::sortItems(std::size_t maxItems) {
   if (collected > 0) {
     auto last = recordAt(items, collected - 1);
     std::copy(last.begin(), last.end(), editor_.item.bytes.begin());
+    editor_.storedItem = editor_.item;
   }
   file.seek(static_cast<std::int32_t>(collected));
   io.ioCheck();

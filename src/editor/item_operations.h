@@ -32,6 +32,9 @@ class ItemOperations {
   // Writes the current item back to its own record (record 0 of an empty
   // file); the position is unchanged (1 for a file that was empty).
   void saveItem();
+  // True when saveItem would change the item file: the current item differs
+  // from its record (EditorData::storedItem), or the file is empty.
+  bool saveChangesFile();
   // Each called right after saveItem.
   void showPreviousItem();
   void showNextItem();

@@ -1,5 +1,9 @@
 #include "editor/message_windows.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "data/text_forms.h"
 #include "editor/screen/screen_text.h"
 
@@ -55,8 +59,9 @@ void MessageWindows::closePrompt() {
   if (prompt_) prompt_->eraseWindow();
 }
 
-void MessageWindows::showHelp(const HelpLines& lines) {
+void MessageWindows::showHelp(const HelpLines& lines, std::string_view keys) {
   std::unique_ptr<screen::Window> help = open(kHelpInterior);
+  if (!keys.empty()) help->addHeader(keys, screen::HeaderPlace::topCentre);
   help->addHeader("Press Any Key", screen::HeaderPlace::bottomCentre);
   help->drawWindow();
   help->setCursorShape(platform::CursorShape::hidden);
@@ -86,6 +91,35 @@ void MessageWindows::showError(std::string_view text) {
   screen::disposeWindow(error);
 }
 
+bool MessageWindows::askYesNo(std::string_view question) {
+  // The lines in the error window's 74 columns, between a blank row above
+  // and below; as many as the screen holds, the last of them kept.
+  constexpr std::size_t kMostLines = 19;
+  std::vector<std::string> lines = screen::wrapText(question, kErrorTextWidth);
+  if (lines.size() > kMostLines) lines.erase(lines.begin(), lines.end() - kMostLines);
+  const int height = static_cast<int>(lines.size()) + 2;
+  const int top = std::max(2, 11 - height / 2);
+  std::unique_ptr<screen::Window> window = open({kErrorInterior.x1, top, kErrorInterior.x2, top + height - 1});
+  window->drawWindow();
+  window->setCursorShape(platform::CursorShape::hidden);
+  for (int row = 1; row <= height; ++row) {
+    const std::string_view line =
+        row == 1 || row == height ? std::string_view() : std::string_view(lines[static_cast<std::size_t>(row - 2)]);
+    window->writeAt(screen::centre(line, ' ', kErrorTextWidth), row, 1, kMessageText);
+  }
+  bool yes = false;
+  for (bool answered = false; !answered;) {
+    const platform::Input input = desktop_.console().readInput();
+    if (input.kind != platform::Input::Kind::key) continue;
+    const platform::KeyCode key = input.key;
+    yes = key == 'y' || key == 'Y';
+    answered = yes || key == 'n' || key == 'N' || key == platform::keys::kEsc || key == platform::keys::kCtrlBreak;
+  }
+  window->setCursorShape(platform::CursorShape::normal);
+  screen::disposeWindow(window);
+  return yes;
+}
+
 void MessageWindows::showErrorLine(int unitCode, int errorCode, std::string_view message) {
   std::string text = "ERROR: " + data::formatInteger(unitCode & 0xFF) +
                      data::formatInteger(static_cast<std::uint16_t>(errorCode)) + "  " + std::string(message);
@@ -96,7 +130,7 @@ void MessageWindows::showErrorLine(int unitCode, int errorCode, std::string_view
 }
 
 void MessageWindows::fieldHelp(int helpIndex) {
-  if (std::optional<HelpLines> lines = helpFor(helpIndex)) showHelp(*lines);
+  if (std::optional<HelpLines> lines = helpFor(helpIndex)) showHelp(*lines, helpKeysFor(helpIndex));
 }
 
 void MessageWindows::serve(screen::EntryScreen& screen) {

@@ -35,11 +35,19 @@ class MessageWindows {
   // bottom frame; returns when a key has been pressed or the mouse clicked
   // (the key or click is consumed; wheel steps and pastes are dropped), with
   // the window gone.
-  void showHelp(const HelpLines& lines);
+  // `keys`, when not empty, goes on the top frame (the main settings
+  // screen's help names the ways out there).
+  void showHelp(const HelpLines& lines, std::string_view keys = {});
   // Shows `text` (in as many rows as it takes, 74 characters each) and
   // "Press Any Key", beeps, and returns after a key press or a click, as
   // showHelp.
   void showError(std::string_view text);
+  // Shows `question` centred, in as many rows as it takes as showError's
+  // text, and waits for the answer: true for Y,
+  // false for N, Esc or Ctrl-C, the answers that change nothing. Other
+  // keys, clicks, wheel steps and pastes are dropped. The window is gone
+  // when it returns.
+  bool askYesNo(std::string_view question);
   // The entry screens' error hook: "ERROR: " with the unit code and the
   // error code (as an unsigned 16-bit number) run together, two blanks and
   // the message, written over the top row in 0x70; holds for two seconds.

@@ -88,7 +88,8 @@ TEST_F(ConverterProgramsTest, SettingsConverterUsageAndConversion) {
   Bytes expected = settingsV10();
   expected.insert(expected.end(), {0, 0, 0, 0, 0, 1, 1});
   EXPECT_EQ(readFile("BBS.CFG"), expected);
-  EXPECT_EQ(directoryEntries(), Names{"BBS.CFG"});
+  EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "BBS.CFG.BAK"}));
+  EXPECT_EQ(readFile("BBS.CFG.BAK"), settingsV10());
 }
 
 TEST_F(ConverterProgramsTest, ItemConverterConvertsAndRefusesASecondRun) {
@@ -164,14 +165,28 @@ class SysopDirectory : public ::testing::Test {
   TempDir dir_;
 };
 
+// The backup comes first, and in a read-only directory it can only be an
+// old one rewritten in place; then the settings file is converted in place.
 TEST_F(SysopDirectory, InAReadOnlyDirectoryTheSettingsFileIsConvertedInPlace) {
   put("BBS.CFG", settingsV10(), 0640);
+  put("BBS.CFG.BAK", Bytes(100, 1), 0600);
   ProgramResult r = runIn("tlw10-11", {"BBS.CFG"}, true);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(readFile("RO/BBS.CFG"), converted());
+  EXPECT_EQ(readFile("RO/BBS.CFG.BAK"), settingsV10());
   struct stat st{};
   ASSERT_EQ(::stat("RO/BBS.CFG", &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(SysopDirectory, InAReadOnlyDirectoryWithoutRoomForTheBackupNothingIsConverted) {
+  put("BBS.CFG", settingsV10(), 0640);
+  ProgramResult r = runIn("tlw10-11", {"BBS.CFG"}, true);
+  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.errors, "tlw10-11: BBS.CFG.BAK could not be written (error 5, access denied); nothing converted.\n");
+  EXPECT_EQ(readFile("RO/BBS.CFG"), settingsV10());
+  EXPECT_FALSE(fileExists("RO/BBS.CFG.BAK"));
 }
 
 TEST_F(SysopDirectory, InAReadOnlyDirectoryTheItemFileNeedsANewFileForItsBackup) {
@@ -206,7 +221,7 @@ TEST_F(ConverterProgramsTest, LowerCaseFilesAreConvertedUnderTheirOwnNames) {
   writeFile("bbs.cfg", settingsV10());
   EXPECT_EQ(runProgram(builtProgram("tlwtrxcv"), {}).exitCode, 0);
   EXPECT_EQ(runProgram(builtProgram("tlw10-11"), {"BBS.CFG"}).exitCode, 0);
-  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX11.DAT", "bbs.cfg", "tlwtrx.dat"}));
+  EXPECT_EQ(directoryEntries(), (Names{"TLWTRX11.DAT", "bbs.cfg", "bbs.cfg.bak", "tlwtrx.dat"}));
   EXPECT_EQ(readFile("tlwtrx.dat").size(), 290u);
   EXPECT_EQ(readFile("TLWTRX11.DAT"), itemsV10(2));
   EXPECT_EQ(readFile("bbs.cfg").size(), 62u);

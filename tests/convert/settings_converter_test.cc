@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/backup_file.h"
 #include "support/fault_loop.h"
 
 namespace tlw::convert {
@@ -104,7 +105,8 @@ TEST_F(SettingsConverterTest, ConvertsInPlace) {
     EXPECT_EQ(run({"S.CFG"}), 0);
     EXPECT_EQ(out_.text(), "");
     EXPECT_EQ(readFile("S.CFG"), c.expected);
-    EXPECT_EQ(directoryEntries(), Names{"S.CFG"});
+    EXPECT_EQ(directoryEntries(), (Names{"S.CFG", "S.CFG.BAK"}));
+    EXPECT_EQ(readFile("S.CFG.BAK"), c.input);
   }
 }
 
@@ -132,7 +134,7 @@ TEST_F(SettingsConverterTest, WhatLiesAtTheOldWorkNameIsLeftAlone) {
   EXPECT_EQ(run({"S.CFG"}), 0);
   EXPECT_EQ(readFile("S.CFG"), expectedConversion(versionOneRecord()));
   EXPECT_EQ(readFile("VICTIM"), Bytes(3, 0xEE));
-  EXPECT_EQ(directoryEntries(), (Names{"S.CFG", "TLWCFG.NEW", "VICTIM"}));
+  EXPECT_EQ(directoryEntries(), (Names{"S.CFG", "S.CFG.BAK", "TLWCFG.NEW", "VICTIM"}));
 }
 
 TEST_F(SettingsConverterTest, FindsTheNameInAnyLetterCase) {
@@ -171,8 +173,23 @@ TEST_F(SettingsConverterTest, EveryFailureLeavesOldOrNewData) {
         [&](const tlw::testing::FaultRun& r) {
           Bytes now = readFile("S.CFG");
           EXPECT_TRUE(now == input || now == converted);
-          EXPECT_EQ(directoryEntries(), Names{"S.CFG"}) << "a work file is left behind";
-          if (r.call == "open") {  // the first open is handled by the program itself
+          // The backup, when there is one, is the file as it was.
+          if (fileExists("S.CFG.BAK")) {
+            EXPECT_EQ(readFile("S.CFG.BAK"), input);
+            EXPECT_EQ(directoryEntries(), (Names{"S.CFG", "S.CFG.BAK"})) << "a work file is left behind";
+          } else {
+            EXPECT_EQ(directoryEntries(), Names{"S.CFG"}) << "a work file is left behind";
+          }
+          // A backup that cannot be written stops the conversion.
+          if (errors_.text().find("could not be written") != std::string::npos) {
+            EXPECT_EQ(now, input);
+            EXPECT_EQ(r.exitCode, error);
+            EXPECT_EQ(errors_.text(), "tlw10-11: " + data::backupFailure("S.CFG.BAK", error) +
+                                          "; nothing converted.\n");
+            return;
+          }
+          if (r.call == "open" && out_.text().ends_with("not found!\r\n")) {
+            // the first open is handled by the program itself
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(out_.text(), "S.CFG not found!\r\n");
             return;

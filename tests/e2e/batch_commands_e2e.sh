@@ -2,8 +2,9 @@
 # End to end: the built tlwcfg's commands without a screen, run the way a
 # script runs them: with no terminal at all (a new session, standard input
 # from a pipe or /dev/null), output redirected. --dump of the demo door,
-# an edit with a text tool, --load from a file and from standard input,
-# --export, refused input on standard error, and --help naming the commands.
+# an edit with a text tool, --load from a file and from standard input (and
+# the backups of the files it replaced), --export, refused input on
+# standard error, and --help naming the commands.
 # Usage: batch_commands_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -33,6 +34,7 @@ grep -q '"sysop_name": "Marta Kowalczyk"' dump.json || fail "the dump lacks the 
 run --load TLWCFG.CFG dump.json </dev/null 2>err.txt || fail "--load of the dump exited $?: $(cat err.txt)"
 cmp -s old.cfg TLWCFG.CFG || fail "--load of the dump changed the settings file"
 cmp -s old.dat TLWTRX.DAT || fail "--load of the dump changed TLWTRX.DAT"
+[ ! -e TLWCFG.CFG.BAK ] && [ ! -e TLWTRX.DAT.BAK ] || fail "--load that changed nothing made a backup"
 [ -f TLWITEMS.DAT ] || fail "--load wrote no TLWITEMS.DAT"
 cp TLWITEMS.DAT loaded.exp
 run --export TLWCFG.CFG </dev/null 2>err.txt || fail "--export exited $?: $(cat err.txt)"
@@ -42,6 +44,14 @@ cmp -s loaded.exp TLWITEMS.DAT || fail "--export differs from the export --load 
 sed 's/"price": "30"/"price": "35.5"/' dump.json | run --load TLWCFG.CFG - 2>err.txt ||
   fail "--load from standard input exited $?: $(cat err.txt)"
 sed -n 10p TLWITEMS.DAT | grep -q '^35.50' || fail "the export does not show the new price: $(sed -n 10p TLWITEMS.DAT)"
+# The item file it replaced is kept as it was; the settings, unchanged,
+# have no backup, nor has the export.
+cmp -s old.dat TLWTRX.DAT.BAK || fail "TLWTRX.DAT.BAK is not the item file from before --load"
+[ ! -e TLWCFG.CFG.BAK ] && [ ! -e TLWITEMS.DAT.BAK ] || fail "--load backed up a file it did not replace"
+sed 's/"sysop_name": "Marta Kowalczyk"/"sysop_name": "Marta K"/' dump.json | run --load TLWCFG.CFG - 2>err.txt ||
+  fail "--load of a new name exited $?: $(cat err.txt)"
+cmp -s old.cfg TLWCFG.CFG.BAK || fail "TLWCFG.CFG.BAK is not the settings file from before --load"
+[ "$(stat -c %a TLWCFG.CFG.BAK)" = "$(stat -c %a TLWCFG.CFG)" ] || fail "TLWCFG.CFG.BAK has not the rights of TLWCFG.CFG"
 
 cp TLWTRX.DAT before.dat
 set +e

@@ -3,8 +3,8 @@
 # them. A directory copied from DOS in lower case, edited and converted; a
 # second tlwcfg while one runs (the door still reads its export); a settings
 # name that is one of the programs' own files; an item file of 4 GiB
-# (sparse); and a 0660 TLWTRX.DAT of another group and a TLWITEMS.DAT
-# reached through a link, after a pack, a sort and an exit.
+# (sparse); and a 0660 TLWTRX.DAT of another group (and its backup) and a
+# TLWITEMS.DAT reached through a link, after a pack, a sort and an exit.
 # Usage: door_directory_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -64,18 +64,21 @@ export_items() { sed -n 7p "$1" | tr -d '\r'; }
 demo lower
 (cd "$DIR" && mv TLWCFG.CFG tlwcfg.cfg && mv TLWTRX.DAT tlwtrx.dat)
 printf 'old export\r\n' >"$DIR/tlwitems.dat"
+cp "$DIR/tlwtrx.dat" "$WORK/lower-items"
 editor lower TLWCFG.CFG
 on_main
 pack_sort_and_leave lower
-[ "$(cd "$DIR" && ls | grep -v '\.\(out\|rc\)$' | tr '\n' ' ')" = "tlwcfg.cfg tlwitems.dat tlwtrx.dat " ] ||
+# The items as they were before the pack are kept, under a lower-case name.
+[ "$(cd "$DIR" && ls | grep -v '\.\(out\|rc\)$' | tr '\n' ' ')" = "tlwcfg.cfg tlwitems.dat tlwtrx.dat tlwtrx.dat.bak " ] ||
   fail "the lower-case directory now holds: $(ls "$DIR" | tr '\n' ' ')"
+cmp -s "$DIR/tlwtrx.dat.bak" "$WORK/lower-items" || fail "tlwtrx.dat.bak is not the item file from before the pack"
 [ "$(items_in "$DIR/tlwtrx.dat")" = 4 ] || fail "tlwtrx.dat holds $(items_in "$DIR/tlwtrx.dat") items"
 [ "$(export_items "$DIR/tlwitems.dat")" = 4 ] || fail "tlwitems.dat lists $(export_items "$DIR/tlwitems.dat") items"
 
 demo lower10 --v10
 (cd "$DIR" && mv TLWCFG.CFG tlwcfg.cfg && mv TLWTRX.DAT tlwtrx.dat)
 (cd "$DIR" && "$BIN/tlw10-11" TLWCFG.CFG && "$BIN/tlwtrxcv" >/dev/null) || fail "converting the lower-case files failed"
-[ "$(cd "$DIR" && ls | tr '\n' ' ')" = "TLWTRX11.DAT tlwcfg.cfg tlwtrx.dat " ] ||
+[ "$(cd "$DIR" && ls | tr '\n' ' ')" = "TLWTRX11.DAT tlwcfg.cfg tlwcfg.cfg.bak tlwtrx.dat " ] ||
   fail "the converted lower-case directory holds: $(ls "$DIR" | tr '\n' ' ')"
 [ "$(stat -c %s "$DIR/tlwcfg.cfg")" = 62 ] || fail "tlwcfg.cfg was not converted"
 [ "$(stat -c %s "$DIR/tlwtrx.dat")" = 725 ] || fail "tlwtrx.dat was not converted"
@@ -139,6 +142,8 @@ on_main
 pack_sort_and_leave rights
 [ "$(stat -c '%a %g' "$DIR/TLWTRX.DAT")" = "660 $group" ] ||
   fail "TLWTRX.DAT is now $(stat -c '%a %g' "$DIR/TLWTRX.DAT"), expected 660 $group"
+[ "$(stat -c '%a %g' "$DIR/TLWTRX.DAT.BAK")" = "660 $group" ] ||
+  fail "TLWTRX.DAT.BAK is $(stat -c '%a %g' "$DIR/TLWTRX.DAT.BAK"), expected the rights of TLWTRX.DAT"
 [ "$(items_in "$DIR/TLWTRX.DAT")" = 4 ] || fail "TLWTRX.DAT holds $(items_in "$DIR/TLWTRX.DAT") items"
 [ -L "$DIR/TLWITEMS.DAT" ] || fail "TLWITEMS.DAT is no longer a link"
 [ "$(stat -c %a "$WORK/door-export/items.txt")" = 600 ] ||

@@ -4,7 +4,8 @@
 # back (characters and colours) and checks the files afterwards: the main
 # settings screen, its prompt line, F1 help, the error line, PgDn, a paste and
 # a click, the ways
-# out (Esc, Ctrl-J, Ctrl-K D), a new settings file, the refused version 1.0
+# out (Esc, Ctrl-J, Ctrl-K D), a mistyped settings name, Ctrl-C and Y after
+# changes, a new settings file, the refused version 1.0
 # settings, the missing argument, the run-time error report on the shell's
 # screen, and the monochrome display.
 # Usage: editor_main_e2e.sh <bin dir> <helper dir>
@@ -195,9 +196,57 @@ wait_ended
 expect_rc 0
 [ "$(md5sum <"$E")" = "$first_export" ] || fail "a run that changed nothing changed the export"
 
+# --- A mistyped settings name: asked, and N leaves every file as it was ------
+mkdir "$WORK/typo"
+"$DEMO" "$WORK/typo"
+before=$(cd "$WORK/typo" && ls -l --time-style=full-iso && md5sum *)
+start typo -- TLWCFG.CGF
+wait_cells 11 3 "$(printf '%7s%s%7s' '' "TLWCFG.CGF does not exist. Create a new settings file? (Y/N)" '')" "the question"
+expect_style 11 10 "97 41 " "the question"
+keys x Enter
+sleep 0.3
+pane_shows "Create a new settings file" || fail "a key other than Y or N answered the question"
+keys n
+wait_ended
+expect_rc 1
+expect_restored "N to the question"
+pane_shows "tlwcfg: TLWCFG.CGF was not created; nothing was changed." || fail "N did not say that nothing was made"
+after=$(cd "$WORK/typo" && rm -f .rc .pid && ls -l --time-style=full-iso && md5sum *)
+[ "$before" = "$after" ] || fail "N to the question changed the directory"
+
+# --- Ctrl-C, Y: the settings, the items and the export as they were ---------
+mkdir "$WORK/undo"
+"$DEMO" "$WORK/undo"
+printf 'old export\r\n' >"$WORK/undo/TLWITEMS.DAT"
+before=$(cd "$WORK/undo" && md5sum TLWCFG.CFG TLWTRX.DAT TLWITEMS.DAT)
+start undo -- TLWCFG.CFG
+wait_screen "undo"
+typed "wrong name"
+keys Tab
+wait_cells 5 15 "Wrong Name" "the wrong name"
+keys Tab Tab Tab Tab Enter
+wait_for "pane_shows ' TRX 0001 of 0005 '" || fail "the item editor did not open"
+keys Tab C-y
+typed "1.23"
+keys PgDn
+wait_for "pane_shows ' TRX 0002 of 0005 '" || fail "PgDn did not save and move on"
+keys C-c
+wait_cells 11 3 "$(printf '%23s%s%24s' '' "Leave without saving? (Y/N)" '')" "the question"
+keys y
+wait_ended
+expect_rc 130
+expect_restored "Ctrl-C and Y"
+after=$(cd "$WORK/undo" && md5sum TLWCFG.CFG TLWTRX.DAT TLWITEMS.DAT)
+[ "$before" = "$after" ] || fail "Ctrl-C and Y did not leave the files as they were"
+cmp -s "$WORK/undo/TLWTRX.DAT.BAK" "$WORK/undo/TLWTRX.DAT" || fail "TLWTRX.DAT.BAK is not the item file from before"
+! ls "$WORK/undo" | grep -q tlwnew- || fail "a work file is left behind"
+
 # --- A new door directory, left with Esc ------------------------------------
 mkdir "$WORK/fresh"
 start fresh -- NEW.CFG EXTRA
+wait_cells 11 3 "$(printf '%8s%s%9s' '' "NEW.CFG does not exist. Create a new settings file? (Y/N)" '')" "the question"
+[ -z "$(ls "$WORK/fresh")" ] || fail "files were made before the answer: $(ls "$WORK/fresh")"
+keys y
 wait_screen "fresh"
 expect_cells 5 15 "                              " "an empty Sysop Name"
 expect_cells 7 72 "0     " "Varnek Check/Savings # of an empty record"

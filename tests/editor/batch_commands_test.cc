@@ -578,11 +578,17 @@ TEST_F(BatchCommandsTest, FilesCopiedFromDosInLowerCaseAreUsedUnderTheirOwnNames
   ::chmod("tlwtrx.dat", 0600);
   ASSERT_EQ(cmd_.load(R"({"settings": {"sysop_name": "New Op"}, "items": [{}, {"item_name": "Second"}]})"), 0)
       << cmd_.errors.text();
-  EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"TLWITEMS.DAT", "bbs.cfg", "tlwtrx.dat"}));
+  // Each file replaced has its backup, in its letter case, with its rights.
+  EXPECT_EQ(directoryEntries(),
+            (std::vector<std::string>{"TLWITEMS.DAT", "bbs.cfg", "bbs.cfg.bak", "tlwtrx.dat", "tlwtrx.dat.bak"}));
   EXPECT_EQ(readFile("tlwtrx.dat").size(), 2 * data::ItemRecord::kSize);
-  struct stat st {};
-  ASSERT_EQ(::stat("tlwtrx.dat", &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u) << "the new version keeps the old one's rights";
+  EXPECT_EQ(readFile("tlwtrx.dat.bak"), itemBytes({goldAccess()}));
+  EXPECT_EQ(readFile("bbs.cfg.bak"), Bytes(s.bytes.begin(), s.bytes.end()));
+  for (const char* name : {"tlwtrx.dat", "tlwtrx.dat.bak"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(name, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << name << " has not the old file's rights";
+  }
   ASSERT_EQ(cmd_.dump(), 0);
   EXPECT_NE(cmd_.output.find("\"sysop_name\": \"New Op\""), std::string::npos);
 }
@@ -603,6 +609,20 @@ TEST_F(BatchCommandsTest, ExportAndLoadAreRefusedWhileAnotherProgramWorksOnTheFi
   EXPECT_EQ(doorFiles(), before);
   // A dump only reads, and may be taken meanwhile.
   EXPECT_EQ(cmd_.dump(), 0) << cmd_.errors.text();
+}
+
+// A backup that cannot be written is named with its reason, and the load
+// replaces nothing.
+TEST_F(BatchCommandsTest, ALoadWhoseBackupCannotBeWrittenChangesNothing) {
+  writeBoard({goldAccess()});
+  writeFile(data::files::kItemExport, {'o', 'l', 'd'});
+  ASSERT_EQ(::mkdir("TLWTRX.DAT.BAK", 0755), 0);
+  const DoorFiles before = doorFiles();
+  EXPECT_EQ(cmd_.load(R"({"items": [{"item_name": "Other"}]})"), platform::err::kAccessDenied);
+  EXPECT_EQ(cmd_.errors.text(),
+            "tlwcfg: TLWTRX.DAT.BAK could not be written (error 5, access denied); nothing was changed\n");
+  EXPECT_EQ(doorFiles(), before);
+  EXPECT_EQ(directoryEntries(), (std::vector<std::string>{kSettings, "TLWITEMS.DAT", "TLWTRX.DAT", "TLWTRX.DAT.BAK"}));
 }
 
 TEST_F(BatchCommandsTest, WithoutRoomForNewFilesLoadChangesNothingAndExportRewritesInPlace) {
@@ -655,7 +675,14 @@ void expectOldOrNew(const DoorFiles& old, const DoorFiles& now, const DoorFiles&
   if (now.items != old.items) {
     EXPECT_EQ(now.settings, wanted.settings);
   }
-  EXPECT_EQ(directoryEntries(), (std::vector<std::string>{kSettings, "TLWITEMS.DAT", "TLWTRX.DAT"}))
+  // A backup made on the way holds the file as it was.
+  std::vector<std::string> entries = directoryEntries();
+  for (auto [backup, before] : {std::pair{"BBS.CFG.BAK", &old.settings}, std::pair{"TLWTRX.DAT.BAK", &old.items}}) {
+    if (std::erase(entries, backup) > 0) {
+      EXPECT_EQ(std::optional(readFile(backup)), *before) << backup;
+    }
+  }
+  EXPECT_EQ(entries, (std::vector<std::string>{kSettings, "TLWITEMS.DAT", "TLWTRX.DAT"}))
       << "a work file is left behind";
 }
 
@@ -685,14 +712,26 @@ TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
     }
     for (int error : {platform::err::kAccessDenied, platform::err::kDiskWrite}) {
       SCOPED_TRACE(std::string(command.name) + ", error " + std::to_string(error));
+      const auto setUp = [&] {
+        writeDoorFiles(old);
+        std::remove("BBS.CFG.BAK");
+        std::remove("TLWTRX.DAT.BAK");
+      };
       long faults = tlw::testing::forEachFault(
-          error, [&] { writeDoorFiles(old); }, [&](platform::FileSystem& fs) { return command.run(cmd_, fs); },
+          error, setUp, [&](platform::FileSystem& fs) { return command.run(cmd_, fs); },
           [&](const tlw::testing::FaultRun& r) {
             if (tlw::testing::absorbedFault(r, error)) {
               EXPECT_EQ(doorFiles(), wanted);
               return;
             }
             EXPECT_EQ(r.exitCode, error) << cmd_.errors.text();
+            // A backup that cannot be written is named; it stops the load
+            // before any file is replaced.
+            if (cmd_.errors.text().find("could not be written") != std::string::npos) {
+              EXPECT_TRUE(cmd_.errors.text().starts_with("tlwcfg: ")) << cmd_.errors.text();
+              EXPECT_EQ(doorFiles(), old);
+              return;
+            }
             EXPECT_TRUE(cmd_.errors.text().starts_with("Runtime error ")) << cmd_.errors.text();
             // The dump goes out as it is made: a part of it, never all.
             EXPECT_TRUE(cmd_.output.empty() ||

@@ -63,8 +63,10 @@ TEST(DoorDirectory, FilesCopiedFromDosInLowerCaseAreUsedUnderTheirOwnNames) {
   writeFile("tlwitems.dat", {'o', 'l', 'd'});
   sortPackAndLeave(run.console);
   EXPECT_EQ(run.run({"BBS.CFG"}), 0) << run.out.text();
-  EXPECT_EQ(directoryEntries(), (Names{"bbs.cfg", "tlwitems.dat", "tlwtrx.dat"}));
+  // The backup of a lower-case file has a lower-case name.
+  EXPECT_EQ(directoryEntries(), (Names{"bbs.cfg", "tlwitems.dat", "tlwtrx.dat", "tlwtrx.dat.bak"}));
   EXPECT_EQ(namesIn("tlwtrx.dat"), (Names{"Bob", "Cat"}));
+  EXPECT_EQ(namesIn("tlwtrx.dat.bak"), (Names{"Cat", "Amy", "Bob"}));
   EXPECT_EQ(splitLines(fileText("tlwitems.dat"))[6], "2");
 }
 
@@ -164,12 +166,15 @@ TEST(DoorDirectory, WhatLiesAtTheOldWorkNamesIsLeftAlone) {
   }
 }
 
+// The backup that comes first must be rewritten in place too: an old one
+// can be, and then so are the item file and the export.
 TEST(DoorDirectory, WithoutRoomForNewFilesSortPackAndExportRewriteInPlace) {
   EditorRun run;
   writeFile("BBS.CFG", Bytes(62, 0));
   Names many;
   for (int i = 0; i < 1500; ++i) many.push_back(i % 3 == 0 ? "DELETED" : "Item " + std::to_string(2000 - i));
   writeItems("TLWTRX.DAT", many);
+  writeFile("TLWTRX.DAT.BAK", Bytes(1000000, 'x'));
   writeFile("TLWITEMS.DAT", Bytes(100000, 'x'));
   NoNewFiles fs(platform::realFileSystem());
   sortPackAndLeave(run.console);
@@ -179,8 +184,36 @@ TEST(DoorDirectory, WithoutRoomForNewFilesSortPackAndExportRewriteInPlace) {
     if (n != "DELETED") kept.push_back(n);
   std::sort(kept.begin(), kept.end());  // the first after the sort is DELETED: all of those go
   EXPECT_EQ(namesIn("TLWTRX.DAT"), kept);
+  EXPECT_EQ(namesIn("TLWTRX.DAT.BAK"), many);
+  EXPECT_EQ(readFile("TLWTRX.DAT.BAK").size(), many.size() * data::ItemRecord::kSize);
   std::vector<std::string> lines = splitLines(fileText("TLWITEMS.DAT"));
   EXPECT_EQ(lines.size(), 7 + 11 * kept.size() + 7) << "the old, longer export is cut";
+  EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWITEMS.DAT", "TLWTRX.DAT", "TLWTRX.DAT.BAK"}));
+}
+
+// With no backup to rewrite, none can be made: the sort is not made, the
+// sysop is told why, and the editor goes on.
+TEST(DoorDirectory, WithoutRoomForABackupTheItemFileIsNotChanged) {
+  EditorRun run;
+  writeFile("BBS.CFG", Bytes(62, 0));
+  writeItems("TLWTRX.DAT", {"Cat", "Amy", "Bob"});
+  writeFile("TLWITEMS.DAT", {});
+  const Bytes items = readFile("TLWTRX.DAT");
+  NoNewFiles fs(platform::realFileSystem());
+  for (int i = 0; i < 5; ++i) run.console.press(keys::kTab);
+  run.console.press({keys::kEnter, keys::alt('s'), 'x', keys::kEsc, keys::kEsc});
+  EXPECT_EQ(run.run({"BBS.CFG"}, fs), 0) << run.out.text();
+  // The error window, on two lines.
+  auto line = [&](int row) {
+    std::string text = cells(run.atKey(7), 3, row, 74);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text.substr(text.find_first_not_of(' '));
+  };
+  EXPECT_EQ(line(10) + " " + line(11),
+            "The backup TLWTRX.DAT.BAK could not be written (error 5, access denied): the change was not made.");
+  EXPECT_EQ(line(12), "Press Any Key");
+  EXPECT_EQ(run.console.beeps(), 1);
+  EXPECT_EQ(readFile("TLWTRX.DAT"), items);
   EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWITEMS.DAT", "TLWTRX.DAT"}));
 }
 

@@ -90,18 +90,65 @@ TEST(EditorCommandLine, TheFirstWordNamesTheSettingsFileAndTheRestAreIgnored) {
 
 // --- Opening or creating the files ---------------------------------------
 
+// A settings name that does not exist may well be mistyped: the editor
+// asks, in a window naming it, before it creates any file. Every answer but
+// Y leaves the directory as it was.
+TEST(EditorStartUp, AMissingSettingsFileIsCreatedOnlyAfterTheSysopAgrees) {
+  const Bytes items = bytesOf(namedItem("Gold", 5).bytes);
+  const Bytes exported = {'o', 'l', 'd', '\r', '\n'};
+  struct Case {
+    const char* what;
+    std::vector<platform::KeyCode> keys;
+  };
+  const Case refusals[] = {
+      {"N", {'N'}}, {"n", {'n'}}, {"Esc", {keys::kEsc}}, {"Ctrl-C", {keys::kCtrlBreak}},
+      {"keys that answer nothing, then n", {keys::kEnter, 'x', keys::kF1, 'n'}},
+  };
+  for (const Case& c : refusals) {
+    SCOPED_TRACE(c.what);
+    EditorRun run;
+    writeFile("TLWTRX.DAT", items);
+    writeFile("TLWITEMS.DAT", exported);
+    for (platform::KeyCode k : c.keys) run.console.press(k);
+    EXPECT_EQ(run.run({"TLWCFG.CGF"}), 1);
+    EXPECT_EQ(run.console.keysLeft(), 0u);
+    const ScreenBuffer& asked = run.atKey(0);
+    EXPECT_EQ(cells(asked, 3, 11, 74), screen::centre("TLWCFG.CGF does not exist. Create a new settings file? (Y/N)", ' ', 74));
+    EXPECT_EQ(asked.at(3, 11).attr, 0x4F);
+    EXPECT_EQ(run.errors.text(), "tlwcfg: TLWCFG.CGF was not created; nothing was changed.\n");
+    EXPECT_EQ(directoryEntries(), (Names{"TLWITEMS.DAT", "TLWTRX.DAT"}));
+    EXPECT_EQ(readFile("TLWTRX.DAT"), items);
+    EXPECT_EQ(readFile("TLWITEMS.DAT"), exported);
+  }
+  // A name too long for a line is shown whole over several.
+  EditorRun run;
+  const std::string name = "doors/" + std::string(80, 'd') + "/MAIN.CFG";
+  ASSERT_EQ(::mkdir("doors", 0755), 0);
+  ASSERT_EQ(::mkdir(("doors/" + std::string(80, 'd')).c_str(), 0755), 0);
+  run.console.press(keys::kEsc);
+  EXPECT_EQ(run.run({name}), 1);
+  EXPECT_EQ(cells(run.atKey(0), 3, 10, 74), name.substr(0, 74));
+  EXPECT_EQ(cells(run.atKey(0), 3, 11, 74),
+            screen::centre(name.substr(74) + " does not exist. Create a new settings file? (Y/N)", ' ', 74));
+  EXPECT_EQ(directoryEntries(), Names{"doors"});
+}
+
 TEST(EditorStartUp, ANewSettingsFileIsCreatedEmptyAndANewItemFileHoldsOneBlankItem) {
   EditorRun run;
   run.console.onKey = [&](std::size_t n) {
-    if (n != 0) return;
-    // While the sysop looks at the first screen, nothing has been saved yet.
+    // While the question waits, nothing exists yet; while the sysop looks at
+    // the first screen, nothing has been saved yet.
+    if (n == 0) {
+      EXPECT_EQ(directoryEntries(), Names{});
+    }
+    if (n != 1) return;
     EXPECT_EQ(readFile("BBS.CFG"), Bytes{});
     EXPECT_EQ(readFile("TLWTRX.DAT"), Bytes(145, 0));
     EXPECT_FALSE(fileExists("TLWITEMS.DAT"));
   };
-  run.console.press(keys::kEsc);
+  run.console.press({'y', keys::kEsc});
   EXPECT_EQ(run.run(), 0);
-  EXPECT_EQ(run.console.seen.size(), 1u);
+  EXPECT_EQ(run.console.seen.size(), 2u);
   EXPECT_EQ(readFile("BBS.CFG"), Bytes(62, 0));
   EXPECT_EQ(readFile("TLWTRX.DAT"), Bytes(145, 0));
   std::vector<std::string> expected = {"", "0", "", "0", "", "0.00", "1"};
@@ -133,11 +180,13 @@ TEST(EditorStartUp, ANewSettingsFileIsAnnouncedUntilTheFirstKey) {
     SCOPED_TRACE(c.name);
     EditorRun run;
     if (c.file) tlw::testing::writeFile("NEW.CFG", *c.file);
+    if (!c.file) run.console.press('Y');  // create it
     run.console.press({keys::kRight, keys::kEsc});
     EXPECT_EQ(run.run({"NEW.CFG"}), 0);
-    EXPECT_EQ(cells(run.atKey(0), 1, 25, 80), c.firstBottomRow);
-    EXPECT_EQ(run.atKey(0).at(1, 25).attr, 0x4F);
-    EXPECT_EQ(cells(run.atKey(1), 1, 25, 80), notice);
+    const std::size_t first = c.file ? 0 : 1;
+    EXPECT_EQ(cells(run.atKey(first), 1, 25, 80), c.firstBottomRow);
+    EXPECT_EQ(run.atKey(first).at(1, 25).attr, 0x4F);
+    EXPECT_EQ(cells(run.atKey(first + 1), 1, 25, 80), notice);
   }
 }
 
@@ -313,14 +362,13 @@ TEST(EditorStartUp, RealFailuresOfTheFirstOpen) {
 
 // --- The ways out --------------------------------------------------------
 
-TEST(EditorWaysOut, EveryWayOutSavesTheSettingsAndWritesTheSameExport) {
+TEST(EditorWaysOut, EveryWayOutButCtrlCSavesTheSettingsAndWritesTheSameExport) {
   struct Case {
     const char* what;
     std::vector<platform::KeyCode> keys;
   };
   const Case cases[] = {
       {"Esc", {keys::kEsc}},
-      {"Ctrl-Break", {keys::kCtrlBreak}},
       {"Ctrl-Enter", {keys::kCtrlEnter}},
       {"Ctrl-K D", {keys::ctrl('k'), 'd'}},
       {"Ctrl-K Q", {keys::ctrl('k'), 'q'}},
@@ -442,6 +490,7 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
   };
   const bool fresh = !oldSettings.has_value();
   std::string said;
+  bool backupRefused = false;
   long faults = tlw::testing::forEachFault(
       number, [&] {
         clearDirectory();
@@ -452,6 +501,8 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
         sysopSession(session);
         int code = session.run({"BBS.CFG"}, fs);
         said = session.out.text();
+        // Only the error window of a backup not written beeps here.
+        backupRefused = session.console.beeps() > 0;
         return code;
       },
       [&](const tlw::testing::FaultRun& r) {
@@ -461,9 +512,22 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
         oldOrNew("TLWTRX.DAT", oldItems, newItems, fresh);
         oldOrNew("TLWITEMS.DAT", oldExport, newExport, false);
         for (const std::string& name : directoryEntries())
-          EXPECT_TRUE(name == "BBS.CFG" || name == "TLWTRX.DAT" || name == "TLWITEMS.DAT")
+          EXPECT_TRUE(name == "BBS.CFG" || name == "TLWTRX.DAT" || name == "TLWITEMS.DAT" ||
+                      name == "TLWTRX.DAT.BAK")
               << name << " is left behind";
+        // The step back, when there is one, holds the items as they were.
+        if (fileExists("TLWTRX.DAT.BAK")) {
+          EXPECT_EQ(contentsOf("TLWTRX.DAT.BAK"), oldItems);
+        }
         if (tlw::testing::absorbedFault(r, number, scenario.ending ? scenario.ending->exitCode() : 0)) {
+          return;
+        }
+        // A backup that could not be written stops only the change it was
+        // for: the sysop, told so, saves the item the next time.
+        if (backupRefused) {
+          EXPECT_EQ(r.exitCode, 0);
+          EXPECT_EQ(contentsOf("TLWTRX.DAT"), newItems);
+          EXPECT_EQ(contentsOf("TLWITEMS.DAT"), newExport);
           return;
         }
         EXPECT_EQ(r.exitCode, number);
@@ -495,10 +559,13 @@ TEST(EditorFaults, EveryFailedFileOperationGivesTheReportAndLeavesOldOrNewFiles)
   // failure can also strike while the item editor is on the display.
   const FaultScenario scenarios[] = {
       {"existing files", existingFiles, typed("new name", {keys::kTab, keys::kCtrlEnter})},
-      {"a fresh directory", [] {}, typed("new name", {keys::kTab, keys::kCtrlEnter})},
+      {"a fresh directory", [] {}, typed("ynew name", {keys::kTab, keys::kCtrlEnter})},
+      // Right after PgDn is a key for the error window of a backup that
+      // failed (then Esc saves the item); without that window it only moves
+      // the cursor.
       {"a visit to the item editor", existingFiles,
        typed("new name", {keys::kUp, keys::kEnter, 'R', 'e', 'n', 'a', 'm', 'e', 'd', keys::kTab, keys::kPgDn,
-                          keys::kEsc, keys::kCtrlEnter}),
+                          keys::kRight, keys::kEsc, keys::kCtrlEnter}),
        true},
       {"a stop in the item editor", existingFiles,
        typed("new name", {keys::kUp, keys::kEnter, 'R', 'e', 'n', 'a', 'm', 'e', 'd', keys::kTab, '9'}), true,

@@ -349,6 +349,7 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
       std::filesystem::remove(data::files::kItemExport);
     };
     std::string output;
+    bool backupRefused = false;
     const auto runOver = [&](platform::FileSystem& fs) {
       EditorRun run(fs);
       ProbeConsole& con = run.console();
@@ -356,9 +357,12 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
       con.type("new name");
       openItemEditor(con);
       c.keys(con);
-      con.press({keys::kEsc, keys::kEsc});
+      // Right answers the error window of a backup that could not be
+      // written; without one it only moves the cursor.
+      con.press({keys::kRight, keys::kEsc, keys::kEsc});
       int code = run.run();
       output = run.output();
+      backupRefused = con.beeps() > 0;
       return code;
     };
     // The old and the new files, byte for byte.
@@ -379,9 +383,18 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
         EXPECT_TRUE(settings == oldSettingsBytes || settings == newSettingsBytes)
             << r.call << ": " << settings.size() << " bytes";
         for (const std::string& name : tlw::testing::directoryEntries())
-          EXPECT_TRUE(name == kSettingsName || name == data::files::kItemFile || name == data::files::kItemExport)
+          EXPECT_TRUE(name == kSettingsName || name == data::files::kItemFile || name == data::files::kItemExport ||
+                      name == data::files::kItemFileBackup)
               << name << " is left behind";
+        if (fileExists(data::files::kItemFileBackup)) {
+          EXPECT_EQ(readFile(data::files::kItemFileBackup), oldItems) << r.call;
+        }
         if (tlw::testing::absorbedFault(r, error)) return;
+        // The change the backup was for is not made; the run goes on.
+        if (backupRefused) {
+          EXPECT_EQ(r.exitCode, 0) << r.call;
+          return;
+        }
         EXPECT_EQ(r.exitCode, error) << r.call;
         char report[32];
         std::snprintf(report, sizeof report, "Runtime error %03d at ", error);

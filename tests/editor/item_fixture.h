@@ -178,8 +178,8 @@ inline std::string header(int position, int size) {
 
 // --- a run -----------------------------------------------------------------
 
-// One run of the editor over `fs` on the settings file BBS.CFG, in the
-// current directory. The test scripts the keys (ending the run with Esc on
+// One run of the editor over `fs` on the settings file BBS.CFG (empty when
+// the test writes none), in the current directory. The test scripts the keys (ending the run with Esc on
 // the main settings screen) and probes the console before calling run().
 class EditorRun {
  public:
@@ -189,6 +189,9 @@ class EditorRun {
   // The exit code; the run-time error report and other messages are in
   // output(). A key script that ends too early fails the test.
   int run() {
+    // A missing settings file would first be asked about: these runs begin
+    // with an empty one, which reads as a new one does.
+    if (!tlw::testing::fileExists(kSettingsName)) tlw::testing::writeFile(kSettingsName, {});
     int code = -1;
     try {
       code = data::runWithErrorReport(out_, {errors_, "tlwcfg"}, [&] { return editor_.run({kSettingsName}); });

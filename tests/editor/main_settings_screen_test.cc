@@ -402,7 +402,11 @@ TEST_F(MainScreenTest, HelpWindowGeometryAndCentring) {
   EXPECT_EQ(help.at(79, 9).ch, 0xB8);
   EXPECT_EQ(help.at(2, 15).ch, 0xD4);
   EXPECT_EQ(help.at(79, 15).ch, 0xBE);
-  EXPECT_TRUE(allAttrs(help, {2, 9, 79, 9}, 0x48));
+  // The top line names the two ways out of the editor.
+  EXPECT_EQ(cells(help, 17, 9, 48), " ESC=Save and Exit   Ctrl-C=Exit without Saving ");
+  EXPECT_TRUE(allAttrs(help, {17, 9, 64, 9}, 0x4A));
+  EXPECT_TRUE(allAttrs(help, {2, 9, 16, 9}, 0x48));
+  EXPECT_TRUE(allAttrs(help, {65, 9, 79, 9}, 0x48));
   EXPECT_EQ(cells(help, 3, 15, 31), std::string(31, '\xCD'));
   EXPECT_EQ(cells(help, 34, 15, 13), "Press Any Key");
   EXPECT_TRUE(allAttrs(help, {34, 15, 46, 15}, 0x4A));

@@ -485,6 +485,10 @@ Command EntryScreen::editField(EntryField& field, EntryPoint entry) {
       if (keys_.helpProcedure()) keys_.helpProcedure()(kEntryScreenUnitCode, field.helpIndex);
       continue;
     }
+    if (result.outcome == EditOutcome::leaveUnsaved) {
+      if (keys_.leaveProcedure()) keys_.leaveProcedure()(editor.text() != editor.entryText());
+      continue;
+    }
     if (result.outcome != EditOutcome::leave) continue;
     if (result.command != cmdQuit) {
       FieldCheck check = checkPicture(field, editor.text());

@@ -15,6 +15,10 @@
 // ends at once with cmdQuit, drawing nothing, and one erased goes without
 // shrinking.
 //
+// A key bound to cmdLeaveUnsaved calls the shared key table's leave
+// procedure from within the field's edit; when it returns, the edit goes on
+// as it was before the key.
+//
 // Errors go to the error hook as (unit code 6, code, message) unless the
 // code is a multiple of 10000. Afterwards a code whose ten-thousands are 1,
 // 2 or 3 (a field's own checks, a refused write) is forgotten; any other

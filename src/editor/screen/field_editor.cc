@@ -42,6 +42,9 @@ bool FieldEditor::leavesField(Command command) const {
 
 EditResult FieldEditor::perform(Command command) {
   if (command == cmdLiteral && fullEditing()) return {EditOutcome::literal, command};
+  // Answered "no", the question leaves the edit as it was, first-character
+  // emptying included.
+  if (command == cmdLeaveUnsaved) return {EditOutcome::leaveUnsaved, command};
   armed_ = false;
   if (command == cmdHelp) return {EditOutcome::help, command};
   if (command == cmdQuit) {

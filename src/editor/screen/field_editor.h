@@ -29,6 +29,7 @@ enum class EditOutcome : std::uint8_t {
   leave,    // the key leaves the field with `command`
   help,     // call the help procedure, then go on
   literal,  // read the next key and pass its character to typeCharacter(.., true)
+  leaveUnsaved,  // call the leave procedure, then go on as if no key had come
 };
 
 struct EditResult {

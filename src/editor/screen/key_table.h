@@ -64,6 +64,9 @@ inline constexpr Command cmdDone = 47;
 // Produced by the processing, never by a key: a click on another field
 // leaves the field being edited for that one.
 inline constexpr Command cmdGoToField = 48;
+// Leave the program without saving: the leave procedure decides, and
+// editing goes on in the field when it returns. Bound to no key by default.
+inline constexpr Command cmdLeaveUnsaved = 49;
 // The editor's own commands start here; they end the processing without the
 // whole-screen check.
 inline constexpr Command cmdFirstOwnCommand = 200;
@@ -75,6 +78,10 @@ constexpr bool endsProcessing(Command c) {
 
 // Called for F1 with the screen's unit code and the field's help index.
 using HelpProcedure = std::function<void(int unitCode, std::uint16_t helpIndex)>;
+// Called for cmdLeaveUnsaved, with whether the field being edited holds a
+// text other than the one it was entered with. It ends the program by
+// throwing, or returns to let the sysop go on where he was.
+using LeaveProcedure = std::function<void(bool fieldEdited)>;
 
 // One key press as the table sees it: the key read last and the command it
 // is bound to. A key that starts a two-key sequence is read together with
@@ -126,6 +133,8 @@ class KeyTable {
 
   void setHelpProcedure(HelpProcedure help) { help_ = std::move(help); }
   const HelpProcedure& helpProcedure() const { return help_; }
+  void setLeaveProcedure(LeaveProcedure leave) { leave_ = std::move(leave); }
+  const LeaveProcedure& leaveProcedure() const { return leave_; }
 
  private:
   struct Binding {
@@ -150,6 +159,7 @@ class KeyTable {
   std::size_t bytesUsed_ = 0;
   bool failed_ = false;
   HelpProcedure help_;
+  LeaveProcedure leave_;
 };
 
 }  // namespace tlw::screen
