@@ -10,10 +10,10 @@ BUILD=(g++ cmake make)
 # GoogleTest and Google Benchmark; nlohmann-json (headers only), whose own
 # text of a document the tests compare tlwcfg --dump with; pkg-config finds libvterm, a terminal
 # emulator that checks the screen renderer's output; tmux, GNU screen, and
-# xterm under Xvfb driven by xdotool, for the end-to-end tests; groff lints
-# the manual pages.
+# xterm under Xvfb driven by xdotool, and the SCO console's terminfo entries
+# (ncurses-term), for the end-to-end tests; groff lints the manual pages.
 TEST=(pkg-config libgtest-dev libbenchmark-dev nlohmann-json3-dev libvterm-dev tmux screen xterm xvfb xdotool
-      xfonts-base x11-utils groff-base)
+      xfonts-base x11-utils groff-base ncurses-term)
 # clang 14 with its sanitizer and libFuzzer runtimes; dpkg-shlibdeps (in
 # dpkg-dev) and file for the Debian package, lintian to check it.
 CI=(clang libclang-rt-14-dev dpkg-dev file lintian)

@@ -267,6 +267,8 @@ void KeyDecoder::setEraseByte(std::uint8_t b) {
   if (b == 0x08 || b == 0x7F) erase_ = b;
 }
 
+void KeyDecoder::setTerminalKeys(const std::vector<TerminalKey>& keys) { ownKeys_.set(keys); }
+
 void KeyDecoder::feed(std::string_view bytes, std::uint64_t nowMs) {
   if (bytes.empty()) return;
   resolveTimeout(nowMs);
@@ -374,7 +376,9 @@ bool KeyDecoder::stepGround(std::uint8_t b) {
   }
   if (b < 0x20 || b == 0x7F) {
     if (!inPaste_) {
-      if (auto key = controlKey(b, erase_)) emit({DecodedInput::Kind::key, *key, 0});
+      std::optional<KeyCode> key = ownKeys_.find(0, TerminalKeyTable::kNoNumber, b);
+      if (!key) key = controlKey(b, erase_);
+      if (key) emit({DecodedInput::Kind::key, *key, 0});
     }
     return true;
   }
@@ -504,6 +508,12 @@ bool KeyDecoder::stepSs3(std::uint8_t b) {
   }
   state_ = State::ground;
   if (b >= 0x40 && b <= 0x7E) {
+    if (params_.length == 0) {
+      if (std::optional<KeyCode> own = ownKeys_.find('O', TerminalKeyTable::kNoNumber, b)) {
+        emitFromSequence(own);
+        return true;
+      }
+    }
     if (!params_.malformed) {
       // Some terminals put the modifier straight after ESC O.
       const std::uint32_t mods = params_.count >= 2 ? params_.get(1, 0, 1) : params_.get(0, 0, 1);
@@ -547,6 +557,14 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     return;
   }
   if (p.marker != 0) return;  // secondary attributes, ...
+  if (p.count <= 1 && p.digitsOnly) {
+    // The terminal's own keys first: on the SCO console CSI M is F1.
+    const std::uint32_t number = p.has(0, 0) ? p.get(0, 0, 0) : TerminalKeyTable::kNoNumber;
+    if (std::optional<KeyCode> own = ownKeys_.find('[', number, final)) {
+      emitFromSequence(own);
+      return;
+    }
+  }
   if (final == 'R' && p.count == 2) {
     emit({DecodedInput::Kind::cursorPositionReply, 0, static_cast<int>(p.get(1, 0, 1))});
     return;

@@ -49,6 +49,11 @@
 // buttons 8 to 11, and reports with a coordinate of 0, are dropped. A report
 // cut short is dropped like any other incomplete sequence.
 //
+// Terminals whose keyboard is not xterm's (the SCO console's CSI M for F1,
+// DEL for Delete) are told by setTerminalKeys which of their key strings
+// mean which key; those come before everything above, so that on such a
+// terminal CSI M is F1 and starts no mouse report.
+//
 // Characters above ASCII come as UTF-8 unless setInputCharset says the
 // terminal types code page 437 bytes (each byte above 127 is that
 // character) or a single-byte character set (each byte through its table).
@@ -80,9 +85,11 @@
 #include <deque>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/charset_choice.h"
 #include "platform/key.h"
+#include "platform/terminal_key_table.h"
 
 namespace tlw::platform {
 
@@ -129,6 +136,13 @@ class KeyDecoder {
 
   // How bytes above 127 are read; UTF-8 by default.
   void setInputCharset(const InputCharset& charset) { input_ = charset; }
+
+  // The terminal's own key strings, in place of what the decoder would read
+  // them as (see terminfo_keys.h). Each is one of the forms the decoder can
+  // tell apart as it goes: a single control byte other than ESC, ESC [ with
+  // at most one number and a final byte (CSI M, CSI 224 z), or ESC O and a
+  // final byte; any other string is ignored. The last string given wins.
+  void setTerminalKeys(const std::vector<TerminalKey>& keys);
 
   // The Esc timeout in milliseconds (0 or more); kEscTimeoutMs by default.
   void setEscTimeoutMs(int ms) { escTimeoutMs_ = ms < 0 ? kEscTimeoutMs : ms; }
@@ -236,6 +250,7 @@ class KeyDecoder {
   int mouseLeft_ = 0;
   std::uint8_t mouseBytes_[3] = {};
   Params params_;
+  TerminalKeyTable ownKeys_;
   std::deque<DecodedInput> queue_;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/terminal_traits.h"
 #include "platform/terminal_mode.h"
+#include "platform/terminfo_keys.h"
 
 namespace tlw::platform {
 namespace {
@@ -157,6 +158,7 @@ void TerminalConsole::start() {
   decoder_.setEraseByte(terminalEraseByte());
   decoder_.setInputCharset(charsets_.input);
   decoder_.setEscTimeoutMs(escTimeoutFor(std::getenv("ESCDELAY")));
+  decoder_.setTerminalKeys(terminalKeysFromEnvironment());
   // REP waits for the probe's answers; ECH is known from TERM.
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
                                onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
