@@ -243,16 +243,16 @@ void paintPieces(TerminalWriter& writer, TerminalCells& shown, const TerminalCel
 }  // namespace
 
 void paintChanges(TerminalWriter& writer, TerminalCells& shown, const TerminalCells& want, const ChangedRows& rows,
-                  int cursorColumn, int cursorRow) {
+                  int cursorColumn, int cursorRow, int shownRows) {
   // Rows the terminal shows elsewhere may be moved first; then every row
-  // may need paint.
-  const std::vector<RowMove> moves = planRowMoves(shown, want, writer);
+  // on the terminal may need paint.
+  const std::vector<RowMove> moves = planRowMoves(shown, want, writer, shownRows);
   std::optional<TrialTerminal> moved;
   if (!moves.empty()) {
     moved.emplace(TrialTerminal{writer, shown});
-    makeRowMoves(moved->writer, moved->shown, moves);
-    ChangedRows all;
-    all.fill(true);
+    makeRowMoves(moved->writer, moved->shown, moves, shownRows);
+    ChangedRows all{};
+    std::fill_n(all.begin(), std::clamp(shownRows, 1, kRows), true);
     paintPieces(moved->writer, moved->shown, want, all, cursorColumn, cursorRow);
   }
   paintPieces(writer, shown, want, rows, cursorColumn, cursorRow);

@@ -98,13 +98,13 @@ std::uint64_t keyOf(const ShownCell& cell) {
 // wanted row in their places than the shown row where that row is wanted:
 // only then can a move save anything. Every fourth column is looked at,
 // which tells as well and four times as fast.
-bool anyRowFitsBetterElsewhere(const TerminalCells& shown, const TerminalCells& want) {
+bool anyRowFitsBetterElsewhere(const TerminalCells& shown, const TerminalCells& want, std::size_t rows) {
   constexpr std::size_t kSampleStride = 4, kLooked = kColumns / kSampleStride;
   // Two of the twenty cells looked at: one alone is a blank or a frame line
   // that happens to meet.
   constexpr int kClearlyMoreCells = 2;
   std::array<std::array<std::uint64_t, kLooked>, kRows> from{}, to{};
-  for (std::size_t r = 0; r < kRows; ++r) {
+  for (std::size_t r = 0; r < rows; ++r) {
     for (std::size_t c = 0; c < kLooked; ++c) {
       from[r][c] = keyOf(shown[r * kColumns + c * kSampleStride]);
       to[r][c] = keyOf(want[r * kColumns + c * kSampleStride]);
@@ -115,25 +115,26 @@ bool anyRowFitsBetterElsewhere(const TerminalCells& shown, const TerminalCells& 
     for (std::size_t c = 0; c < kLooked; ++c) same += a[c] == b[c] ? 1 : 0;
     return same;
   };
-  for (std::size_t j = 0; j < kRows; ++j) {
+  for (std::size_t j = 0; j < rows; ++j) {
     const int inPlace = alike(from[j], to[j]);
     if (inPlace + kClearlyMoreCells > static_cast<int>(kLooked)) continue;  // unchanged, or nearly
-    for (std::size_t i = 0; i < kRows; ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
       if (i != j && alike(from[i], to[j]) >= inPlace + kClearlyMoreCells) return true;
     }
   }
   return false;
 }
 
-void moveLines(TerminalCells& shown, const RowMove& move) {
-  const int count = std::min(move.count, kRows + 1 - move.row);
+// The terminal's bottom lies below row `rows`: what goes past it is lost.
+void moveLines(TerminalCells& shown, const RowMove& move, int rows) {
+  const int count = std::min(move.count, rows + 1 - move.row);
   auto line = [&shown](int row) { return shown.begin() + static_cast<std::ptrdiff_t>((row - 1) * kColumns); };
   if (move.insert) {
-    std::copy_backward(line(move.row), line(kRows + 1 - count), line(kRows + 1));
+    std::copy_backward(line(move.row), line(rows + 1 - count), line(rows + 1));
     std::fill(line(move.row), line(move.row + count), ShownCell{});
   } else {
-    std::copy(line(move.row + count), line(kRows + 1), line(move.row));
-    std::fill(line(kRows + 1 - count), line(kRows + 1), ShownCell{});
+    std::copy(line(move.row + count), line(rows + 1), line(move.row));
+    std::fill(line(rows + 1 - count), line(rows + 1), ShownCell{});
   }
 }
 
@@ -158,15 +159,15 @@ struct RowCosts {
 // ones above all): a pair like a pair weighed before is looked up, not
 // weighed again. `inPlace` holds the estimates of each row kept where it is.
 RowCosts weighRows(const TerminalCells& shown, const TerminalCells& want,
-                   const std::array<std::size_t, kRows>& inPlace, const TerminalWriter& writer) {
+                   const std::array<std::size_t, kRows>& inPlace, const TerminalWriter& writer, std::size_t rows) {
   const auto shownLike = firstAlike(shown), wantLike = firstAlike(want);
   static const std::array<ShownCell, kColumns> blank{};
   RowCosts costs;
   for (auto& row : costs.keep) row.fill(kUnreached);
-  for (std::size_t j = 0; j < kRows; ++j) {
+  for (std::size_t j = 0; j < rows; ++j) {
     const std::size_t wj = wantLike[j];
     costs.onBlank[j] = wj < j ? costs.onBlank[wj] : paintEstimate(blank.data(), rowOf(want, j), writer);
-    for (std::size_t i = 0; i < kRows; ++i) {
+    for (std::size_t i = 0; i < rows; ++i) {
       const std::size_t si = shownLike[i];
       // The first pair of its kind is worked out, in its own place.
       if (si == i && wj == j) {
@@ -190,7 +191,7 @@ struct Alignment {
 // with s the last step (a kept row costs its painting, a run of deleted or
 // inserted rows one block more), then follows the steps back from the
 // cheapest end.
-Alignment cheapestAlignment(const RowCosts& costs) {
+Alignment cheapestAlignment(const RowCosts& costs, std::size_t rows) {
   using Table = std::array<std::array<std::array<std::size_t, kSteps>, kRows + 1>, kRows + 1>;
   Table cost;
   for (auto& a : cost) {
@@ -205,32 +206,32 @@ Alignment cheapestAlignment(const RowCosts& costs) {
       from[i][j][step] = before;
     }
   };
-  for (std::size_t i = 0; i <= kRows; ++i) {
-    for (std::size_t j = 0; j <= kRows; ++j) {
+  for (std::size_t i = 0; i <= rows; ++i) {
+    for (std::size_t j = 0; j <= rows; ++j) {
       for (std::uint8_t s = 0; s < kSteps; ++s) {
         const std::size_t here = cost[i][j][s];
         if (here == kUnreached) continue;
         const auto step = static_cast<Step>(s);
-        if (i < kRows && j < kRows) relax(i + 1, j + 1, Step::kept, here + costs.keep[i][j], step);
+        if (i < rows && j < rows) relax(i + 1, j + 1, Step::kept, here + costs.keep[i][j], step);
         // Rows inserted below the last kept row need no IL: they are
         // painted over what the deletions brought up (rows deleted there
         // are deleted all the same, so that nothing is pushed below the
         // 25th row of a taller terminal but blank lines).
-        if (i < kRows) relax(i + 1, j, deleted, here + (step == deleted ? 0 : kLineBlockBytes), step);
-        if (j < kRows) {
+        if (i < rows) relax(i + 1, j, deleted, here + (step == deleted ? 0 : kLineBlockBytes), step);
+        if (j < rows) {
           relax(i, j + 1, inserted,
-                here + costs.onBlank[j] + (step == inserted || i == kRows ? 0 : kLineBlockBytes), step);
+                here + costs.onBlank[j] + (step == inserted || i == rows ? 0 : kLineBlockBytes), step);
         }
       }
     }
   }
   Step last = Step::kept;
   for (std::uint8_t s = 0; s < kSteps; ++s) {
-    if (cost[kRows][kRows][s] < cost[kRows][kRows][last]) last = static_cast<Step>(s);
+    if (cost[rows][rows][s] < cost[rows][rows][last]) last = static_cast<Step>(s);
   }
   Alignment best;
-  best.cost = cost[kRows][kRows][last];
-  for (std::size_t i = kRows, j = kRows; i > 0 || j > 0;) {
+  best.cost = cost[rows][rows][last];
+  for (std::size_t i = rows, j = rows; i > 0 || j > 0;) {
     best.steps.push_back(last);
     const Step before = from[i][j][last];
     if (last != inserted) --i;
@@ -278,24 +279,26 @@ std::vector<RowMove> movesFor(const std::vector<Step>& steps) {
 }  // namespace
 
 std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCells& want,
-                                  const TerminalWriter& writer) {
+                                  const TerminalWriter& writer, int shownRows) {
   if (!writer.abilities().movesLines || writer.abilities().repeat == RepeatSupport::all) return {};
+  const auto rows = static_cast<std::size_t>(std::clamp(shownRows, 1, kRows));
   std::size_t unmoved = 0;
   std::array<std::size_t, kRows> inPlace{};
-  for (std::size_t r = 0; r < kRows; ++r) {
+  for (std::size_t r = 0; r < rows; ++r) {
     inPlace[r] = paintEstimate(rowOf(shown, r), rowOf(want, r), writer);
     unmoved += inPlace[r];
   }
   // Moves cost at least a block deleted and one inserted: not worth weighing
   // below that; nor when no shown row has clearly more of a wanted row than
   // the row in its place.
-  if (unmoved <= 2 * kLineBlockBytes + kPenAroundMovesBytes || !anyRowFitsBetterElsewhere(shown, want)) return {};
-  const Alignment best = cheapestAlignment(weighRows(shown, want, inPlace, writer));
+  if (unmoved <= 2 * kLineBlockBytes + kPenAroundMovesBytes || !anyRowFitsBetterElsewhere(shown, want, rows))
+    return {};
+  const Alignment best = cheapestAlignment(weighRows(shown, want, inPlace, writer, rows), rows);
   if (best.cost + kPenAroundMovesBytes >= unmoved) return {};
   return movesFor(best.steps);
 }
 
-void makeRowMoves(TerminalWriter& writer, TerminalCells& shown, const std::vector<RowMove>& moves) {
+void makeRowMoves(TerminalWriter& writer, TerminalCells& shown, const std::vector<RowMove>& moves, int shownRows) {
   if (moves.empty()) return;
   writer.setPen(Pen{});
   for (const RowMove& move : moves) {
@@ -306,7 +309,7 @@ void makeRowMoves(TerminalWriter& writer, TerminalCells& shown, const std::vecto
     } else {
       writer.deleteLines(move.count);
     }
-    moveLines(shown, move);
+    moveLines(shown, move, std::clamp(shownRows, 1, kRows));
   }
 }
 

@@ -9,8 +9,10 @@
 // updates have long done. The lines are deleted first, top down, which
 // brings blank lines up from the bottom, then inserted top down, which
 // pushes those out again: the lines below the 25th (on a taller terminal)
-// stay blank. Both are done in the default pen, so that the lines that come
-// in are blank in the terminal's own colours, on every terminal alike.
+// stay blank; on a terminal of 24 rows, which shows 24 of the 25, its
+// bottom lies right below the last row shown. Both are done in the default
+// pen, so that the lines that come in are blank in the terminal's own
+// colours, on every terminal alike.
 //
 // Where the terminal repeats every character (xterm), a row drawn again
 // costs little more than a moved one: moves are not weighed there.
@@ -31,11 +33,14 @@ struct RowMove {
 };
 
 // The moves that are expected to save bytes when `shown` is to become
-// `want`, painted by `writer`; empty when none would.
+// `want`, painted by `writer`; empty when none would. Only the first
+// `rows` rows are on the terminal (25, or 24 on a terminal of 24 rows).
 std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCells& want,
-                                  const TerminalWriter& writer);
+                                  const TerminalWriter& writer, int rows = ScreenBuffer::kRows);
 
-// Writes the moves (in the default pen) and applies them to `shown`.
-void makeRowMoves(TerminalWriter& writer, TerminalCells& shown, const std::vector<RowMove>& moves);
+// Writes the moves (in the default pen) and applies them to the first
+// `rows` rows of `shown`.
+void makeRowMoves(TerminalWriter& writer, TerminalCells& shown, const std::vector<RowMove>& moves,
+                  int rows = ScreenBuffer::kRows);
 
 }  // namespace tlw::platform

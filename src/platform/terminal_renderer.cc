@@ -47,7 +47,12 @@ ShownCell TerminalRenderer::look(Cell cell, bool monochrome) const {
   return ShownCell{invisibleOnMonochrome(cell.attr) ? U' ' : glyphs_[cell.ch], monochromePens_[cell.attr]};
 }
 
-std::string TerminalRenderer::render(const ScreenBuffer& screen) {
+std::string TerminalRenderer::render(const ScreenBuffer& screen, int top, int rows) {
+  rows = std::clamp(rows, 1, kRows);
+  top = std::clamp(top, 1, kRows + 1 - rows);
+  // A terminal of another height: nothing it shows is known.
+  if (rows != shownRows_) invalidate();
+  shownRows_ = rows;
   bool full = !valid_;
   if (full) {
     // Start from a known pen and a blank terminal: what lies beyond the
@@ -64,30 +69,27 @@ std::string TerminalRenderer::render(const ScreenBuffer& screen) {
   bool monochrome = screen.monochrome() || depth() == ColourDepth::none;
   bool sameMode = !full && monochrome == renderedMonochrome_;
   renderedMonochrome_ = monochrome;
-  ChangedRows rows{};
-  for (int r = 1; r <= kRows; ++r) {
-    bool changed = !sameMode;
-    for (int c = 1; c <= kColumns; ++c) {
-      Cell cell = screen.at(c, r);
-      Cell& before = rendered_[static_cast<std::size_t>((r - 1) * kColumns + c - 1)];
-      changed = changed || cell != before;
-      before = cell;
-    }
-    if (!changed) continue;
-    rows[static_cast<std::size_t>(r - 1)] = true;
+  ChangedRows changed{};
+  // Terminal row r shows screen row r + top - 1.
+  for (int r = 1; r <= rows; ++r) {
+    const std::span<const Cell, kColumns> cells = screen.row(r + top - 1);
+    Cell* before = rendered_.data() + static_cast<std::size_t>((r - 1) * kColumns);
+    if (sameMode && std::equal(cells.begin(), cells.end(), before)) continue;
+    std::copy(cells.begin(), cells.end(), before);
+    changed[static_cast<std::size_t>(r - 1)] = true;
     for (int c = 1; c <= kColumns; ++c) {
       const auto i = static_cast<std::size_t>((r - 1) * kColumns + c - 1);
       want_[i] = look(rendered_[i], monochrome);
     }
   }
-  paintChanges(writer_, shown_, want_, rows, std::clamp(screen.cursorColumn(), 1, kColumns),
-               std::clamp(screen.cursorRow(), 1, kRows));
-  renderCursor(screen, full);
+  const int cursorColumn = std::clamp(screen.cursorColumn(), 1, kColumns);
+  const int cursorRow = std::clamp(screen.cursorRow() - top + 1, 1, rows);
+  paintChanges(writer_, shown_, want_, changed, cursorColumn, cursorRow, rows);
+  renderCursor(screen.cursorShape(), cursorColumn, cursorRow, full);
   return writer_.take();
 }
 
-void TerminalRenderer::renderCursor(const ScreenBuffer& screen, bool full) {
-  CursorShape shape = screen.cursorShape();
+void TerminalRenderer::renderCursor(CursorShape shape, int column, int row, bool full) {
   if (shape == CursorShape::hidden) {
     if (full || cursorVisible_) writer_.raw(kCursorHide);
     cursorVisible_ = false;
@@ -103,7 +105,7 @@ void TerminalRenderer::renderCursor(const ScreenBuffer& screen, bool full) {
   }
   cursorShape_ = shape;
   cursorShapeKnown_ = true;
-  writer_.moveTo(std::clamp(screen.cursorColumn(), 1, kColumns), std::clamp(screen.cursorRow(), 1, kRows));
+  writer_.moveTo(column, row);
   if (full || !cursorVisible_) writer_.raw(kCursorShow);
   cursorVisible_ = true;
 }

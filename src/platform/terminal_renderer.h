@@ -3,9 +3,10 @@
 // changed since: the changed cells, the cursor's position, shape and
 // visibility. It writes nothing to any file; the caller sends the bytes in
 // one write. The screen appears in the terminal's top-left corner; the
-// terminal must have at least 80 columns and 25 rows, and must have
-// autowrap off (or wrap lazily, as xterm does) so that writing the last
-// column never scrolls.
+// terminal must have at least 80 columns and 25 rows (or exactly 24 rows,
+// when it is told to show 24 of the screen's), and must have autowrap off
+// (or wrap lazily, as xterm does) so that writing the last column never
+// scrolls.
 //
 // The cells are sent in one of the output forms (see glyph_forms.h), in the
 // order frame_painter.h chooses. Runs of one cell are sent with REP where
@@ -49,14 +50,19 @@ class TerminalRenderer {
   // `screen`; nothing when nothing visible changed. Attributes are read as
   // monochrome ones while screen.monochrome() is set or the depth is none.
   // A cursor outside the screen is shown on the nearest cell of its edge.
-  std::string render(const ScreenBuffer& screen);
+  // The terminal shows `rows` rows of the screen from row `top` on (all 25
+  // from the first by default, or 24 on a terminal of exactly 24 rows), and
+  // nothing is written below them; the cursor is shown on them, on the
+  // nearest row when it is on a row not shown. Another number of rows than
+  // the last frame's repaints everything.
+  std::string render(const ScreenBuffer& screen, int top = 1, int rows = ScreenBuffer::kRows);
 
  private:
   // The looks of every character and attribute byte in this output form
   // and colour depth, worked out once rather than for every cell.
   void prepareLooks();
   ShownCell look(Cell cell, bool monochrome) const;
-  void renderCursor(const ScreenBuffer& screen, bool full);
+  void renderCursor(CursorShape shape, int column, int row, bool full);
 
   TerminalWriter writer_;
   std::array<char32_t, 256> glyphs_{};
@@ -65,10 +71,11 @@ class TerminalRenderer {
   // The frame being rendered: its changed rows are worked out afresh, the
   // others are as the last frame left them.
   TerminalCells want_{};
-  // The buffer's cells as last rendered, so unchanged rows are skipped
-  // without working out their looks.
+  // The buffer's cells as last rendered on each row of the terminal, so
+  // unchanged rows are skipped without working out their looks.
   std::array<Cell, ScreenBuffer::kColumns * ScreenBuffer::kRows> rendered_{};
   bool renderedMonochrome_ = false;
+  int shownRows_ = ScreenBuffer::kRows;
   bool valid_ = false;
   bool cursorVisible_ = false;
   CursorShape cursorShape_ = CursorShape::normal;

@@ -229,13 +229,14 @@ std::string asCp437Terminal(const std::string& bytes) {
   return out;
 }
 
+// A terminal of 24 rows shows the screen's rows from `top` on.
 void expectShows(const Emulator& emu, const ScreenBuffer& screen, ColourDepth depth, OutputCharset form,
-                 bool erases, int frame) {
+                 bool erases, int frame, int top = 1) {
   bool mono = screen.monochrome() || depth == ColourDepth::none;
   for (int r = 1; r <= emu.rows(); ++r) {
     for (int c = 1; c <= emu.columns(); ++c) {
-      bool inside = r <= ScreenBuffer::kRows && c <= ScreenBuffer::kColumns;
-      Expected e = inside ? expect(screen.at(c, r), mono, form) : Expected{};
+      bool inside = r + top - 1 <= ScreenBuffer::kRows && c <= ScreenBuffer::kColumns;
+      Expected e = inside ? expect(screen.at(c, r + top - 1), mono, form) : Expected{};
       ASSERT_TRUE(cellShows(emu.cell(c, r), e, inside, depth, erases, c, r)) << "frame " << frame;
     }
   }
@@ -248,7 +249,8 @@ void expectShows(const Emulator& emu, const ScreenBuffer& screen, ColourDepth de
       << "frame " << frame;
   VTermPos pos = emu.cursor();
   ASSERT_EQ(pos.col + 1, std::clamp(screen.cursorColumn(), 1, ScreenBuffer::kColumns)) << "frame " << frame;
-  ASSERT_EQ(pos.row + 1, std::clamp(screen.cursorRow(), 1, ScreenBuffer::kRows)) << "frame " << frame;
+  ASSERT_EQ(pos.row + 1, std::clamp(screen.cursorRow() - top + 1, 1, std::min(emu.rows(), ScreenBuffer::kRows)))
+      << "frame " << frame;
 }
 
 // One frame's worth of random editing: windows, single cells, text runs at
@@ -321,20 +323,25 @@ TEST_P(VtermProperty, EmulatorShowsTheBufferAfterEveryFrame) {
     TerminalRenderer renderer(setup.depth, TerminalDialect::xterm, setup.charset, setup.abilities);
     ScreenBuffer screen;
     screen.clear();
+    // A terminal of 24 rows shows rows 1-24 or 2-25, and now and then
+    // changes between them.
+    const bool short24 = setup.rows < ScreenBuffer::kRows;
+    int top = 1;
     for (int frame = 0; frame < 120; ++frame) {
       if (frame > 0) mutate(screen, rng, true);
       if (rng() % 40 == 0) renderer.invalidate();  // a resize
-      std::string bytes = renderer.render(screen);
+      if (short24 && rng() % 8 == 0) top = 3 - top;
+      std::string bytes = short24 ? renderer.render(screen, top, setup.rows) : renderer.render(screen);
       if (setup.charset == OutputCharset::ascii) {
         ASSERT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
             << "frame " << frame << " is not 7-bit";
       }
       emu.feed(setup.charset == OutputCharset::cp437 ? asCp437Terminal(bytes) : bytes);
-      expectShows(emu, screen, setup.depth, setup.charset, setup.abilities.eraseKeepsBackground, frame);
+      expectShows(emu, screen, setup.depth, setup.charset, setup.abilities.eraseKeepsBackground, frame, top);
       if (::testing::Test::HasFatalFailure()) return;
     }
     // Nothing more to say once the terminal shows the buffer.
-    ASSERT_EQ(renderer.render(screen), "");
+    ASSERT_EQ(short24 ? renderer.render(screen, top, setup.rows) : renderer.render(screen), "");
   }
 }
 
@@ -365,7 +372,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TerminalSetup{"ascii_repeat_erase_larger", ColourDepth::ansi16, 40, 132, true,
                                     OutputCharset::ascii, {RepeatSupport::all, true}},
                       TerminalSetup{"ascii_tmux_no_colour", ColourDepth::none, 25, 80, false, OutputCharset::ascii,
-                                    {RepeatSupport::asciiOnly, false}}),
+                                    {RepeatSupport::asciiOnly, false}},
+                      TerminalSetup{"rows24", ColourDepth::ansi16, 24, 80, false},
+                      TerminalSetup{"rows24_wider_lazy_wrap", ColourDepth::ansi16, 24, 100, true},
+                      TerminalSetup{"rows24_xterm_repeat_erase", ColourDepth::ansi16, 24, 80, false,
+                                    OutputCharset::utf8, {RepeatSupport::all, true}},
+                      TerminalSetup{"rows24_tmux_moving_lines", ColourDepth::ansi16, 24, 80, false,
+                                    OutputCharset::utf8, {RepeatSupport::asciiOnly, false, true, true, true}},
+                      TerminalSetup{"rows24_moving_lines_erase", ColourDepth::none, 24, 80, false,
+                                    OutputCharset::utf8, {RepeatSupport::none, true, false, false, true}}),
     [](const ::testing::TestParamInfo<TerminalSetup>& param) { return std::string(param.param.name); });
 
 }  // namespace
