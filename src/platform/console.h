@@ -14,19 +14,23 @@
 namespace tlw::platform {
 
 // Why a console takes no more keys: the line to the terminal is gone (end
-// of file or an error on reading, a hang-up) or the program was told to
-// stop. The program is to leave every open screen as Esc would, save, and
-// end as that signal ends a program.
+// of file or an error on reading, a hang-up), the program was told to stop,
+// or the sysop pressed Esc where the screen could not be shown (a terminal
+// too small for it). The program is to leave every open screen as Esc
+// would, save, and end as that signal ends a program (with exit code 0 for
+// the Esc).
 struct EndRequest {
   // SIGHUP for a lost line or a hang-up, SIGTERM for a stop; 0: none.
   int signal = 0;
   // The signal itself came; else the line was found gone, and the program
   // ends with exit code 128 + signal instead of by the signal.
   bool delivered = false;
+  // Esc, on a terminal too small for the screen (no signal then).
+  bool byEsc = false;
 
-  explicit operator bool() const { return signal != 0; }
+  explicit operator bool() const { return signal != 0 || byEsc; }
   // What the shell shows for this ending.
-  int exitCode() const { return 128 + signal; }
+  int exitCode() const { return byEsc ? 0 : 128 + signal; }
 };
 
 class Console {

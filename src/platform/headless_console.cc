@@ -2,10 +2,44 @@
 
 #include <algorithm>
 
+#include "platform/too_small_terminal.h"
+
 namespace tlw::platform {
 
 void HeadlessConsole::type(std::string_view text) {
   for (char c : text) press(static_cast<KeyCode>(static_cast<unsigned char>(c)));
+}
+
+void HeadlessConsole::clickShown(int column, int row) {
+  add(Input::click(column, row));
+  script_.back().onTerminal = true;
+}
+
+void HeadlessConsole::resize(int columns, int rows) {
+  add(Input{});
+  script_.back().columns = columns;
+  script_.back().rows = rows;
+}
+
+void HeadlessConsole::takeResizes() {
+  while (!script_.empty() && script_.front().columns != 0) {
+    view_.resize(script_.front().columns, script_.front().rows);
+    script_.pop_front();
+  }
+}
+
+void HeadlessConsole::show() {
+  beforeShowing();
+  if (endRequest()) return;
+  view_.follow(screen());
+  shownRows_ = view_.rows();
+  shownTop_ = view_.top();
+  if (shownRows_ > 0) shown_ = screen();
+}
+
+std::string HeadlessConsole::shownRowBytes(int row) const {
+  if (row < 1 || row > shownRows_) return std::string(ScreenBuffer::kColumns, ' ');
+  return shown_.rowBytes(row + shownTop_ - 1);
 }
 
 void HeadlessConsole::flushUnlessTypedAhead() {
@@ -13,31 +47,51 @@ void HeadlessConsole::flushUnlessTypedAhead() {
 }
 
 KeyCode HeadlessConsole::readKey() {
-  while (!script_.empty() && script_.front().input.kind != Input::Kind::key) script_.pop_front();
-  if (script_.empty() && scriptEnd_) requestEnd(*scriptEnd_);
-  flushUnlessTypedAhead();
-  if (endRequest()) {
-    if (++readsAfterEnd_ > kReadsAfterEnd) throw KeyScriptExhausted();
-    return keys::kEsc;
+  for (;;) {
+    for (takeResizes(); !script_.empty() && script_.front().input.kind != Input::Kind::key; takeResizes())
+      script_.pop_front();
+    if (script_.empty() && scriptEnd_) requestEnd(*scriptEnd_);
+    flushUnlessTypedAhead();
+    if (endRequest()) {
+      if (++readsAfterEnd_ > kReadsAfterEnd) throw KeyScriptExhausted();
+      return keys::kEsc;
+    }
+    if (script_.empty()) throw KeyScriptExhausted();
+    KeyCode key = script_.front().input.key;
+    script_.pop_front();
+    if (!view_.tooSmall()) return key;
+    switch (blindKey(key, screen())) {
+      case BlindKey::dropped:
+        continue;
+      case BlindKey::leaves:
+        requestEnd({.byEsc = true});
+        return key;
+      case BlindKey::passed:
+        return key;
+    }
   }
-  if (script_.empty()) throw KeyScriptExhausted();
-  KeyCode key = script_.front().input.key;
-  script_.pop_front();
-  return key;
 }
 
 Input HeadlessConsole::readInput() {
-  if (endRequest() || script_.empty() || script_.front().input.kind == Input::Kind::key)
-    return Input::ofKey(readKey());
-  flushUnlessTypedAhead();
-  Input input = std::move(script_.front().input);
-  script_.pop_front();
-  return input;
+  for (;;) {
+    takeResizes();
+    if (endRequest() || script_.empty() || script_.front().input.kind == Input::Kind::key)
+      return Input::ofKey(readKey());
+    flushUnlessTypedAhead();
+    Scripted next = std::move(script_.front());
+    script_.pop_front();
+    if (view_.tooSmall()) continue;
+    if (next.onTerminal) {
+      next.input.row = view_.screenRow(next.input.row);
+      if (next.input.row == 0) continue;
+    }
+    return next.input;
+  }
 }
 
 bool HeadlessConsole::keyPressed() {
   const bool scriptedKey =
-      std::any_of(script_.begin(), script_.end(), [](const Scripted& in) { return in.input.kind == Input::Kind::key; });
+      std::any_of(script_.begin(), script_.end(), [](const Scripted& in) { return in.input.kind == Input::Kind::key && in.columns == 0; });
   return scriptedKey || scriptEnd_ || endRequest();
 }
 

@@ -9,6 +9,13 @@
 // kReadsAfterEnd) also gets KeyScriptExhausted. setSlowLine(true) makes a
 // line whose queue never drains: once anything has been flushed, output
 // stays pending.
+//
+// The console stands for a terminal of 80 x 25 unless it is given another
+// size (at the start or as a step of the script): one of 24 rows shows 24
+// of the screen's rows, a smaller one none, as the real terminal does
+// (screen_view.h, too_small_terminal.h). Each flush, pause and beep shows
+// the screen on it, as far as it can; keys read while it is too small go
+// blind as they do there.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +26,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/screen_view.h"
 
 namespace tlw::platform {
 
@@ -28,7 +36,10 @@ struct KeyScriptExhausted : std::logic_error {
 
 class HeadlessConsole : public Console {
  public:
-  HeadlessConsole() { screen().clear(); }
+  explicit HeadlessConsole(int columns = ScreenBuffer::kColumns, int rows = ScreenBuffer::kRows) {
+    screen().clear();
+    view_.resize(columns, rows);
+  }
 
   // Appends keys to the script.
   void press(KeyCode key) { add(Input::ofKey(key)); }
@@ -41,6 +52,13 @@ class HeadlessConsole : public Console {
   void click(int column, int row) { add(Input::click(column, row)); }
   void wheel(bool up) { add(Input::wheel(up)); }
   void paste(std::string_view text) { add(Input::paste(std::string(text))); }
+  // Appends a click on the terminal's cell (column, row), which is on the
+  // screen row the terminal shows there when it is read.
+  void clickShown(int column, int row);
+  // Appends a resize of the terminal, which takes effect when the script
+  // reaches it; setTerminalSize resizes it now.
+  void resize(int columns, int rows);
+  void setTerminalSize(int columns, int rows) { view_.resize(columns, rows); }
   // While on, the inputs scripted are typed ahead: they are already waiting
   // when the program comes to read them, so reading one flushes nothing (as
   // on a terminal); the read after the last of them flushes. Off at first:
@@ -66,21 +84,30 @@ class HeadlessConsole : public Console {
   // The screen is up to date during a pause or a beep, as on a terminal,
   // which flushes first.
   void delay(int milliseconds) override {
-    beforeShowing();
+    show();
     if (!endRequest()) nowMs_ += static_cast<std::uint64_t>(milliseconds);
   }
   void beep() override {
-    beforeShowing();
+    show();
     if (endRequest()) return;
     ++beeps_;
     nowMs_ += 100;
   }
   void flush() override {
-    beforeShowing();
+    show();
     if (!endRequest()) ++flushes_;
   }
   bool outputPending() override { return slowLine_ && flushes_ > 0; }
   void setSlowLine(bool slow) { slowLine_ = slow; }
+
+  // The terminal as the last flush, pause or beep left it: how many of the
+  // screen's rows it shows (0 while too small), from which row on, and the
+  // characters on its row `row` (80 bytes of code page 437; blanks on a row
+  // it does not have).
+  int shownRows() const { return shownRows_; }
+  int shownTop() const { return shownTop_; }
+  std::string shownRowBytes(int row) const;
+  bool tooSmall() const { return view_.tooSmall(); }
 
   std::uint64_t nowMs() const { return nowMs_; }
   int beeps() const { return beeps_; }
@@ -90,10 +117,16 @@ class HeadlessConsole : public Console {
   struct Scripted {
     Input input;
     bool typedAhead;
+    bool onTerminal = false;  // a click on the terminal's row, not the screen's
+    int columns = 0;          // a resize to columns x rows, when not 0
+    int rows = 0;
   };
   void add(Input input) { script_.push_back({std::move(input), typingAhead_}); }
   // Flushes unless the next input of the script is waiting already.
   void flushUnlessTypedAhead();
+  // Takes the resizes at the head of the script.
+  void takeResizes();
+  void show();
 
   std::deque<Scripted> script_;
   bool typingAhead_ = false;
@@ -103,6 +136,10 @@ class HeadlessConsole : public Console {
   int beeps_ = 0;
   int flushes_ = 0;
   bool slowLine_ = false;
+  ScreenView view_;
+  ScreenBuffer shown_;
+  int shownRows_ = 0;
+  int shownTop_ = 1;
 };
 
 }  // namespace tlw::platform

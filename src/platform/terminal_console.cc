@@ -16,6 +16,7 @@
 #include "platform/terminal_traits.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminfo_keys.h"
+#include "platform/too_small_terminal.h"
 
 namespace tlw::platform {
 namespace {
@@ -87,34 +88,6 @@ std::uint64_t nowMs() {
 
 std::string cursorTo(int row, int column) {
   return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
-}
-
-// Breaks `text` into lines of at most `width` characters at blanks (a word
-// longer than the width is cut).
-std::deque<std::string> wrap(const std::string& text, int width) {
-  std::deque<std::string> lines;
-  std::string line, word;
-  auto limit = static_cast<std::size_t>(std::max(width, 1));
-  auto addWord = [&] {
-    if (word.empty()) return;
-    if (!line.empty() && line.size() + 1 + word.size() > limit) {
-      lines.push_back(line);
-      line.clear();
-    }
-    if (!line.empty()) line.push_back(' ');
-    line.append(word, 0, limit);
-    word.clear();
-  };
-  for (char c : text) {
-    if (c == ' ') {
-      addWord();
-    } else {
-      word.push_back(c);
-    }
-  }
-  addWord();
-  if (!line.empty()) lines.push_back(line);
-  return lines;
 }
 
 }  // namespace
@@ -197,7 +170,8 @@ void TerminalConsole::flushWith(std::string_view extra) {
     send(extra);
     return;
   }
-  std::string bytes = renderer_.render(screen());
+  view_.follow(screen());
+  std::string bytes = renderer_.render(screen(), view_.top(), view_.rows());
   if (askWithNextFlush_ && !bytes.empty()) {
     bytes.append(kAttributesQuery);
     ++attributesOutstanding_;
@@ -314,7 +288,11 @@ bool TerminalConsole::nextInput(Input& input) {
     // Input made blind, while the screen cannot be shown, is dropped.
     switch (decoded->kind) {
       case DecodedInput::Kind::key:
-        if (tooSmall_) continue;
+        if (tooSmall_) {
+          const BlindKey blind = blindKey(decoded->key, screen());
+          if (blind == BlindKey::dropped) continue;
+          if (blind == BlindKey::leaves) requestEnd({.byEsc = true});
+        }
         input = Input::ofKey(decoded->key);
         return true;
       case DecodedInput::Kind::mouse:
@@ -357,16 +335,20 @@ bool TerminalConsole::nextInput(Input& input) {
   return false;
 }
 
-bool TerminalConsole::fromMouse(const MouseReport& report, Input& input) {
+bool TerminalConsole::fromMouse(const MouseReport& report, Input& input) const {
   if (report.alt || report.ctrl || report.shift) return false;
   switch (report.action) {
-    case MouseReport::Action::press:
-      if (report.button != 0 || report.column > static_cast<std::uint32_t>(ScreenBuffer::kColumns) ||
-          report.row > static_cast<std::uint32_t>(ScreenBuffer::kRows)) {
+    case MouseReport::Action::press: {
+      // The row as the terminal shows it (one row short: 1-24 or 2-25).
+      const int row = report.row <= static_cast<std::uint32_t>(ScreenBuffer::kRows)
+                          ? view_.screenRow(static_cast<int>(report.row))
+                          : 0;
+      if (report.button != 0 || report.column > static_cast<std::uint32_t>(ScreenBuffer::kColumns) || row == 0) {
         return false;
       }
-      input = Input::click(static_cast<int>(report.column), static_cast<int>(report.row));
+      input = Input::click(static_cast<int>(report.column), row);
       return true;
+    }
     case MouseReport::Action::wheelUp:
     case MouseReport::Action::wheelDown:
       input = Input::wheel(report.action == MouseReport::Action::wheelUp);
@@ -403,16 +385,13 @@ void TerminalConsole::checkSize(bool first) {
   rows_ = known ? size.ws_row : ScreenBuffer::kRows;
   // After a resize (or a stop) the terminal may show anything: repaint.
   renderer_.invalidate();
-  tooSmall_ = columns_ < ScreenBuffer::kColumns || rows_ < ScreenBuffer::kRows;
+  view_.resize(columns_, rows_);
+  tooSmall_ = view_.tooSmall();
   if (tooSmall_) showTooSmall();
 }
 
 void TerminalConsole::showTooSmall() {
-  std::deque<std::string> lines = wrap("Please make the terminal at least 80 x 25.", columns_);
-  for (const std::string& l : wrap("It is " + std::to_string(columns_) + " x " + std::to_string(rows_) + " now.",
-                                   columns_)) {
-    lines.push_back(l);
-  }
+  const std::vector<std::string> lines = tooSmallMessage(columns_, rows_);
   std::string bytes = "\x1b[0m\x1b[2J\x1b[?25l";
   if (charsets_.output == OutputCharset::ascii || renderer_.abilities().decLines) bytes += kTextCharset;
   int row = std::max(1, (rows_ - static_cast<int>(lines.size())) / 2 + 1);

@@ -1,5 +1,6 @@
 // The real Console: the process's terminal (/dev/tty), shown as an 80 x 25
-// PC screen in the terminal's top-left corner on the alternate screen.
+// PC screen in the terminal's top-left corner on the alternate screen; on a
+// terminal of 24 rows as 24 of its rows (screen_view.h).
 //
 // - Colours: see terminal_traits.h. Without colours the screen is put in
 //   monochrome mode, so the editor draws with monochrome attributes.
@@ -30,9 +31,13 @@
 //   every other report is dropped. Both modes are switched off again on
 //   every way out, with the others.
 // - A paste is one Input of its text, handed over when its end has come.
-// - A terminal smaller than 80 x 25 shows a centred request to enlarge it;
-//   keys typed meanwhile are dropped and readKey waits. Once it is large
-//   enough the screen is repainted and the program goes on.
+// - A terminal smaller than 80 x 24 shows a centred request to enlarge it,
+//   with how to leave; keys typed meanwhile are dropped and readKey waits,
+//   but for Esc (the end request of the sysop), Ctrl-C and the answer to a
+//   question (too_small_terminal.h). Once it is large enough the screen is
+//   repainted and the program goes on.
+// - Clicks count on the rows shown: on a terminal of 24 rows that shows
+//   rows 2-25, a click on its row r is on the screen's row r + 1.
 // - A lost terminal (end of file or EIO when reading, EIO when writing) and
 //   a SIGHUP or SIGTERM (see terminal_mode.h) become the console's end
 //   request (console.h): from then on nothing is sent to the terminal, no
@@ -52,6 +57,7 @@
 #include "platform/charset_choice.h"
 #include "platform/console.h"
 #include "platform/key_decoder.h"
+#include "platform/screen_view.h"
 #include "platform/terminal_renderer.h"
 
 namespace tlw::platform {
@@ -103,7 +109,7 @@ class TerminalConsole final : public Console {
   // Takes decoded inputs until an input turns up; handles the replies.
   bool nextInput(Input& input);
   // The console input a mouse report stands for, if any.
-  static bool fromMouse(const MouseReport& report, Input& input);
+  bool fromMouse(const MouseReport& report, Input& input) const;
   // Reads what arrived within timeoutMs: replies noted, the other inputs
   // kept in inputs_ in order.
   void takeWaitingInputs(int timeoutMs);
@@ -129,6 +135,7 @@ class TerminalConsole final : public Console {
   bool pasting_ = false;  // pasted characters came and the paste's end has not
   int columns_ = 0;
   int rows_ = 0;
+  ScreenView view_;
   bool tooSmall_ = false;
   // Device attributes queries not yet answered, when the last one went
   // out, and whether the next flush asks again.

@@ -4,7 +4,8 @@
 # it reads, and that the terminal is back as it was (main screen, autowrap,
 # cursor, termios) however the program ends: Esc, SIGTERM, SIGINT, an uncaught
 # exception, a crash, the run-time error report, a lost terminal. Also the request to
-# enlarge a small terminal, and a larger one. The mouse is reported while
+# enlarge a small terminal (and the keys that work there), a terminal of 24
+# rows, and a larger one. The mouse is reported while
 # it runs (in tmux and in xterm) and never after, unless TLW_MOUSE=off.
 # (xterm itself: terminal_xterm_e2e.sh.)
 # Usage: terminal_e2e.sh <bin dir> <helper dir>
@@ -212,11 +213,13 @@ t new-session -d -s small -x 60 -y 20 "sleep 600"
 mkdir -p "$WORK/small"
 DIR=$WORK/small
 PANE=$(t new-window -d -P -F '#{pane_id}' -t small: "sh $WORK/run.sh $DIR $DEMO")
-wait_for "pane_shows 'Please make the terminal at least 80 x 25.'" || fail "no request to enlarge the terminal"
+wait_for "pane_shows 'Please make the terminal at least 80 x 24.'" || fail "no request to enlarge the terminal"
 pane_shows "It is 60 x 20 now." || fail "the request does not give the size"
+pane_shows "Esc: save and leave." || fail "the request does not say how to leave"
 line=$(screen_text | grep -n 'Please make' | cut -d: -f1)
-[ "$line" -ge 8 ] && [ "$line" -le 11 ] || fail "the request is on line $line, not centred"
-t send-keys -t "$PANE" z  # typed blind: dropped
+[ "$line" -ge 6 ] && [ "$line" -le 9 ] || fail "the request is on line $line, not centred"
+# Typed blind: a letter is dropped, Ctrl-C reaches the program.
+t send-keys -t "$PANE" z C-c
 sleep 0.5
 t resize-window -t "$PANE" -x 80 -y 25
 wait_for "pane_shows 'Terminal demo'" || fail "not repainted once large enough"
@@ -224,15 +227,26 @@ expect_row 6 "║ Box ║"
 pane_shows "Please make" && fail "the request stays on the screen"
 expect_row 11 "Typed:"
 row_text 11 | grep -q z && fail "a key typed while too small was not dropped"
+expect_row 10 "Key: 0000"
+# One row short: rows 1-24, as row 1 holds text too.
+t resize-window -t "$PANE" -x 80 -y 24
+wait_for "[ \"\$(row_text 24)\" = '' ]" || fail "row 24 of a terminal of 24 rows is not the screen's row 24"
+expect_row 1 "Terminal demo"
+pane_shows "Last row" && fail "row 25 shown on a terminal of 24 rows"
+t send-keys -t "$PANE" -l $'\e[<0;12;5M'
+wait_for "row_text 10 | grep -qF 'Click: 12,5'" || fail "a click on a terminal of 24 rows gave '$(row_text 10)'"
 t resize-window -t "$PANE" -x 100 -y 30
 wait_for "[ \"\$(row_text 25 | cut -c1-8)\" = 'Last row' ]" || fail "not repainted after growing"
 expect_row 1 "Terminal demo"
 wide=$(row_text 25)
 [ "${#wide}" -eq 80 ] || fail "beyond column 80 the larger terminal is not blank: '$wide'"
 for r in 26 27 28 29 30; do [ -z "$(row_text $r)" ] || fail "row $r of the larger terminal is not blank"; done
+# Esc leaves from a terminal too small, with exit code 0.
+t resize-window -t "$PANE" -x 60 -y 20
+wait_for "pane_shows 'Please make the terminal'" || fail "no request after shrinking"
 t send-keys -t "$PANE" Escape
 wait_ended
 expect_rc 0
-expect_restored "Esc after resizing"
+expect_restored "Esc on a terminal too small"
 
 echo "PASS: terminal end-to-end"

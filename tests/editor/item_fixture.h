@@ -78,6 +78,15 @@ inline void writeSettings(const data::SettingsRecord& s) {
   tlw::testing::writeFile(kSettingsName, Bytes(s.bytes.begin(), s.bytes.end()));
 }
 
+// The settings record in BBS.CFG.
+inline data::SettingsRecord savedSettings() {
+  data::SettingsRecord s;
+  const Bytes b = tlw::testing::readFile(kSettingsName);
+  EXPECT_GE(b.size(), s.bytes.size());
+  std::copy_n(b.begin(), std::min(b.size(), s.bytes.size()), s.bytes.begin());
+  return s;
+}
+
 // --- the console -----------------------------------------------------------
 
 // A headless console on which a test can look at the editor at chosen

@@ -17,14 +17,6 @@ using namespace tlw::editor::item_testing;
 using tlw::testing::TempDir;
 namespace settings = data::settings;
 
-data::SettingsRecord savedSettings() {
-  data::SettingsRecord s;
-  const Bytes b = tlw::testing::readFile(kSettingsName);
-  EXPECT_GE(b.size(), s.bytes.size());
-  std::copy_n(b.begin(), std::min(b.size(), s.bytes.size()), s.bytes.begin());
-  return s;
-}
-
 double taxRate(const data::SettingsRecord& s) { return data::toDouble(s.real(settings::taxRate)); }
 
 struct Cursor {

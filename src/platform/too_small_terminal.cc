@@ -1,0 +1,61 @@
+#include "platform/too_small_terminal.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace tlw::platform {
+namespace {
+
+// Appends `text` broken into lines of at most `width` characters at blanks
+// (a word longer than the width is cut).
+void wrapInto(std::vector<std::string>& lines, std::string_view text, int width) {
+  const auto limit = static_cast<std::size_t>(std::max(width, 1));
+  std::string line;
+  auto addWord = [&](std::string_view word) {
+    if (word.empty()) return;
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line.push_back(' ');
+    line.append(word.substr(0, limit));
+  };
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t blank = std::min(text.find(' ', start), text.size());
+    addWord(text.substr(start, blank - start));
+    start = blank + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+}
+
+bool asksYesOrNo(const ScreenBuffer& screen) {
+  for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
+    if (screen.rowBytes(row).find("(Y/N)") != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BlindKey blindKey(KeyCode key, const ScreenBuffer& screen) {
+  if (key == keys::kEsc) return BlindKey::leaves;
+  if (key == keys::kCtrlBreak) return BlindKey::passed;
+  const bool yesOrNo = key == 'Y' || key == 'y' || key == 'N' || key == 'n';
+  return yesOrNo && asksYesOrNo(screen) ? BlindKey::passed : BlindKey::dropped;
+}
+
+std::vector<std::string> tooSmallMessage(int columns, int rows) {
+  std::vector<std::string> lines, leaving;
+  wrapInto(lines, "Please make the terminal at least 80 x 24.", columns);
+  wrapInto(lines, "It is " + std::to_string(columns) + " x " + std::to_string(rows) + " now.", columns);
+  wrapInto(leaving, "Esc: save and leave.", columns);
+  wrapInto(leaving, "Ctrl-C, then Y if asked: leave without saving.", columns);
+  const auto room = static_cast<std::size_t>(std::max(rows, 0));
+  // A blank line between the two where there is room for it.
+  if (lines.size() + 1 + leaving.size() <= room) lines.emplace_back();
+  lines.insert(lines.end(), leaving.begin(), leaving.end());
+  if (lines.size() > room) lines.resize(room);
+  return lines;
+}
+
+}  // namespace tlw::platform
