@@ -90,8 +90,9 @@ Input HeadlessConsole::readInput() {
 }
 
 bool HeadlessConsole::keyPressed() {
-  const bool scriptedKey =
-      std::any_of(script_.begin(), script_.end(), [](const Scripted& in) { return in.input.kind == Input::Kind::key && in.columns == 0; });
+  const bool scriptedKey = std::any_of(script_.begin(), script_.end(), [](const Scripted& in) {
+    return in.input.kind == Input::Kind::key && in.columns == 0;
+  });
   return scriptedKey || scriptEnd_ || endRequest();
 }
 

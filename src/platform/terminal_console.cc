@@ -21,9 +21,11 @@
 namespace tlw::platform {
 namespace {
 
-// Alternate screen; autowrap off, so that writing the last cell of an
-// 80-column terminal never scrolls; bracketed paste.
-constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[?7l\x1b[?2004h";
+// Alternate screen; origin mode off and no scroll region (another program
+// may have left them set, which would bend every position and line move);
+// autowrap off, so that writing the last cell of an 80-column terminal
+// never scrolls; bracketed paste. Sent again after a stop.
+constexpr std::string_view kEnterModes = "\x1b[?1049h\x1b[?6l\x1b[r\x1b[?7l\x1b[?2004h";
 // Kitty keyboard protocol: push the "disambiguate" flag (on the alternate
 // screen, whose stack it is); xterm's modifyOtherKeys level 1; the keypad in
 // application mode, because tmux otherwise sends the keypad's Enter as a

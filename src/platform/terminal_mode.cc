@@ -6,9 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -22,6 +25,10 @@ constexpr int kHandled[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV,
                             SIGBUS,  SIGFPE, SIGILL, SIGTSTP, SIGWINCH};
 constexpr std::size_t kHandledCount = sizeof kHandled / sizeof kHandled[0];
 constexpr int kDrainMs = 200;
+// How long the terminal is given to take what puts it back (or takes it
+// again after a stop): a terminal that no longer reads (a stalled line, a
+// window nobody reads) must not keep the process from ending.
+constexpr int kWriteMs = 300;
 
 // Everything the signal handlers need lies here, written before a handler
 // can run and read-only while the terminal is taken.
@@ -46,15 +53,36 @@ volatile std::sig_atomic_t g_replyOutstanding = 0;
 volatile std::sig_atomic_t g_stopSignal = 0;
 bool g_atexitRegistered = false;
 
-// Async-signal-safe: write(2) only.
-void writeAll(int fd, const char* bytes, std::size_t length) {
+std::int64_t monotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Writes the bytes within kWriteMs: the descriptor is non-blocking
+// meanwhile, and poll waits for the terminal to take more. Returns false
+// when the time ran out or the terminal is gone, with the rest unwritten.
+// Async-signal-safe (fcntl, write, poll, clock_gettime).
+bool writeAll(int fd, const char* bytes, std::size_t length) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool madeNonBlocking =
+      flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  const std::int64_t deadline = monotonicMs() + kWriteMs;
   while (length > 0) {
     ssize_t n = ::write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a lost terminal: nothing more to do
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
+    const std::int64_t left = deadline - monotonicMs();
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) break;  // gone, or not reading
+    pollfd room{fd, POLLOUT, 0};
+    ::poll(&room, 1, static_cast<int>(left));
   }
+  if (madeNonBlocking) ::fcntl(fd, F_SETFL, flags);
+  return length == 0;
 }
 
 void wakePoll() {
@@ -251,8 +279,14 @@ void restoreTerminal() {
   if (g_taken) {
     drainReply();
     g_taken = 0;
-    writeAll(g_terminal.fd, g_terminal.leave, g_terminal.leaveLength);
-    ::tcsetattr(g_terminal.fd, TCSAFLUSH, &g_terminal.original);
+    // Settings that wait for the output to drain would wait for ever on a
+    // terminal that does not read; unread input is dropped all the same.
+    if (writeAll(g_terminal.fd, g_terminal.leave, g_terminal.leaveLength)) {
+      ::tcsetattr(g_terminal.fd, TCSAFLUSH, &g_terminal.original);
+    } else {
+      ::tcsetattr(g_terminal.fd, TCSANOW, &g_terminal.original);
+      ::tcflush(g_terminal.fd, TCIFLUSH);
+    }
     for (std::size_t i = 0; i < kHandledCount; ++i) {
       if (g_terminal.installed[i]) ::sigaction(kHandled[i], &g_terminal.previous[i], nullptr);
       g_terminal.installed[i] = false;

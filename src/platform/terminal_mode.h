@@ -47,8 +47,11 @@ unsigned char terminalEraseByte();
 // the reply to a query that is still outstanding (see noteReplyOutstanding)
 // so it does not end up in the shell, writes `leave`, restores the saved
 // settings (discarding unread input) and the previous signal dispositions.
-// Idempotent; does nothing when no terminal is taken. Call it before
-// printing anything meant to stay on the screen after the program ends.
+// `leave` (like `enter` when the terminal is taken again after a stop) is
+// given 300 ms: a terminal that no longer reads gets what it took by then,
+// and the call returns. Idempotent; does nothing when no terminal is
+// taken. Call it before printing anything meant to stay on the screen
+// after the program ends.
 void restoreTerminal();
 
 // The caller has sent a query whose reply ends with a device attributes

@@ -116,6 +116,18 @@ plain() { perl -CSD -pe 's/\e\[[0-9;:]*[A-Za-z]//g; s/ +$//'; }
 screen_text() { capture | plain; }
 row_text() { capture -S $(($1 - 1)) -E $(($1 - 1)) | plain; }
 pane_shows() { screen_text | grep -qF -- "$1"; }
+# cells ROW COLUMN LENGTH: the characters of the pane's cells there.
+cells() {
+  local line
+  line=$(row_text "$1")
+  while [ ${#line} -lt 80 ]; do line+=" "; done  # capture-pane drops trailing blanks
+  echo "${line:$(($2 - 1)):$3}"
+}
+# wait_cells ROW COLUMN TEXT WHAT: until the cells show TEXT, or the test fails.
+wait_cells() {
+  wait_for "[ \"\$(cells $1 $2 ${#3})\" = \"$3\" ]" ||
+    fail "$4: row $1, column $2 shows '$(cells "$1" "$2" "${#3}")', expected '$3'"
+}
 flag() { t display -p -t "$PANE" "#{$1}"; }
 # style_at ROW COLUMN: the rendition of one cell as "fg bg flags", from
 # capture-pane -e (SGR colours: 30-37/90-97 foreground, 40-47 background,
