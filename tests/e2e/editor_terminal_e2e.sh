@@ -4,7 +4,7 @@
 # program; 80 x 24, where the editor shows 24 of its rows (the main
 # settings screen from row 2, with its notice line; the item editor and the
 # error line from row 1) and clicks count on the rows shown; and smaller,
-# where Esc saves and leaves.
+# where Esc saves and leaves and Ctrl-C leaves without saving.
 # Usage: editor_terminal_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -116,6 +116,15 @@ keys z Escape
 wait_ended
 expect_rc 0
 [ -s "$DIR/TLWITEMS.DAT" ] || fail "Esc on a terminal too small wrote no export"
+
+# Ctrl-C reaches the editor: nothing was changed, so it leaves at once
+# without saving.
+start small-ctrl-c 60 20
+wait_for "pane_shows 'Ctrl-C, then Y if asked'" || fail "the request does not say how to leave without saving"
+keys C-c
+wait_ended
+expect_rc 130
+[ -e "$DIR/TLWITEMS.DAT" ] && fail "Ctrl-C with nothing changed wrote the export"
 
 start shrunk 80 24
 wait_cells 1 3 " ESC=Exit " "the main settings screen"

@@ -2,8 +2,8 @@
 // shows 24 of its 25 rows (rows 2-25 on the main settings screen, whose
 // notice line is on row 25, rows 1-24 on the framed item editor and while
 // the error line is on row 1), and clicks count on the rows shown; smaller,
-// Esc saves and leaves from every screen and what is typed blind is
-// dropped.
+// Esc saves and leaves from every screen, Ctrl-C and the answer to its
+// question reach the editor, and anything else typed blind is dropped.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -134,6 +134,40 @@ TEST(SmallTerminal, EscLeavesFromATerminalTooSmallOnEveryScreen) {
     EXPECT_EQ(saved.string(settings::varnekCode).text(), "VK1") << "keys typed blind were taken";
     EXPECT_EQ(namesInFile(), c.items);
     EXPECT_TRUE(tlw::testing::fileExists(data::files::kItemExport));
+  }
+}
+
+// Ctrl-C reaches the editor from a terminal too small, and so does the
+// answer to the question it asks there unseen: Y leaves every file as it
+// was, N goes back to the screen, where Esc then saves.
+TEST(SmallTerminal, CtrlCThenYLeavesWithoutSavingFromATerminalTooSmall) {
+  struct Case {
+    char answer;
+    int exitCode;
+    const char* name;
+  };
+  for (const Case c : {Case{'y', kLeftWithoutSavingExitCode, "Board Op"}, Case{'n', 0, "New Name"}}) {
+    SCOPED_TRACE(c.answer);
+    TempDir dir;
+    writeSettings(someSettings());
+    writeItems({"First item"});
+    const Bytes settingsBefore = tlw::testing::readFile(kSettingsName);
+    EditorRun run;
+    ProbeConsole& console = run.console();
+    console.type("New Name");
+    console.press(keys::kTab);
+    console.resize(60, 20);
+    console.type("z");  // dropped: no question is asked yet
+    console.press(keys::kCtrlBreak);
+    console.press(static_cast<KeyCode>(c.answer));
+    if (c.answer == 'n') console.press(keys::kEsc);
+    EXPECT_EQ(run.run(), c.exitCode);
+    EXPECT_EQ(savedSettings().string(settings::sysopName).text(), c.name);
+    EXPECT_EQ(savedSettings().string(settings::varnekCode).text(), "VK1");
+    if (c.answer == 'y') {
+      EXPECT_EQ(tlw::testing::readFile(kSettingsName), settingsBefore);
+      EXPECT_FALSE(tlw::testing::fileExists(data::files::kItemExport));
+    }
   }
 }
 
