@@ -7,7 +7,7 @@
 
 #include "platform/charset_choice.h"
 #include "platform/command_line.h"
-#include "editor/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "editor/editor.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_console.h"
@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     tlw::platform::standardOutput().write(info);
     return 0;
   }
-  if (tlw::editor::isBatchCommand(words)) {
-    return tlw::editor::runBatchCommand(
+  if (tlw::batch::isBatchCommand(words)) {
+    return tlw::batch::runBatchCommand(
         words, tlw::platform::realFileSystem(),
         {tlw::platform::standardError(), tlw::platform::writeStandardOutput, tlw::platform::openInputFile});
   }

@@ -23,14 +23,14 @@
 #include <string>
 
 #include "data/records.h"
-#include "editor/field_catalogue.h"
+#include "batch/field_catalogue.h"
 #include "editor/item_operations.h"
 #include "platform/standard_streams.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 
 // The most items a document may hold: as many as the sort takes.
-inline constexpr std::size_t kMaxLoadItems = kMaxSortItems;
+inline constexpr std::size_t kMaxLoadItems = editor::kMaxSortItems;
 // The longest document taken, far beyond what 65,535 items take (24 MiB).
 inline constexpr std::uint64_t kMaxLoadBytes = std::uint64_t{256} << 20;
 
@@ -68,7 +68,7 @@ class LoadedItems {
 // `editor.settings` and `items` may hold part of the document: the caller
 // writes nothing then. REQUIRES: `catalogue` was built over `editor`;
 // `editor.item` is used for every item in turn.
-std::optional<LoadRefusal> loadDocument(platform::ByteSource& source, FieldCatalogue& catalogue, EditorData& editor,
+std::optional<LoadRefusal> loadDocument(platform::ByteSource& source, FieldCatalogue& catalogue, editor::EditorData& editor,
                                         LoadedItems& items, std::uint64_t limit = kMaxLoadBytes);
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

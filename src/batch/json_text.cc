@@ -1,11 +1,11 @@
-#include "editor/json_text.h"
+#include "batch/json_text.h"
 
 #include <array>
 #include <cstdio>
 
 #include "platform/cp437.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 // The next character of valid UTF-8 at `at`, which moves behind it.
@@ -108,4 +108,4 @@ std::string codePointName(char32_t ch) {
   return text;
 }
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

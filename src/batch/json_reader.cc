@@ -1,11 +1,11 @@
-#include "editor/json_reader.h"
+#include "batch/json_reader.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 // A byte as a message shows it: itself in quotes when it is printable
@@ -293,4 +293,4 @@ void JsonReader::finish() {
   if (int c = peekPastWhitespace(); c >= 0) fail(described(c) + " after the end of the document");
 }
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -25,7 +25,7 @@
 
 #include "platform/standard_streams.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 
 enum class JsonKind { object, array, string, boolean, null, number };
 
@@ -106,4 +106,4 @@ class JsonReader {
   std::vector<bool> open_;
 };
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -1,12 +1,12 @@
-#include "editor/json_dump.h"
+#include "batch/json_dump.h"
 
 #include <string>
 #include <vector>
 
 #include "data/little_endian.h"
-#include "editor/json_text.h"
+#include "batch/json_text.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 constexpr std::size_t kPiece = 65536;
@@ -49,7 +49,7 @@ class ObjectForm {
 
 }  // namespace
 
-void dumpDocument(const FieldCatalogue& catalogue, EditorData& editor,
+void dumpDocument(const FieldCatalogue& catalogue, editor::EditorData& editor,
                   const std::function<bool(data::ItemRecord&)>& nextItem,
                   const std::function<bool(std::string_view)>& write) {
   const ObjectForm settings(catalogue.settings(), 4);
@@ -73,4 +73,4 @@ void dumpDocument(const FieldCatalogue& catalogue, EditorData& editor,
   write(out);
 }
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -21,14 +21,14 @@
 #include "editor/editor_data.h"
 #include "platform/text_output.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 
 // As the editor starts: when `lock` is given, takes it on the current
 // directory and the settings file's; finds the door's files under their own
 // spelling (into `editor.names`) and refuses a settings name that is one of
 // the programs' own files (data::ProgramExit). Returns the settings file's
 // name as found.
-std::string findDoorFiles(EditorData& editor, const std::string& given, data::DirectoryLock* lock);
+std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DirectoryLock* lock);
 
 // Opens the settings file `settingsName` and reads its record 0 into
 // `editor.settings` (an empty file leaves it all zero), then opens
@@ -37,14 +37,14 @@ std::string findDoorFiles(EditorData& editor, const std::string& given, data::Di
 // file does not exist or the settings file holds 1 to 61 bytes (version 1.0
 // settings most likely). A file too long for the formats ends the run as in
 // the editor.
-int openExistingFiles(EditorData& editor, const std::string& settingsName, platform::TextOutput& errors);
+int openExistingFiles(editor::EditorData& editor, const std::string& settingsName, platform::TextOutput& errors);
 
 // The items of the open item file, front to back, read a run at a time
 // (data/record_runs.h: a partial last record fails with 100 when its run is
 // read).
 class ItemReader {
  public:
-  explicit ItemReader(EditorData& editor);
+  explicit ItemReader(editor::EditorData& editor);
   ItemReader(const ItemReader&) = delete;
   ItemReader& operator=(const ItemReader&) = delete;
 
@@ -55,7 +55,7 @@ class ItemReader {
   bool next(data::ItemRecord& item);
 
  private:
-  EditorData& editor_;
+  editor::EditorData& editor_;
   std::size_t count_ = 0;
   std::size_t read_ = 0;  // the items read from the file so far
   std::vector<std::uint8_t> run_;
@@ -98,4 +98,4 @@ class NewVersion {
 // the order given: each target holds all its old bytes or all its new ones.
 void replaceFiles(const std::vector<NewVersion*>& files);
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -1,14 +1,14 @@
-#include "editor/json_dump.h"
+#include "batch/json_dump.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "data/little_endian.h"
-#include "editor/batch_fixture.h"
-#include "editor/json_text.h"
+#include "batch/batch_fixture.h"
+#include "batch/json_text.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 // The members as the JSON library's tree held them when the dump was made
@@ -58,7 +58,7 @@ class JsonDumpTest : public ::testing::Test {
   }
 
   data::IoState io_{platform::realFileSystem()};
-  EditorData editor_{io_};
+  editor::EditorData editor_{io_};
   FieldCatalogue catalogue_{editor_};
   std::size_t itemsAsked_ = 0;
 };
@@ -95,4 +95,4 @@ TEST_F(JsonDumpTest, AFailedWriteStopsTheDump) {
 }
 
 }  // namespace
-}  // namespace tlw::editor
+}  // namespace tlw::batch

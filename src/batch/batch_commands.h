@@ -22,7 +22,7 @@
 #include "platform/standard_streams.h"
 #include "platform/text_output.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 
 struct BatchStreams {
   platform::TextOutput& errors;
@@ -47,4 +47,4 @@ bool isBatchCommand(const std::vector<std::string>& words);
 // REQUIRES: isBatchCommand(words).
 int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem& fs, const BatchStreams& streams);
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -1,8 +1,8 @@
-#include "editor/json_reader.h"
+#include "batch/json_reader.h"
 
 #include <gtest/gtest.h>
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 // Gives its bytes a few at a time, as a pipe may, so that every token can
@@ -159,4 +159,4 @@ TEST(JsonReaderTest, InputBeyondTheLimitOrThatCannotBeReadStopsIt) {
 }
 
 }  // namespace
-}  // namespace tlw::editor
+}  // namespace tlw::batch

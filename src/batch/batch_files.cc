@@ -1,4 +1,4 @@
-#include "editor/batch_files.h"
+#include "batch/batch_files.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "data/record_runs.h"
 #include "platform/dos_name.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 using platform::err::kFileNotFound;
@@ -28,7 +28,7 @@ bool openExisting(data::RecordFile& file, data::IoState& io, const std::string& 
 
 }  // namespace
 
-std::string findDoorFiles(EditorData& editor, const std::string& given, data::DirectoryLock* lock) {
+std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DirectoryLock* lock) {
   data::IoState& io = editor.io;
   if (lock != nullptr)
     lock->take({".", platform::directoryPart(given)}, {given, data::files::kItemFile, data::files::kItemExport});
@@ -38,7 +38,7 @@ std::string findDoorFiles(EditorData& editor, const std::string& given, data::Di
   return settingsName;
 }
 
-int openExistingFiles(EditorData& editor, const std::string& settingsName, platform::TextOutput& errors) {
+int openExistingFiles(editor::EditorData& editor, const std::string& settingsName, platform::TextOutput& errors) {
   data::IoState& io = editor.io;
   if (!openExisting(editor.settingsFile, io, settingsName, "settings file", errors)) return 1;
   data::refuseOversized(io, editor.settingsFile);
@@ -59,7 +59,7 @@ int openExistingFiles(EditorData& editor, const std::string& settingsName, platf
   return -1;
 }
 
-ItemReader::ItemReader(EditorData& editor) : editor_(editor) {
+ItemReader::ItemReader(editor::EditorData& editor) : editor_(editor) {
   const std::int32_t n = editor.itemFile.size();
   editor.io.ioCheck();
   count_ = static_cast<std::size_t>(std::max(n, 0));
@@ -130,4 +130,4 @@ void replaceFiles(const std::vector<NewVersion*>& files) {
   for (NewVersion* f : files) f->replace();
 }
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -1,24 +1,24 @@
-#include "editor/batch_commands.h"
+#include "batch/batch_commands.h"
 
 #include <optional>
 
 #include "data/backup_file.h"
 #include "data/program_exit.h"
 #include "data/record_runs.h"
-#include "editor/batch_files.h"
-#include "editor/field_catalogue.h"
+#include "batch/batch_files.h"
+#include "batch/field_catalogue.h"
 #include "editor/item_export.h"
-#include "editor/json_dump.h"
-#include "editor/json_load.h"
+#include "batch/json_dump.h"
+#include "batch/json_load.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 constexpr std::string_view kExport = "--export";
 constexpr std::string_view kDump = "--dump";
 constexpr std::string_view kLoad = "--load";
 
-void closeFiles(EditorData& editor) {
+void closeFiles(editor::EditorData& editor) {
   editor.settingsFile.close();
   editor.io.ioCheck();
   editor.itemFile.close();
@@ -27,18 +27,18 @@ void closeFiles(EditorData& editor) {
 
 int exportCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams) {
   data::IoState io(fs);
-  EditorData editor(io);
+  editor::EditorData editor(io);
   data::DirectoryLock lock(io);
   const std::string name = findDoorFiles(editor, given, &lock);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
-  exportItemList(editor);
+  editor::exportItemList(editor);
   closeFiles(editor);
   return 0;
 }
 
 int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams) {
   data::IoState io(fs);
-  EditorData editor(io);
+  editor::EditorData editor(io);
   FieldCatalogue catalogue(editor);
   // Only reads: no lock, so a dump may be taken while the editor is open.
   const std::string name = findDoorFiles(editor, given, nullptr);
@@ -67,7 +67,7 @@ int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchS
 // before it copied from the file.
 class ItemFileVersion : public LoadedItems {
  public:
-  ItemFileVersion(EditorData& editor, ItemReader& old) : editor_(editor), old_(old) {}
+  ItemFileVersion(editor::EditorData& editor, ItemReader& old) : editor_(editor), old_(old) {}
 
   data::ItemRecord startOf(std::size_t n) override {
     start_ = data::ItemRecord{};
@@ -119,7 +119,7 @@ class ItemFileVersion : public LoadedItems {
     run_.clear();
   }
 
-  EditorData& editor_;
+  editor::EditorData& editor_;
   ItemReader& old_;
   data::ItemRecord start_;  // the item being read, as the file has it
   std::optional<NewVersion> version_;
@@ -144,7 +144,7 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   if (std::optional<std::uint64_t> size = input->knownSize(); size && *size > kMaxLoadBytes)
     return refuse({"", "", tooLongMessage(kMaxLoadBytes)});
   data::IoState io(fs);
-  EditorData editor(io);
+  editor::EditorData editor(io);
   FieldCatalogue catalogue(editor);
   data::DirectoryLock lock(io);
   const std::string name = findDoorFiles(editor, given, &lock);
@@ -189,7 +189,7 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   io.ioCheck();
   editor.itemFile.open(editor.names.itemFile);
   io.ioCheck();
-  exportItemList(editor);
+  editor::exportItemList(editor);
   closeFiles(editor);
   return 0;
 }
@@ -219,4 +219,4 @@ int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem&
   });
 }
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -1,13 +1,13 @@
-#include "editor/json_load.h"
+#include "batch/json_load.h"
 
 #include <cstdio>
 
 #include "data/little_endian.h"
 #include "editor/item_editor_screen.h"
-#include "editor/json_reader.h"
-#include "editor/json_text.h"
+#include "batch/json_reader.h"
+#include "batch/json_text.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 constexpr std::string_view kSettings = "settings";
@@ -34,7 +34,7 @@ std::optional<std::string> applyText(FieldMember& member, const std::string& val
   // The item screen does not let the sysop leave "External Program" while it
   // names a file that does not exist.
   if (member.namesProgram) {
-    if (std::optional<std::string> missing = missingProgramMessage(fs, field.text->text()))
+    if (std::optional<std::string> missing = editor::missingProgramMessage(fs, field.text->text()))
       return jsonTextOf(*missing);  // the name in the input's own characters
   }
   return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<std::string> applyYesNo(FieldMember& member, bool yes) {
 // object of members) and "items" (an array of such objects).
 class DocumentLoader {
  public:
-  DocumentLoader(JsonReader& reader, FieldCatalogue& catalogue, EditorData& editor, LoadedItems& items)
+  DocumentLoader(JsonReader& reader, FieldCatalogue& catalogue, editor::EditorData& editor, LoadedItems& items)
       : reader_(reader), catalogue_(catalogue), editor_(editor), fs_(editor.io.fileSystem()), items_(items) {}
 
   void load() {
@@ -121,7 +121,7 @@ class DocumentLoader {
 
   JsonReader& reader_;
   FieldCatalogue& catalogue_;
-  EditorData& editor_;
+  editor::EditorData& editor_;
   platform::FileSystem& fs_;
   LoadedItems& items_;
   std::string name_;   // the member being read
@@ -156,7 +156,7 @@ std::string tooLongMessage(std::uint64_t limit) {
   return "longer than " + size;
 }
 
-std::optional<LoadRefusal> loadDocument(platform::ByteSource& source, FieldCatalogue& catalogue, EditorData& editor,
+std::optional<LoadRefusal> loadDocument(platform::ByteSource& source, FieldCatalogue& catalogue, editor::EditorData& editor,
                                         LoadedItems& items, std::uint64_t limit) {
   JsonReader reader(source, limit);
   try {
@@ -173,4 +173,4 @@ std::optional<LoadRefusal> loadDocument(platform::ByteSource& source, FieldCatal
   return std::nullopt;
 }
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

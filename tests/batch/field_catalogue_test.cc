@@ -1,11 +1,11 @@
-#include "editor/field_catalogue.h"
+#include "batch/field_catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include "data/real48.h"
 #include "platform/file_system.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 namespace settings = data::settings;
@@ -26,7 +26,7 @@ class FieldCatalogueTest : public ::testing::Test {
   }
 
   data::IoState io_{platform::realFileSystem()};
-  EditorData editor_{io_};
+  editor::EditorData editor_{io_};
   FieldCatalogue catalogue_{editor_};
 };
 
@@ -122,4 +122,4 @@ TEST_F(FieldCatalogueTest, TypingTheTextAFieldWasEnteredWithStoresNothing) {
 }
 
 }  // namespace
-}  // namespace tlw::editor
+}  // namespace tlw::batch

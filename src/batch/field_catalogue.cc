@@ -1,4 +1,4 @@
-#include "editor/field_catalogue.h"
+#include "batch/field_catalogue.h"
 
 #include <cstdio>
 
@@ -9,7 +9,7 @@
 #include "editor/main_settings_screen.h"
 #include "editor/screen/field_editor.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -62,7 +62,7 @@ std::string memberName(std::string_view prompt) {
   return name;
 }
 
-FieldCatalogue::FieldCatalogue(EditorData& editor) {
+FieldCatalogue::FieldCatalogue(editor::EditorData& editor) {
   screen::CreatedEntryScreen built = buildMainSettingsScreen(desktop_, keys_, messages_, editor.settings);
   if (built.status != 0) screenNotBuilt(built.status);
   main_ = std::move(built.screen);
@@ -76,7 +76,7 @@ FieldCatalogue::FieldCatalogue(EditorData& editor) {
   takeFields(*main_, settings_);
   takeFields(*cards_, settings_);
   takeFields(*items_, item_);
-  for (FieldMember& m : item_) m.namesProgram = m.field.id == kExternalProgramField;
+  for (FieldMember& m : item_) m.namesProgram = m.field.id == editor::kExternalProgramField;
 }
 
 FieldCatalogue::~FieldCatalogue() {
@@ -127,4 +127,4 @@ std::optional<std::string> typeIntoField(screen::EntryField& field, std::string_
 
 void setYesNo(screen::EntryField& field, bool yes) { screen::storeEditText(field, yes ? "Y" : "N"); }
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace tlw::editor {
+namespace tlw::batch {
 
 // `bytes` (code page 437) as UTF-8.
 std::string jsonTextOf(std::string_view bytes);
@@ -38,4 +38,4 @@ Cp437Text cp437TextOf(std::string_view utf8);
 // "U+20AC" for a character.
 std::string codePointName(char32_t ch);
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -25,9 +25,9 @@
 #include <string_view>
 
 #include "data/records.h"
-#include "editor/field_catalogue.h"
+#include "batch/field_catalogue.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 
 // Writes the document an item at a time, so that neither the items nor the
 // text ever stand in memory whole. `nextItem` gives the items in order (it
@@ -37,8 +37,8 @@ namespace tlw::editor {
 // are written only after `nextItem` has said there is no more.
 // REQUIRES: `catalogue` was built over `editor`. Reads `editor.settings` as
 // it is and passes every item through `editor.item`.
-void dumpDocument(const FieldCatalogue& catalogue, EditorData& editor,
+void dumpDocument(const FieldCatalogue& catalogue, editor::EditorData& editor,
                   const std::function<bool(data::ItemRecord&)>& nextItem,
                   const std::function<bool(std::string_view)>& write);
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

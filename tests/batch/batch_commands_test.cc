@@ -1,4 +1,4 @@
-#include "editor/batch_commands.h"
+#include "batch/batch_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +8,14 @@
 
 #include "data/directory_lock.h"
 #include "data/real48.h"
-#include "editor/json_load.h"
+#include "batch/json_load.h"
 #include "support/no_new_files.h"
 #include "support/scoped_environment.h"
 #include "platform/dos_path.h"
-#include "editor/batch_fixture.h"
+#include "batch/batch_fixture.h"
 #include "editor/editor_fixture.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 using batch_testing::BatchRun;
@@ -647,7 +647,7 @@ TEST_F(BatchCommandsTest, ExportWritesWhatLeavingTheEditorWrites) {
     start.settings = seed == 1 ? Bytes{} : Bytes(s.bytes.begin(), s.bytes.end());
     start.items = itemBytes(random.items(seed * 3));
     writeDoorFiles(start);
-    editor_testing::EditorSession session;
+    editor::editor_testing::EditorSession session;
     session.console.press(platform::keys::kEsc);
     ASSERT_EQ(session.run({kSettings}), 0) << session.out.text();
     const DoorFiles leftEditor = doorFiles();
@@ -745,4 +745,4 @@ TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
 }
 
 }  // namespace
-}  // namespace tlw::editor
+}  // namespace tlw::batch

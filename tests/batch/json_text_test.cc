@@ -1,10 +1,10 @@
-#include "editor/json_text.h"
+#include "batch/json_text.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-namespace tlw::editor {
+namespace tlw::batch {
 namespace {
 
 TEST(JsonTextTest, EveryByteComesBackThroughJson) {
@@ -44,4 +44,4 @@ TEST(JsonTextTest, ACharacterWithoutAByteIsNamed) {
 }
 
 }  // namespace
-}  // namespace tlw::editor
+}  // namespace tlw::batch

@@ -6,7 +6,7 @@
 // own that is never shown, and takes their fields from them: the member
 // names come from the screens' prompts, and every value is shown, checked
 // and stored by the fields' own code. The fields stay bound to the settings
-// record and the item record of the EditorData the catalogue was built over,
+// record and the item record of the editor::EditorData the catalogue was built over,
 // so a caller puts a record there, reads or types its members, and takes it
 // back.
 #pragma once
@@ -22,7 +22,7 @@
 #include "editor/screen/entry_screen.h"
 #include "platform/headless_console.h"
 
-namespace tlw::editor {
+namespace tlw::batch {
 
 // A prompt in the stable lower-case form used as a member name: letters and
 // digits lower-cased, apostrophes dropped, "#" read as "number" and "%" as
@@ -46,7 +46,7 @@ class FieldCatalogue {
   // A screen that cannot be built ends the program as the editor does
   // (data::ProgramExit, exit code 1, "Error initializing entry screen: N").
   // `editor` must outlive the catalogue.
-  explicit FieldCatalogue(EditorData& editor);
+  explicit FieldCatalogue(editor::EditorData& editor);
   ~FieldCatalogue();
   FieldCatalogue(const FieldCatalogue&) = delete;
   FieldCatalogue& operator=(const FieldCatalogue&) = delete;
@@ -67,7 +67,7 @@ class FieldCatalogue {
   platform::HeadlessConsole console_;
   screen::Desktop desktop_{console_};
   screen::KeyTable keys_;
-  MessageWindows messages_{desktop_};
+  editor::MessageWindows messages_{desktop_};
   std::unique_ptr<screen::EntryScreen> main_;
   std::unique_ptr<screen::EntryScreen> items_;
   std::unique_ptr<screen::EntryScreen> cards_;
@@ -94,4 +94,4 @@ std::optional<std::string> typeIntoField(screen::EntryField& field, std::string_
 // Sets a yes/no field as typing Y or N would.
 void setYesNo(screen::EntryField& field, bool yes);
 
-}  // namespace tlw::editor
+}  // namespace tlw::batch

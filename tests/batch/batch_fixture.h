@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "data/records.h"
-#include "editor/batch_commands.h"
+#include "batch/batch_commands.h"
 #include "editor/screen/entry_field.h"
 #include "platform/standard_streams.h"
 #include "platform/text_output.h"
 #include "support/fault_loop.h"
 
-namespace tlw::editor::batch_testing {
+namespace tlw::batch::batch_testing {
 
 using Bytes = std::vector<std::uint8_t>;
 inline constexpr const char* kSettings = "BBS.CFG";
@@ -135,4 +135,4 @@ class RandomFiles {
   std::mt19937 rng_;
 };
 
-}  // namespace tlw::editor::batch_testing
+}  // namespace tlw::batch::batch_testing
