@@ -134,15 +134,19 @@ void TerminalConsole::start() {
   decoder_.setInputCharset(charsets_.input);
   decoder_.setEscTimeoutMs(escTimeoutFor(std::getenv("ESCDELAY")));
   decoder_.setTerminalKeys(terminalKeysFromEnvironment());
-  // REP waits for the probe's answers; ECH is known from TERM.
+  // REP waits for the probe's answers where TERM does not tell it; ECH is
+  // known from TERM.
+  const std::optional<RepeatSupport> knownRepeat = knownRepeatSupportFromEnvironment();
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
                                onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
                                charsets_.output,
-                               {RepeatSupport::none, erasesInBackgroundColourFromEnvironment(), decLines, tmux,
-                                movesLinesFromEnvironment()});
+                               {knownRepeat.value_or(RepeatSupport::none), erasesInBackgroundColourFromEnvironment(),
+                                decLines, tmux, movesLinesFromEnvironment()});
+  if (knownRepeat) probeAnswers_ = 2;  // nothing to ask, nothing to wait for
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
-  send(repeatProbe(charsets_.output) + std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
+  send((knownRepeat ? std::string() : repeatProbe(charsets_.output)) + std::string(keyboard ? kKittyQuery : "") +
+       std::string(kAttributesQuery));
   attributesOutstanding_ = 1;
   lastQueryMs_ = nowMs();
   // The first frame is the largest: it waits a moment for REP.

@@ -101,6 +101,18 @@ int escTimeoutFor(const char* escDelay) {
   return ms;
 }
 
+std::optional<RepeatSupport> knownRepeatSupport(const char* term, const char* tmux, const char* sty) {
+  const std::string_view name = term == nullptr ? "" : term;
+  const bool screenOnTheWay = isSet(sty) || (gnuScreenName(name) && !isSet(tmux));
+  const bool screenDraws = screenOnTheWay && !tmuxDrawsTheScreen(term, tmux, sty);
+  if (screenDraws || name == "dumb") return RepeatSupport::none;
+  return std::nullopt;
+}
+
+std::optional<RepeatSupport> knownRepeatSupportFromEnvironment() {
+  return knownRepeatSupport(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+}
+
 bool isLinuxConsole(const char* term) { return isSet(term) && std::string_view(term).starts_with("linux"); }
 
 bool mayReportMouse(const char* term, const char* tmux, const char* sty, const char* mouseSetting) {

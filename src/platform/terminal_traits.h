@@ -15,6 +15,8 @@
 // Without colours the screen uses its monochrome attributes.
 #pragma once
 
+#include <optional>
+
 #include "platform/terminal_output.h"
 
 namespace tlw::platform {
@@ -79,6 +81,14 @@ bool movesLinesFromEnvironment();
 // and REP 1 from there (2 more when it was repeated). tmux 3.3 repeats only
 // ASCII; terminals without REP ignore it. A missing answer is 0.
 RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine);
+
+// What REP does where TERM and the environment already tell it, so that no
+// probe need be sent and waited for: none where GNU screen draws the
+// screen (STY set, or a "screen..." TERM outside tmux, unless tmux itself
+// draws it), as screen has no REP, and none on a "dumb" terminal, which
+// answers no probe. Nothing elsewhere.
+std::optional<RepeatSupport> knownRepeatSupport(const char* term, const char* tmux, const char* sty);
+std::optional<RepeatSupport> knownRepeatSupportFromEnvironment();
 
 // The Esc timeout ESCDELAY asks for: its value in milliseconds when it is a
 // number from 0 to 10000, otherwise (unset, empty, not a number, larger)

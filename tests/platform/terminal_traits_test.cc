@@ -126,21 +126,23 @@ TEST(TerminalTraits, TmuxAndScreenWhateverTermSays) {
     const char* tmux;
     const char* sty;
     bool tmuxed, tmuxDraws, movesLines;
+    bool knownWithoutRepeat;  // no REP probe needed: GNU screen has none
   };
   const Case cases[] = {
-      {"tmux-256color", nullptr, nullptr, true, true, true},
-      {"screen-256color", "/tmp/tmux-0/default,1,0", nullptr, true, true, true},
+      {"tmux-256color", nullptr, nullptr, true, true, true, false},
+      {"screen-256color", "/tmp/tmux-0/default,1,0", nullptr, true, true, true, false},
       // An X terminal started from a tmux shell inherits TMUX.
-      {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, true, false, true},
+      {"xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, true, false, true, false},
       // GNU screen run in tmux: TMUX inherited, screen draws.
-      {"screen", "/tmp/tmux-0/default,1,0", "1234.pts-0.host", true, false, true},
-      {"tmux-256color", "/tmp/tmux-0/default,1,0", "1234.pts-0.host", true, true, true},
-      {"screen-256color", nullptr, nullptr, false, false, true},
-      {"xterm-256color", nullptr, "1234.pts-0.host", false, false, true},
-      {"xterm-256color", "", nullptr, false, false, true},
-      {"linux", nullptr, nullptr, false, false, true},
-      {"syncterm", nullptr, nullptr, false, false, false},
-      {nullptr, nullptr, nullptr, false, false, false},
+      {"screen", "/tmp/tmux-0/default,1,0", "1234.pts-0.host", true, false, true, true},
+      {"tmux-256color", "/tmp/tmux-0/default,1,0", "1234.pts-0.host", true, true, true, false},
+      {"screen-256color", nullptr, nullptr, false, false, true, true},
+      {"xterm-256color", nullptr, "1234.pts-0.host", false, false, true, true},
+      {"xterm-256color", "", nullptr, false, false, true, false},
+      {"linux", nullptr, nullptr, false, false, true, false},
+      {"syncterm", nullptr, nullptr, false, false, false, false},
+      {"dumb", nullptr, nullptr, false, false, false, true},
+      {nullptr, nullptr, nullptr, false, false, false, false},
   };
   for (const Case& c : cases) {
     const std::string name = std::string(c.term ? c.term : "(unset)") + (c.tmux ? " in tmux" : "") +
@@ -148,6 +150,9 @@ TEST(TerminalTraits, TmuxAndScreenWhateverTermSays) {
     EXPECT_EQ(insideTmux(c.term, c.tmux), c.tmuxed) << name;
     EXPECT_EQ(tmuxDrawsTheScreen(c.term, c.tmux, c.sty), c.tmuxDraws) << name;
     EXPECT_EQ(movesLines(c.term, c.tmux, c.sty), c.movesLines) << name;
+    EXPECT_EQ(knownRepeatSupport(c.term, c.tmux, c.sty),
+              c.knownWithoutRepeat ? std::optional(RepeatSupport::none) : std::nullopt)
+        << name;
   }
 }
 
