@@ -28,7 +28,7 @@ void closeFiles(editor::EditorData& editor) {
 int exportCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams) {
   data::IoState io(fs);
   editor::EditorData editor(io);
-  data::DirectoryLock lock(io);
+  data::DoorLock lock(io);
   const std::string name = findDoorFiles(editor, given, &lock);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
   editor::exportItemList(editor);
@@ -42,7 +42,7 @@ int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchS
   FieldCatalogue catalogue(editor);
   // Only reads: no lock, so a dump may be taken while the editor is open.
   const std::string name = findDoorFiles(editor, given, nullptr);
-  if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
+  if (int code = openExistingFiles(editor, name, streams.errors, true); code >= 0) return code;
   ItemReader items(editor);
   int error = 0;
   dumpDocument(
@@ -146,10 +146,15 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   data::IoState io(fs);
   editor::EditorData editor(io);
   FieldCatalogue catalogue(editor);
-  data::DirectoryLock lock(io);
+  data::DoorLock lock(io);
   const std::string name = findDoorFiles(editor, given, &lock);
-  if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
+  if (int code = openExistingFiles(editor, name, streams.errors, true); code >= 0) return code;
   editor.settingsFile.close();
+  io.ioCheck();
+  // The export is put in place with the others, all or none: known to be
+  // replaceable before anything is written.
+  data::FileReplacement exported(io, editor.names.itemExport, data::FileReplacement::Way::keepFile);
+  exported.prepare();
   io.ioCheck();
   ItemReader oldItems(editor);
   const std::vector<std::uint8_t> oldSettings = readWholeFile(io, name);
@@ -164,33 +169,36 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   if (settings.size() < data::SettingsRecord::kSize) settings.resize(data::SettingsRecord::kSize);
   std::copy(editor.settings.bytes.begin(), editor.settings.bytes.end(), settings.begin());
   std::optional<NewVersion> newSettings;
-  std::vector<NewVersion*> changed;
+  std::vector<data::FileReplacement*> changed;
   if (settings != oldSettings) {
-    newSettings.emplace(io, name);
+    newSettings.emplace(io, editor.names.settings);
     newSettings->append(settings);
     newSettings->finish();
-    changed.push_back(&*newSettings);
+    changed.push_back(&newSettings->replacement());
   }
-  if (NewVersion* newItems = items.changed()) changed.push_back(newItems);
+  NewVersion* newItems = items.changed();
+  if (newItems != nullptr) changed.push_back(&newItems->replacement());
   // One step back for each file replaced (the export, made afresh from
   // them on every run, has none); a backup that cannot be made stops the
   // change.
-  for (const NewVersion* f : changed) {
+  for (const NewVersion* f : {newSettings ? &*newSettings : nullptr, newItems}) {
+    if (f == nullptr) continue;
     const std::string backup = data::backupNameOf(io, f->target());
     if (int error = data::writeBackup(io, f->target(), backup, data::FileReplacement::InPlace::refused); error != 0) {
       streams.errors.write("tlwcfg: " + data::backupFailure(backup, error) + "; nothing was changed\n");
       return error;
     }
   }
-  replaceFiles(changed);
 
-  // Then the export, as leaving the editor writes it.
-  editor.settingsFile.open(name);
+  // The export as leaving the editor writes it, of the items as they will
+  // be: the new version's, or the file's own.
+  editor.itemFile.openRead(newItems != nullptr ? newItems->writtenName() : editor.names.itemFile.name);
   io.ioCheck();
-  editor.itemFile.open(editor.names.itemFile);
+  editor::writeExportOf(io, exported, editor.settings, editor.itemFile);
+  editor.itemFile.close();
   io.ioCheck();
-  editor::exportItemList(editor);
-  closeFiles(editor);
+  changed.push_back(&exported);
+  replaceFiles(io, changed);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/door_files.h"
+#include "data/interrupted_runs.h"
 #include "data/record_runs.h"
 #include "platform/dos_name.h"
 
@@ -14,33 +15,43 @@ using platform::err::kFileNotFound;
 // Opens an existing file; false after a message when there is none. Any
 // other failure is the run-time error report.
 bool openExisting(data::RecordFile& file, data::IoState& io, const std::string& name, const std::string& what,
-                  platform::TextOutput& errors) {
-  file.open(name);
+                  platform::TextOutput& errors, bool readOnly) {
+  if (readOnly)
+    file.openRead(name);
+  else
+    file.open(name);
   const int opened = io.ioResult();
   if (opened == kFileNotFound) {
     errors.write("tlwcfg: " + name + ": no such " + what + "; nothing was changed\n");
     return false;
   }
-  io.note(opened);
+  io.note(opened, name);
   io.ioCheck();
   return true;
 }
 
 }  // namespace
 
-std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DirectoryLock* lock) {
+std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorLock* lock) {
   data::IoState& io = editor.io;
-  if (lock != nullptr)
-    lock->take({".", platform::directoryPart(given)}, {given, data::files::kItemFile, data::files::kItemExport});
   std::string settingsName = data::findDoorFile(io, given);
   editor.names = data::findDoorNames(io);
   data::refuseOwnFileAsSettings(io, settingsName);
+  data::DoorNames& names = editor.names;
+  names.settings.name = settingsName;
+  data::resolveDoorNames(io, {&names.settings, &names.itemFile, &names.itemExport});
+  if (lock != nullptr) {
+    lock->take({&names.settings, &names.itemFile, &names.itemExport},
+               {given, data::files::kItemFile, data::files::kItemExport});
+    data::putRightInterruptedRuns(io, {&names.settings, &names.itemFile, &names.itemExport});
+  }
   return settingsName;
 }
 
-int openExistingFiles(editor::EditorData& editor, const std::string& settingsName, platform::TextOutput& errors) {
+int openExistingFiles(editor::EditorData& editor, const std::string& settingsName, platform::TextOutput& errors,
+                      bool readOnly) {
   data::IoState& io = editor.io;
-  if (!openExisting(editor.settingsFile, io, settingsName, "settings file", errors)) return 1;
+  if (!openExisting(editor.settingsFile, io, settingsName, "settings file", errors, readOnly)) return 1;
   data::refuseOversized(io, editor.settingsFile);
   const std::uint64_t bytes = editor.settingsFile.lengthInBytes();
   io.ioCheck();
@@ -54,7 +65,7 @@ int openExistingFiles(editor::EditorData& editor, const std::string& settingsNam
     editor.settingsFile.read(editor.settings.bytes);
     io.ioCheck();
   }
-  if (!openExisting(editor.itemFile, io, editor.names.itemFile, "item file", errors)) return 1;
+  if (!openExisting(editor.itemFile, io, editor.names.itemFile.name, "item file", errors, readOnly)) return 1;
   data::refuseOversized(io, editor.itemFile);
   return -1;
 }
@@ -86,7 +97,7 @@ bool ItemReader::next(data::ItemRecord& item) {
 std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& name) {
   // A file of one-byte records is the file's bytes.
   data::RecordFile file(io, 1);
-  file.open(name);
+  file.openRead(name);
   io.ioCheck();
   const std::uint64_t length = file.lengthInBytes();
   io.ioCheck();
@@ -98,8 +109,8 @@ std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& na
   return bytes;
 }
 
-NewVersion::NewVersion(data::IoState& io, std::string target)
-    : io_(io), target_(std::move(target)), replacement_(io, target_, data::FileReplacement::InPlace::refused),
+NewVersion::NewVersion(data::IoState& io, data::DoorFile& target)
+    : io_(io), target_(target), replacement_(io, target_, data::FileReplacement::Way::keepFile),
       work_(io, 1) {}  // one-byte records: the file's bytes
 
 void NewVersion::begin() {
@@ -126,8 +137,15 @@ void NewVersion::replace() {
   io_.ioCheck();
 }
 
-void replaceFiles(const std::vector<NewVersion*>& files) {
-  for (NewVersion* f : files) f->replace();
+void replaceFiles(data::IoState& io, const std::vector<data::FileReplacement*>& files) {
+  for (data::FileReplacement* f : files) {
+    f->checkStillInPlace();
+    io.ioCheck();
+  }
+  for (data::FileReplacement* f : files) {
+    f->replace();
+    io.ioCheck();
+  }
 }
 
 }  // namespace tlw::batch

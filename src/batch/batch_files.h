@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/directory_lock.h"
+#include "data/door_lock.h"
 #include "data/file_replacement.h"
 #include "data/record_file.h"
 #include "data/records.h"
@@ -23,12 +23,13 @@
 
 namespace tlw::batch {
 
-// As the editor starts: when `lock` is given, takes it on the current
-// directory and the settings file's; finds the door's files under their own
-// spelling (into `editor.names`) and refuses a settings name that is one of
-// the programs' own files (data::ProgramExit). Returns the settings file's
-// name as found.
-std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DirectoryLock* lock);
+// As the editor starts: finds the door's files under their own spelling
+// (into `editor.names`), refuses a settings name that is one of the
+// programs' own files, settles what each name leads to (data::ProgramExit
+// for a device, a FIFO, a socket or a link to nothing), and when `lock` is
+// given takes it on the files and puts right what a stopped run left.
+// Returns the settings file's name as found.
+std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorLock* lock);
 
 // Opens the settings file `settingsName` and reads its record 0 into
 // `editor.settings` (an empty file leaves it all zero), then opens
@@ -37,7 +38,10 @@ std::string findDoorFiles(editor::EditorData& editor, const std::string& given, 
 // file does not exist or the settings file holds 1 to 61 bytes (version 1.0
 // settings most likely). A file too long for the formats ends the run as in
 // the editor.
-int openExistingFiles(editor::EditorData& editor, const std::string& settingsName, platform::TextOutput& errors);
+// `readOnly` opens both for reading only (a command that changes neither
+// through them: what it changes it replaces).
+int openExistingFiles(editor::EditorData& editor, const std::string& settingsName, platform::TextOutput& errors,
+                      bool readOnly = false);
 
 // The items of the open item file, front to back, read a run at a time
 // (data/record_runs.h: a partial last record fails with 100 when its run is
@@ -62,21 +66,26 @@ class ItemReader {
   std::size_t inRun_ = 0;  // the bytes of run_ given out
 };
 
-// The whole file, every byte.
+// The whole file, every byte (opened for reading only).
 std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& name);
 
-// A new version of the file `target`, written in pieces to a work file
+// A new version of the door file `target`, written in pieces to a work file
 // beside it (data::FileReplacement: the old file's rights kept, a link at
-// the name followed) and put in place by replaceFiles. Never rewritten in
-// place: where the directory takes no new file the run ends with the error
-// and nothing changed. A version not put in place removes its work file.
+// the name followed, a file whose owner, group or links a rename would lose
+// written into with its old content saved first) and put in place by
+// replaceFiles. Never rewritten in place otherwise: where the directory
+// takes no new file the run ends with the error and nothing changed. A
+// version not put in place removes its work file.
 class NewVersion {
  public:
-  NewVersion(data::IoState& io, std::string target);
+  NewVersion(data::IoState& io, data::DoorFile& target);
   NewVersion(const NewVersion&) = delete;
   NewVersion& operator=(const NewVersion&) = delete;
 
-  const std::string& target() const { return target_; }
+  const std::string& target() const { return target_.name; }
+  // The work file the new version is written to.
+  const std::string& writtenName() const { return replacement_.writtenName(); }
+  data::FileReplacement& replacement() { return replacement_; }
   // Writes the next bytes; the first call makes the work file.
   void append(std::span<const std::uint8_t> bytes);
   // Ends the new version and flushes it to the disk.
@@ -88,14 +97,15 @@ class NewVersion {
   void begin();
 
   data::IoState& io_;
-  std::string target_;
+  data::DoorFile& target_;
   data::FileReplacement replacement_;
   data::RecordFile work_;
   bool begun_ = false;
 };
 
-// Renames each finished new version over its target in one atomic step, in
-// the order given: each target holds all its old bytes or all its new ones.
-void replaceFiles(const std::vector<NewVersion*>& files);
+// All or nothing: checks again that every finished new version's file is
+// still where it was, and only then puts each in place, in the order given:
+// each target holds all its old bytes or all its new ones.
+void replaceFiles(data::IoState& io, const std::vector<data::FileReplacement*>& files);
 
 }  // namespace tlw::batch

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "convert/item_file_version.h"
-#include "data/directory_lock.h"
 #include "data/door_files.h"
+#include "data/door_lock.h"
 #include "data/file_replacement.h"
+#include "data/interrupted_runs.h"
 #include "data/io_state.h"
 #include "data/program_exit.h"
 #include "data/record_file.h"
@@ -57,13 +58,14 @@ void copyField(const ItemRecordV10& from, data::FieldAt f10, ItemRecord& to, dat
 // ended between this step and the next) needs nothing.
 bool linkBackup(data::IoState& io, const data::DoorNames& names, const std::string& oldFile) {
   platform::FileSystem& fs = io.fileSystem();
-  if (platform::sameFile(fs.attributes(names.itemFile), fs.attributes(names.itemBackup))) return true;
+  if (platform::sameFile(fs.attributes(names.itemFile.name), fs.attributes(names.itemBackup.name))) return true;
   // The file behind a link is linked, not the link, which will lead to the
   // new version.
-  int linked = fs.link(oldFile, names.itemBackup);
+  int linked = fs.link(oldFile, names.itemBackup.name);
   if (linked == platform::err::kNotSupported) return false;
-  io.note(linked);
+  io.note(linked, names.itemBackup.name);
   io.ioCheck();
+  io.markChanged();
   return true;
 }
 
@@ -86,14 +88,16 @@ ItemFileVersion judgeFile(data::IoState& io, data::RecordFile& input) {
 
 int convert(ProgramContext& context) {
   data::IoState io(context.fs);
-  data::DirectoryLock lock(io);
-  lock.take({"."}, {files::kItemFile, files::kItemBackupV10});
-  const data::DoorNames names = data::findDoorNames(io);
+  data::DoorNames names = data::findDoorNames(io);
+  data::resolveDoorNames(io, {&names.itemFile, &names.itemBackup});
+  data::DoorLock lock(io);
+  lock.take({&names.itemFile, &names.itemBackup}, {files::kItemFile, files::kItemBackupV10});
+  data::putRightInterruptedRuns(io, {&names.itemFile, &names.itemBackup});
   // The input is read in runs of records, twice where its bytes must be
   // judged: its version is known before anything is created, and no more
   // than a run is ever held.
   data::RecordFile input(io, 1);
-  input.open(names.itemFile);
+  input.openRead(names.itemFile.name);
   if (io.ioResult() != 0) {
     context.out.write(std::string(files::kItemFile) + " not found!\r\n");
     return 1;
@@ -101,12 +105,12 @@ int convert(ProgramContext& context) {
   data::refuseOversized(io, input);
   if (judgeFile(io, input) == ItemFileVersion::v11) {
     input.close();
-    context.errors.write("tlwtrxcv: " + names.itemFile + " is already a version 1.1 item file: nothing converted.\n");
+    context.errors.write("tlwtrxcv: " + names.itemFile.name + " is already a version 1.1 item file: nothing converted.\n");
     return 1;
   }
 
   // Never in place: the old file must stay whole as the backup.
-  data::FileReplacement replacement(io, names.itemFile, data::FileReplacement::InPlace::refused);
+  data::FileReplacement replacement(io, names.itemFile, data::FileReplacement::Way::renameOnly);
   data::RecordFile output(io, ItemRecord::kSize);
   output.beginReplacement(replacement);
   io.ioCheck();
@@ -134,8 +138,10 @@ int convert(ProgramContext& context) {
   // The old file gets its second name first (5 when another TLWTRX11.DAT
   // exists), then the new one takes the first name in one step.
   if (!linkBackup(io, names, replacement.realTarget())) {
-    io.note(context.fs.renameNoReplace(replacement.realTarget(), names.itemBackup));
+    io.note(context.fs.renameNoReplace(replacement.realTarget(), names.itemBackup.name), names.itemBackup.name);
     io.ioCheck();
+    io.markChanged();
+    names.itemFile.exists = false;  // the new version takes a free name
   }
   replacement.replace();
   io.ioCheck();

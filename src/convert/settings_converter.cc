@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "data/backup_file.h"
-#include "data/directory_lock.h"
 #include "data/door_files.h"
+#include "data/door_lock.h"
 #include "data/file_replacement.h"
+#include "data/interrupted_runs.h"
 #include "data/io_state.h"
 #include "data/program_exit.h"
 #include "data/record_file.h"
@@ -51,12 +52,15 @@ constexpr std::string_view kBell = "\a";
 
 int convert(const std::string& given, ProgramContext& context) {
   data::IoState io(context.fs);
-  data::DirectoryLock lock(io);
-  lock.take({".", platform::directoryPart(given)}, {given});
   const std::string name = data::findDoorFile(io, given);
   data::refuseOwnFileAsSettings(io, name);
+  data::DoorFile settings = data::resolveDoorFile(io, name);
+  data::DoorLock lock(io);
+  lock.take({&settings}, {given});
+  data::putRightInterruptedRuns(io, {&settings});
+  // Only read: the converted record is a new version, checked on its own.
   data::RecordFile input(io, SettingsRecordV10::kSize);
-  input.open(name);
+  input.openRead(name);
   if (io.ioResult() != 0) {
     context.out.write(given + " not found!\r\n");
     return 1;
@@ -88,11 +92,10 @@ int convert(const std::string& given, ProgramContext& context) {
     return error;
   }
 
-  data::FileReplacement replacement(io, name, data::FileReplacement::InPlace::allowed);
+  data::FileReplacement replacement(io, settings, data::FileReplacement::Way::inPlaceWithoutRoom);
   data::RecordFile output(io, SettingsRecord::kSize);
-  // Not checked here: when no file could be made, the write below fails
-  // with 103, and that is the number reported.
   output.beginReplacement(replacement);
+  io.ioCheck();
   SettingsRecord converted = convertSettings(old);
   output.write(converted.bytes);
   io.ioCheck();

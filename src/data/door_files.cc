@@ -46,10 +46,13 @@ std::string findDoorFile(IoState& io, const std::string& name) {
 
 DoorNames findDoorNames(IoState& io) {
   DoorNames names;
-  names.itemFile = findDoorFile(io, names.itemFile);
-  names.itemExport = findDoorFile(io, names.itemExport);
-  names.itemBackup = findDoorFile(io, names.itemBackup);
+  for (DoorFile* file : {&names.itemFile, &names.itemExport, &names.itemBackup})
+    file->name = file->target = findDoorFile(io, file->name);
   return names;
+}
+
+void resolveDoorNames(IoState& io, const std::vector<DoorFile*>& files) {
+  for (DoorFile* file : files) *file = resolveDoorFile(io, file->name);
 }
 
 const std::vector<std::string>& ownFileNames() {

@@ -10,18 +10,23 @@
 #include <string>
 #include <vector>
 
+#include "data/door_file.h"
 #include "data/io_state.h"
 #include "data/record_file.h"
 #include "data/records.h"
 
 namespace tlw::data {
 
-// The door's files in the current directory, each under the spelling it has
-// on the disk (today's upper-case spelling for one that does not exist).
+// The door's files, each under the spelling it has on the disk (today's
+// upper-case spelling for one that does not exist): the settings file where
+// the program has one, and those in the current directory. findDoorNames
+// gives the names; a program settles what each of the files it works on is
+// with resolveDoorNames before it reads or changes any.
 struct DoorNames {
-  std::string itemFile = files::kItemFile;
-  std::string itemExport = files::kItemExport;
-  std::string itemBackup = files::kItemBackupV10;
+  DoorFile settings;
+  DoorFile itemFile{files::kItemFile, files::kItemFile};
+  DoorFile itemExport{files::kItemExport, files::kItemExport};
+  DoorFile itemBackup{files::kItemBackupV10, files::kItemBackupV10};
 };
 
 // The file `name` means: the one file in its directory whose name equals its
@@ -31,6 +36,8 @@ struct DoorNames {
 // the run, naming them.
 std::string findDoorFile(IoState& io, const std::string& name);
 DoorNames findDoorNames(IoState& io);
+// Settles each of `files` by its name (resolveDoorFile).
+void resolveDoorNames(IoState& io, const std::vector<DoorFile*>& files);
 
 // "A", "A and B", "A, B and C".
 std::string nameList(const std::vector<std::string>& names);

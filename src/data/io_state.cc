@@ -5,16 +5,44 @@
 
 namespace tlw::data {
 
-RuntimeError::RuntimeError(int number, std::string place)
+RuntimeError::RuntimeError(int number, std::string place, std::string file, std::string reason, bool changed)
     : std::runtime_error("Runtime error " + std::to_string(number) + " at " + place),
       number_(number),
-      place_(std::move(place)) {}
+      place_(std::move(place)),
+      file_(std::move(file)),
+      reason_(std::move(reason)),
+      changed_(changed) {}
 
 std::string runtimeErrorReport(const RuntimeError& error) {
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03d at %s.\r\n", error.number(),
                 error.place().c_str());
   return line;
+}
+
+std::string errorText(int number) {
+  namespace err = platform::err;
+  switch (number) {
+    case err::kFileNotFound: return "File not found";
+    case err::kPathNotFound: return "Path not found";
+    case err::kTooManyOpenFiles: return "Too many open files";
+    case err::kAccessDenied: return "Access denied";
+    case err::kNotSameDevice: return "Not the same device";
+    case err::kDiskRead: return "The file ends inside a record";
+    case err::kDiskWrite: return "Disk full";
+    case err::kFileNotOpen: return "File not open";
+    case err::kWriteProtected: return "Read-only file system";
+    case err::kWriteFault:
+    case err::kReadFault: return "Input/output error";
+    default: return "Hardware failure";
+  }
+}
+
+std::string runtimeErrorDiagnostic(const RuntimeError& error) {
+  if (error.file().empty()) return "";
+  const std::string reason = error.reason().empty() ? errorText(error.number()) : error.reason();
+  return error.file() + ": " + reason + " (error " + std::to_string(error.number()) + ")" +
+         (error.changed() ? "" : "; nothing was changed");
 }
 
 std::string placeOf(const SourcePlace& where) {
@@ -29,11 +57,18 @@ std::string placeOf(const SourcePlace& where) {
   return text;
 }
 
+void IoState::noteWith(int errorNumber, const std::string& file, const std::string& reason) {
+  if (errorNumber == 0 || pending_ != 0) return;
+  pending_ = errorNumber;
+  file_ = file;
+  reason_ = reason;
+}
+
 void IoState::ioCheck(const SourcePlace& where) {
   if (pending_ == 0) return;
-  int n = pending_;
-  pending_ = 0;
-  throw RuntimeError(n, placeOf(where));
+  RuntimeError error(pending_, placeOf(where), file_, reason_, changed_);
+  clear();
+  throw error;
 }
 
 }  // namespace tlw::data

@@ -18,6 +18,7 @@ int runWithErrorReport(platform::TextOutput& out, const Diagnostics& diagnostics
     if (shutDown) shutDown();
     out.write(runtimeErrorReport(error));
     out.flush();
+    if (std::string said = runtimeErrorDiagnostic(error); !said.empty()) diagnostics.write(said);
     return error.number();
   } catch (const ProgramExit& exit) {
     if (shutDown) shutDown();

@@ -33,8 +33,9 @@ struct Diagnostics {
 };
 
 // Runs `body` and returns its exit code. When body ends with a RuntimeError,
-// `shutDown` runs, then the report is written to `out`, and the error number
-// is returned; a ProgramExit likewise, with its own message (to `out` or to
+// `shutDown` runs, then the report is written to `out` and the file and the
+// reason to `diagnostics` (runtimeErrorDiagnostic), and the error number is
+// returned; a ProgramExit likewise, with its own message (to `out` or to
 // `diagnostics`) and code; any other exception (no memory) likewise, with its
 // text as a diagnostic and exit code 1.
 int runWithErrorReport(platform::TextOutput& out, const Diagnostics& diagnostics,

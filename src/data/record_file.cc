@@ -14,27 +14,34 @@ RecordFile::~RecordFile() {
   if (isOpen()) (void)fs().close(handle_);
 }
 
-void RecordFile::openWith(const std::string& name, bool create) {
+void RecordFile::openWith(const std::string& name, Access access) {
   if (isOpen()) close();
   // The name is used whole: a cut name would open a different file.
   name_ = name;
+  shownName_ = name;
   bytePosition_ = 0;
+  workFile_ = false;
   platform::FileHandle h = -1;
-  int result = create ? fs().create(name, h) : fs().open(name, h);
+  int result = access == Access::create     ? fs().create(name, h)
+               : access == Access::readOnly ? fs().openRead(name, h)
+                                            : fs().open(name, h);
   if (result != 0) {
     handle_ = -1;
-    io_.note(result);
+    note(result);
     return;
   }
+  if (access == Access::create) io_.markChanged();
   handle_ = h;
   systemPosition_ = 0;
-  knownLength_ = create ? 0 : kUnknownPosition;
+  knownLength_ = access == Access::create ? 0 : kUnknownPosition;
 }
 
 void RecordFile::beginReplacement(FileReplacement& replacement) {
   if (isOpen()) close();
   handle_ = replacement.begin();
   name_ = replacement.writtenName();
+  shownName_ = replacement.shownName();
+  workFile_ = !replacement.inPlace();
   bytePosition_ = 0;
   systemPosition_ = 0;
   knownLength_ = replacement.inPlace() ? kUnknownPosition : 0;
@@ -56,8 +63,9 @@ int RecordFile::fileLength(std::uint64_t& bytes) {
   return r;
 }
 
-void RecordFile::open(const std::string& name) { openWith(name, false); }
-void RecordFile::create(const std::string& name) { openWith(name, true); }
+void RecordFile::open(const std::string& name) { openWith(name, Access::readWrite); }
+void RecordFile::openRead(const std::string& name) { openWith(name, Access::readOnly); }
+void RecordFile::create(const std::string& name) { openWith(name, Access::create); }
 
 int RecordFile::placeSystemPosition() {
   if (systemPosition_ == bytePosition_) return 0;
@@ -68,14 +76,14 @@ int RecordFile::placeSystemPosition() {
 
 bool RecordFile::requireOpen() {
   if (isOpen()) return true;
-  io_.note(kFileNotOpen);
+  note(kFileNotOpen);
   return false;
 }
 
 void RecordFile::seek(std::int32_t n) {
   if (!requireOpen()) return;
   if (n < 0) {
-    io_.note(kDiskRead);
+    note(kDiskRead);
     return;
   }
   bytePosition_ = static_cast<std::uint64_t>(n) * recordSize_;
@@ -83,12 +91,12 @@ void RecordFile::seek(std::int32_t n) {
 
 void RecordFile::read(std::span<std::uint8_t> record) {
   if (!requireOpen()) return;
-  if (int r = placeSystemPosition(); r != 0) return io_.note(r);
+  if (int r = placeSystemPosition(); r != 0) return note(r);
   std::size_t got = 0;
   int r = fs().read(handle_, record.first(recordSize_), got);
   systemPosition_ = r == 0 ? bytePosition_ + got : kUnknownPosition;
-  if (r != 0) return io_.note(r);
-  if (got < recordSize_) return io_.note(kDiskRead);
+  if (r != 0) return note(r);
+  if (got < recordSize_) return note(kDiskRead);
   bytePosition_ += recordSize_;
 }
 
@@ -97,7 +105,7 @@ void RecordFile::write(std::span<const std::uint8_t> record) { writeRun(record.f
 std::size_t RecordFile::readRun(std::span<std::uint8_t> records) {
   if (!requireOpen()) return 0;
   if (int r = placeSystemPosition(); r != 0) {
-    io_.note(r);
+    note(r);
     return 0;
   }
   std::size_t got = 0;
@@ -105,7 +113,7 @@ std::size_t RecordFile::readRun(std::span<std::uint8_t> records) {
   int r = fs().read(handle_, records.first(wanted), got);
   systemPosition_ = r == 0 ? bytePosition_ + got : kUnknownPosition;
   if (r != 0) {
-    io_.note(r);
+    note(r);
     return 0;
   }
   std::size_t whole = got / recordSize_;
@@ -120,10 +128,11 @@ void RecordFile::writeRun(std::span<const std::uint8_t> records) {
   const bool positionedWrite =
       systemPosition_ != bytePosition_ && systemPosition_ != kUnknownPosition && fs().positionedWrites();
   if (!positionedWrite) {
-    if (int r = placeSystemPosition(); r != 0) return io_.note(r);
+    if (int r = placeSystemPosition(); r != 0) return note(r);
   }
   std::uint64_t lengthBefore = 0;
-  if (int r = fileLength(lengthBefore); r != 0) return io_.note(r);
+  if (int r = fileLength(lengthBefore); r != 0) return note(r);
+  if (!workFile_) io_.markChanged();
   int r = positionedWrite ? fs().writeAt(handle_, bytePosition_, records) : fs().write(handle_, records);
   if (!positionedWrite) systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
   if (r != 0) {
@@ -132,7 +141,7 @@ void RecordFile::writeRun(std::span<const std::uint8_t> records) {
     // it never ends in a partial record.
     if (bytePosition_ + records.size() > lengthBefore)
       (void)fs().truncate(handle_, lengthBefore);
-    return io_.note(r);
+    return note(r);
   }
   if (knownLength_ != kUnknownPosition)
     knownLength_ = std::max(knownLength_, bytePosition_ + records.size());
@@ -143,7 +152,7 @@ std::int32_t RecordFile::size() {
   if (!requireOpen()) return 0;
   std::uint64_t bytes = 0;
   if (int r = fileLength(bytes); r != 0) {
-    io_.note(r);
+    note(r);
     return 0;
   }
   return static_cast<std::int32_t>(bytes / recordSize_);
@@ -153,7 +162,7 @@ std::uint64_t RecordFile::lengthInBytes() {
   if (!requireOpen()) return 0;
   std::uint64_t bytes = 0;
   if (int r = fileLength(bytes); r != 0) {
-    io_.note(r);
+    note(r);
     return 0;
   }
   return bytes;
@@ -168,7 +177,7 @@ bool RecordFile::atEnd() {
   if (!requireOpen()) return true;
   std::uint64_t bytes = 0;
   if (int r = fileLength(bytes); r != 0) {
-    io_.note(r);
+    note(r);
     return true;
   }
   return bytePosition_ >= bytes;
@@ -178,29 +187,36 @@ void RecordFile::close() {
   if (!requireOpen()) return;
   int r = fs().close(handle_);
   handle_ = -1;
-  io_.note(r);
+  note(r);
 }
 
 void RecordFile::sync() {
   if (!requireOpen()) return;
-  io_.note(fs().sync(handle_));
+  note(fs().sync(handle_));
 }
 
-void RecordFile::erase() { io_.note(fs().remove(name_)); }
+void RecordFile::erase() {
+  io_.markChanged();
+  note(fs().remove(name_));
+}
 
 void RecordFile::rename(const std::string& newName) {
   int r = fs().renameNoReplace(name_, newName);
-  if (r == 0) name_ = newName;
-  io_.note(r);
+  if (r == 0) {
+    io_.markChanged();
+    name_ = newName;
+  }
+  note(r);
 }
 
 void RecordFile::renameOver(const std::string& target) {
   int r = fs().renameReplace(name_, target);
-  if (r != 0) return io_.note(r);
+  if (r != 0) return note(r);
+  io_.markChanged();
   name_ = target;
-  io_.note(fs().syncDirectoryOf(target));
+  note(fs().syncDirectoryOf(target));
 }
 
-void RecordFile::link(const std::string& newName) { io_.note(fs().link(name_, newName)); }
+void RecordFile::link(const std::string& newName) { note(fs().link(name_, newName)); }
 
 }  // namespace tlw::data

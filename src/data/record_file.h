@@ -30,6 +30,9 @@ class RecordFile {
   // Opens an existing file for reading and writing at record 0. A file that
   // is still open is closed first. On failure the file stays closed.
   void open(const std::string& name);
+  // Opens an existing file for reading only, at record 0: a file that is
+  // only read need not be writable (a read-only copy or mount).
+  void openRead(const std::string& name);
   // Creates the file or truncates an existing one; otherwise as open.
   void create(const std::string& name);
   // Opens, at record 0, where `replacement` puts the new version of its
@@ -81,10 +84,15 @@ class RecordFile {
 
   bool isOpen() const { return handle_ >= 0; }
   const std::string& name() const { return name_; }
+  // The name messages give: the file's own, the replaced file's for a work
+  // file.
+  const std::string& shownName() const { return shownName_; }
   std::size_t recordSize() const { return recordSize_; }
 
  private:
-  void openWith(const std::string& name, bool create);
+  enum class Access { readWrite, readOnly, create };
+  void openWith(const std::string& name, Access access);
+  void note(int errorNumber) { io_.note(errorNumber, shownName_); }
   bool requireOpen();
   // Moves the system's file position to ours when they differ.
   int placeSystemPosition();
@@ -98,6 +106,10 @@ class RecordFile {
   std::size_t recordSize_;
   platform::FileHandle handle_ = -1;
   std::string name_;
+  std::string shownName_;
+  // A work file of a replacement: writing it changes none of the door's
+  // files.
+  bool workFile_ = false;
   std::uint64_t bytePosition_ = 0;
   std::uint64_t systemPosition_ = kUnknownPosition;
   std::uint64_t knownLength_ = kUnknownPosition;

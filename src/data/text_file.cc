@@ -13,12 +13,14 @@ TextFile::~TextFile() {
 void TextFile::create(const std::string& name) {
   if (isOpen()) close();
   name_ = name;
+  shownName_ = name;
   used_ = 0;
   written_ = 0;
   platform::FileHandle h = -1;
   int r = io_.fileSystem().create(name, h);
   handle_ = r == 0 ? h : -1;
-  io_.note(r);
+  if (r == 0) io_.markChanged();
+  note(r);
 }
 
 void TextFile::beginReplacement(FileReplacement& replacement) {
@@ -27,12 +29,13 @@ void TextFile::beginReplacement(FileReplacement& replacement) {
   written_ = 0;
   handle_ = replacement.begin();
   name_ = replacement.writtenName();
+  shownName_ = replacement.shownName();
 }
 
 void TextFile::finishReplacement(FileReplacement& replacement) {
-  if (!isOpen()) return io_.note(platform::err::kFileNotOpen);
+  if (!isOpen()) return note(platform::err::kFileNotOpen);
   writeOut();
-  replacement.flush(handle_, written_);
+  if (io_.pending() == 0) replacement.flush(handle_, written_);
   close();
 }
 
@@ -41,11 +44,11 @@ void TextFile::writeOut() {
   int r = io_.fileSystem().write(handle_, std::span(buffer_).first(used_));
   if (r == 0) written_ += used_;
   used_ = 0;
-  io_.note(r);
+  note(r);
 }
 
 void TextFile::write(std::string_view text) {
-  if (!isOpen()) return io_.note(platform::err::kFileNotOpen);
+  if (!isOpen()) return note(platform::err::kFileNotOpen);
   while (!text.empty()) {
     const std::size_t n = std::min(text.size(), buffer_.size() - used_);
     std::copy_n(text.begin(), n, buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
@@ -70,17 +73,17 @@ void TextFile::writeLine(std::string_view text) {
 }
 
 void TextFile::close() {
-  if (!isOpen()) return io_.note(platform::err::kFileNotOpen);
+  if (!isOpen()) return note(platform::err::kFileNotOpen);
   writeOut();
   int r = io_.fileSystem().close(handle_);
   handle_ = -1;
-  io_.note(r);
+  note(r);
 }
 
 void TextFile::sync() {
-  if (!isOpen()) return io_.note(platform::err::kFileNotOpen);
+  if (!isOpen()) return note(platform::err::kFileNotOpen);
   writeOut();
-  io_.note(io_.fileSystem().sync(handle_));
+  note(io_.fileSystem().sync(handle_));
 }
 
 }  // namespace tlw::data

@@ -48,13 +48,17 @@ class TextFile {
 
   bool isOpen() const { return handle_ >= 0; }
   const std::string& name() const { return name_; }
+  // The name messages give: the replaced file's for a work file.
+  const std::string& shownName() const { return shownName_; }
 
  private:
   void writeOut();
+  void note(int errorNumber) { io_.note(errorNumber, shownName_); }
 
   IoState& io_;
   platform::FileHandle handle_ = -1;
   std::string name_;
+  std::string shownName_;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;  // bytes written out since the file was opened

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
-#include "data/directory_lock.h"
+#include "data/door_lock.h"
+#include "data/interrupted_runs.h"
 #include "data/program_exit.h"
 #include "data/text_forms.h"
 #include "editor/card_screen.h"
@@ -71,6 +72,7 @@ int Editor::openSettings(const std::string& name, const std::string& given) {
     file.create(name);
     io_.ioCheck();
     newSettingsFile_ = true;
+    settled(data_.names.settings);
     return -1;
   }
   // Any other failure is reported as it is: creating over a file that exists
@@ -101,13 +103,14 @@ int Editor::openSettings(const std::string& name, const std::string& given) {
 
 bool Editor::openItemFile() {
   data::RecordFile& file = data_.itemFile;
-  const std::string& name = data_.names.itemFile;
+  const std::string& name = data_.names.itemFile.name;
   file.open(name);
   int opened = io_.ioResult();
   if (opened == kFileNotFound) {
     // A new item file holds one blank item, and the file stands behind it.
     file.create(name);
     io_.ioCheck();
+    settled(data_.names.itemFile);
     data_.item = data::ItemRecord{};
     file.seek(0);
     io_.ioCheck();
@@ -138,6 +141,11 @@ bool Editor::openItemFile() {
 void Editor::leaveWithoutSaving(bool fieldEdited) {
   if (changes_.anythingChanged(fieldEdited) && !messages_.askYesNo("Leave without saving? (Y/N)")) return;
   throw LeftWithoutSaving{};
+}
+
+void Editor::settled(data::DoorFile& file) {
+  data::settleAgain(io_, file);
+  if (lock_ != nullptr) lock_->add(file);
 }
 
 void Editor::mainLoop() {
@@ -190,12 +198,19 @@ int Editor::run(const std::vector<std::string>& words) {
     return 1;
   }
   const std::string& given = words.front();
-  // Held from before the files are opened until the run ends.
-  data::DirectoryLock lock(io_);
-  lock.take({".", platform::directoryPart(given)}, {given, data::files::kItemFile, data::files::kItemExport});
   const std::string settingsName = data::findDoorFile(io_, given);
   data_.names = data::findDoorNames(io_);
   data::refuseOwnFileAsSettings(io_, settingsName);
+  data::DoorNames& names = data_.names;
+  names.settings.name = settingsName;
+  data::resolveDoorNames(io_, {&names.settings, &names.itemFile, &names.itemExport});
+  // Held from before the files are read until the run ends; what a stopped
+  // run left is put right under it, before anything else.
+  data::DoorLock lock(io_);
+  lock_ = &lock;
+  lock.take({&names.settings, &names.itemFile, &names.itemExport},
+            {given, data::files::kItemFile, data::files::kItemExport});
+  data::putRightInterruptedRuns(io_, {&names.settings, &names.itemFile, &names.itemExport});
   if (int code = openSettings(settingsName, given); code >= 0) return code;
   const bool newItemFile = openItemFile();
   changes_.begin(settingsName, newSettingsFile_, newItemFile);

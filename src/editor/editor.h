@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/door_lock.h"
 #include "editor/editor_data.h"
 #include "editor/item_operations.h"
 #include "editor/message_windows.h"
@@ -63,11 +64,13 @@ class Editor {
   // short for a record: most likely version 1.0 settings, which tlw10-11
   // converts).
   //
-  // Before any file is opened the run takes the lock on the current
-  // directory and the settings file's, finds the files under their own
-  // spelling, and refuses a settings name that is one of the programs' own
-  // files; a file too long for the formats is refused when opened. Each
-  // refusal ends the run with data::ProgramExit, nothing touched.
+  // Before any file is opened the run finds the files under their own
+  // spelling, refuses a settings name that is one of the programs' own
+  // files, settles what each name leads to (refusing devices, FIFOs,
+  // sockets and links that lead nowhere), locks the files, and puts right
+  // what a run that was stopped left beside them; a file too long for the
+  // formats is refused when opened. Each refusal ends the run with
+  // data::ProgramExit, nothing touched.
   //
   // Only a missing settings file (once the sysop agrees) or TLWTRX.DAT
   // (error 2) is created; any
@@ -94,6 +97,8 @@ class Editor {
   // Ctrl-C: leaves without saving (asking first when anything would be
   // lost), or returns to let the sysop go on.
   void leaveWithoutSaving(bool fieldEdited);
+  // Settles a file the run has just made and locks it.
+  void settled(data::DoorFile& file);
   void mainLoop();
   void shutDown();
 
@@ -108,6 +113,7 @@ class Editor {
   std::unique_ptr<screen::EntryScreen> main_;
   std::unique_ptr<screen::EntryScreen> items_;
   std::unique_ptr<screen::EntryScreen> cards_;
+  data::DoorLock* lock_ = nullptr;
   // The settings file did not exist when the run began.
   bool newSettingsFile_ = false;
 };

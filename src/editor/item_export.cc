@@ -1,6 +1,7 @@
 #include "editor/item_export.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "data/file_replacement.h"
@@ -14,6 +15,7 @@ namespace {
 // The export goes out in large blocks: the bytes are the same, the calls few.
 constexpr std::size_t kWriteBlock = 64 * 1024;
 namespace settings = data::settings;
+using RunSink = std::function<void(std::span<const std::uint8_t>)>;
 namespace item = data::item;
 using data::formatFixed;
 using data::formatInteger;
@@ -42,14 +44,6 @@ class ExportWriter {
   data::TextFile file_;
 };
 
-// DOS refuses to overwrite a read-only file; a rename over it would not, so
-// the refusal is made here, before anything is written.
-void refuseReadOnlyExport(data::IoState& io, const std::string& name) {
-  platform::FileAttributes a = io.fileSystem().attributes(name);
-  if (a.exists && (a.readOnly || a.isDirectory)) io.note(platform::err::kAccessDenied);
-  io.ioCheck();
-}
-
 // The stored characters of a counted string, without a copy.
 std::string_view charactersOf(data::CountedStringView s) {
   std::span<const std::uint8_t> c = s.characters();
@@ -71,38 +65,27 @@ void writeItemBlock(ExportWriter& out, const data::ItemRecord& r) {
   out.yesNo(r.flag(item::promptForQuantity));
 }
 
-// Writes the whole export to the work file, flushes it and closes it.
-void writeExport(EditorData& editor, data::FileReplacement& replacement) {
-  data::IoState& io = editor.io;
+// Writes the whole export to where `replacement` puts it, flushes it and
+// closes it: the head and tail from `s`, then `count` items, which
+// `forEachRun` hands to the callback it is given in runs of whole records.
+void writeExport(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& s,
+                 std::int32_t count, const std::function<void(const RunSink&)>& forEachRun) {
   ExportWriter out(io, replacement);
   out.create();
-
-  // The head and tail come from the record as read back from the file.
-  editor.settingsFile.seek(0);
-  io.ioCheck();
-  editor.settingsFile.read(editor.settings.bytes);
-  io.ioCheck();
-  const data::SettingsRecord& s = editor.settings;
   out.line(data::upperCase(s.string(settings::sysopName).text()));
   out.line(formatInteger(s.int32(settings::reservedValue)));
   out.line(s.string(settings::varnekCode).text());
   out.line(formatInteger(s.int32(settings::checkSavingsNumber)));
   out.line(s.string(settings::taxState).text());
   out.line(formatFixed(s.real(settings::taxRate), 2));
-  std::int32_t items = editor.itemFile.size();
-  io.ioCheck();
-  out.line(formatInteger(items));
-
-  // Items are read in runs of records; what the door gets is the same.
-  editor.itemFile.seek(0);
-  io.ioCheck();
-  data::forEachRecordRun(io, editor.itemFile, data::ItemRecord::kSize, [&](std::span<const std::uint8_t> run) {
+  out.line(formatInteger(count));
+  data::ItemRecord item;
+  forEachRun([&](std::span<const std::uint8_t> run) {
     for (std::size_t at = 0; at < run.size(); at += data::ItemRecord::kSize) {
-      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(at), data::ItemRecord::kSize, editor.item.bytes.begin());
-      writeItemBlock(out, editor.item);
+      std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(at), data::ItemRecord::kSize, item.bytes.begin());
+      writeItemBlock(out, item);
     }
   });
-
   for (data::FieldAt card : {settings::acceptDiscover, settings::acceptCarteBlanche,
                              settings::acceptDinersClub, settings::acceptOptima,
                              settings::acceptAmericanExpress, settings::acceptVisa,
@@ -111,23 +94,56 @@ void writeExport(EditorData& editor, data::FileReplacement& replacement) {
   out.finish();
 }
 
+// The export of the open item file `items`, walked in runs from its start;
+// `last`, when given, ends holding the last item.
+void writeExportOfFile(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
+                       data::RecordFile& items, data::ItemRecord* last) {
+  std::int32_t count = items.size();
+  io.ioCheck();
+  writeExport(io, replacement, settings, count, [&](const RunSink& sink) {
+    items.seek(0);
+    io.ioCheck();
+    data::forEachRecordRun(io, items, data::ItemRecord::kSize, [&](std::span<const std::uint8_t> run) {
+      sink(run);
+      if (last != nullptr)
+        std::copy_n(run.end() - static_cast<std::ptrdiff_t>(data::ItemRecord::kSize), data::ItemRecord::kSize,
+                    last->bytes.begin());
+    });
+  });
+}
+
 }  // namespace
 
 void exportItemList(EditorData& editor) {
   data::IoState& io = editor.io;
+  // Known to be replaceable, and its new version on the disk, before the
+  // settings are saved: a failure then leaves the settings and the export
+  // as they were. Where the directory takes no new file the export can only
+  // be rewritten in place, after the settings.
+  data::FileReplacement replacement(io, editor.names.itemExport, data::FileReplacement::Way::inPlaceWithoutRoom);
+  replacement.prepare();
+  io.ioCheck();
+  if (!replacement.inPlace()) writeExportOfFile(io, replacement, editor.settings, editor.itemFile, &editor.item);
   editor.settingsFile.seek(0);
   io.ioCheck();
   editor.settingsFile.write(editor.settings.bytes);
   io.ioCheck();
-
-  refuseReadOnlyExport(io, editor.names.itemExport);
-  // A failure removes the work file again: the door never reads it, but a
-  // half-written one must not stay behind to be taken for an export.
-  data::FileReplacement replacement(io, editor.names.itemExport, data::FileReplacement::InPlace::allowed);
-  writeExport(editor, replacement);
+  editor.settingsFile.sync();
+  io.ioCheck();
+  // Read back: what is in memory is what the file holds.
+  editor.settingsFile.seek(0);
+  io.ioCheck();
+  editor.settingsFile.read(editor.settings.bytes);
+  io.ioCheck();
+  if (replacement.inPlace()) writeExportOfFile(io, replacement, editor.settings, editor.itemFile, &editor.item);
   replacement.replace();
   io.ioCheck();
   editor.endFlag = true;
+}
+
+void writeExportOf(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
+                   data::RecordFile& items) {
+  writeExportOfFile(io, replacement, settings, items, nullptr);
 }
 
 }  // namespace tlw::editor

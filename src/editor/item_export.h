@@ -7,8 +7,10 @@
 // TLWITEMS.DAT (data::FileReplacement), flushed to the disk and renamed over
 // TLWITEMS.DAT only when whole, keeping its rights (a 0600 export holds the
 // Varnek code) and a link at its name; where the directory takes no new
-// file, TLWITEMS.DAT is rewritten in place. A read-only TLWITEMS.DAT is
-// refused with error 5 before anything is written.
+// file, TLWITEMS.DAT is rewritten in place. A read-only TLWITEMS.DAT, a
+// directory there, or one this user may not write is refused with error 5
+// before anything is written, the settings included: its new version is
+// on the disk before the settings record is saved.
 //
 // Any failed step ends the editor through ioCheck (RuntimeError). A failure
 // after the work file was created removes it again; TLWITEMS.DAT then holds
@@ -16,6 +18,9 @@
 #pragma once
 
 #include <string>
+
+#include "data/file_replacement.h"
+#include "data/record_file.h"
 
 #include "editor/editor_data.h"
 
@@ -25,5 +30,12 @@ namespace tlw::editor {
 // back, the item record holding the last item read, the item file at its
 // end, and the end flag set.
 void exportItemList(EditorData& editor);
+
+// Writes the export of `settings` and the items of the open item file
+// `items` (read from its start) through `replacement`, flushed and closed:
+// for a change that puts several files in place at once. Every step is
+// checked.
+void writeExportOf(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
+                   data::RecordFile& items);
 
 }  // namespace tlw::editor

@@ -161,8 +161,9 @@ void ItemOperations::addItem() {
 template <typename Writer>
 void ItemOperations::replaceItemFile(Writer writeContents) {
   data::IoState& io = editor_.io;
-  // In place, packing still works: it writes no record before reading it.
-  data::FileReplacement replacement(io, editor_.names.itemFile, data::FileReplacement::InPlace::allowed);
+  // Never rewritten in place unless the old items are saved first: where no
+  // work file can be made, the sort or pack is refused and nothing changes.
+  data::FileReplacement replacement(io, editor_.names.itemFile, data::FileReplacement::Way::keepFile);
   data::RecordFile work(io, ItemRecord::kSize);
   work.beginReplacement(replacement);
   io.ioCheck();
@@ -174,7 +175,7 @@ void ItemOperations::replaceItemFile(Writer writeContents) {
   // One step: TLWTRX.DAT holds all the old items or all the new ones.
   replacement.replace();
   io.ioCheck();
-  editor_.itemFile.open(editor_.names.itemFile);
+  editor_.itemFile.open(editor_.names.itemFile.name);
   io.ioCheck();
 }
 

@@ -10,9 +10,10 @@
 // Packing and sorting never leave TLWTRX.DAT half-written or missing: the new
 // contents go to a new work file beside it (data::FileReplacement), are
 // flushed to the disk, and are renamed over TLWTRX.DAT in one step, which
-// keeps its rights and a link at its name. Where the directory takes no new
-// file, TLWTRX.DAT is rewritten in place. Every file operation is checked
-// (ioCheck).
+// keeps its rights and a link at its name (or, where a rename would lose its
+// owner, group or hard links, copied into it with the old items saved
+// first). Where the directory takes no new file, nothing is changed and the
+// run ends with the error. Every file operation is checked (ioCheck).
 #pragma once
 
 #include <cstddef>

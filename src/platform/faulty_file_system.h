@@ -1,6 +1,9 @@
 // A pass-through FileSystem that fails one chosen call: arm it with
 // failAt(k, n) and the k-th counted call (counting from 1) returns error n
-// instead of doing its work. A failing write of 101 that extends the file
+// instead of doing its work; with failWithErrno(k, e) it fails as the system
+// would with errno e (EIO while reading is 161, while writing 160), and
+// e = EINTR interrupts the call once, which the real file system makes
+// again: the call then does its work. A failing write of 101 that extends the file
 // first writes what fits before the old end plus half of the rest, as a full
 // disk would (it refuses only new room); any other failing call does
 // nothing. `attributes` and `releaseLock` are not counted: they cannot fail.
@@ -24,8 +27,13 @@ class FaultyFileSystem final : public FileSystem {
   void failAt(long k, int errorNumber) {
     failAt_ = k;
     errorNumber_ = errorNumber;
+    errno_ = 0;
     calls_ = 0;
     fired_ = false;
+  }
+  void failWithErrno(long k, int errnoValue) {
+    failAt(k, 0);
+    errno_ = errnoValue;
   }
   long calls() const { return calls_; }
   bool fired() const { return fired_; }
@@ -33,6 +41,7 @@ class FaultyFileSystem final : public FileSystem {
   const std::string& firedCall() const { return firedCall_; }
 
   int open(const std::string& name, FileHandle& handle) override;
+  int openRead(const std::string& name, FileHandle& handle) override;
   int create(const std::string& name, FileHandle& handle) override;
   int read(FileHandle handle, std::span<std::uint8_t> data, std::size_t& got) override;
   int write(FileHandle handle, std::span<const std::uint8_t> data) override;
@@ -41,6 +50,7 @@ class FaultyFileSystem final : public FileSystem {
   int truncate(FileHandle handle, std::uint64_t bytes) override;
   int sync(FileHandle handle) override;
   int close(FileHandle handle) override;
+  int describe(FileHandle handle, FileAttributes& attributes) override;
   int remove(const std::string& name) override;
   int renameNoReplace(const std::string& from, const std::string& to) override;
   int renameReplace(const std::string& from, const std::string& to) override;
@@ -49,14 +59,17 @@ class FaultyFileSystem final : public FileSystem {
   FileAttributes attributes(const std::string& name) override { return inner_.attributes(name); }
   int listDirectory(const std::string& directory, std::vector<std::string>& names) override;
   int followLinks(const std::string& name, std::string& target) override;
-  int createWorkFile(const std::string& target, std::string& workName, FileHandle& handle) override;
+  int createWorkFile(const std::string& target, WorkFile& work) override;
   int copyRightsOf(const std::string& model, FileHandle handle) override;
-  int lockDirectory(const std::string& directory, FileHandle& handle) override;
+  int lockFile(const std::string& name, FileHandle& handle) override;
   void releaseLock(FileHandle handle) override { inner_.releaseLock(handle); }
+  std::string lastReason() const override { return fired_ && lastWasFault_ ? reason_ : inner_.lastReason(); }
 
  private:
-  // Counts a call; true when this one is to fail.
-  bool strike(const char* call);
+  // Counts a call; true when this one is to fail, with `failure` set to
+  // the number it returns. An interrupted call is not failed: the real
+  // file system makes it again.
+  bool strike(const char* call, Transfer transfer);
 
   // The file positions, followed through the calls, to know whether a write
   // extends its file.
@@ -64,6 +77,10 @@ class FaultyFileSystem final : public FileSystem {
   FileSystem& inner_;
   long failAt_ = 0;
   int errorNumber_ = 0;
+  int errno_ = 0;
+  int failure_ = 0;
+  bool lastWasFault_ = false;
+  std::string reason_;
   long calls_ = 0;
   bool fired_ = false;
   std::string firedCall_;

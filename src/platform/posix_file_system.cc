@@ -4,14 +4,19 @@
 // RENAME_NOREPLACE (falling back to link + unlink where the file system
 // refuses it), link and stat; opendir/readdir for listings, lstat/readlink
 // to follow links, open with O_EXCL | O_NOFOLLOW plus fchown/fchmod for work
-// files (and for a backup, the rights of the file it keeps), and flock on a
-// directory opened read-only for the one lock. Files
-// are opened close-on-exec. Every errno becomes an error number through
-// dosError(), and only there.
+// files (and for a backup, the rights of the file it keeps), and
+// open-file-description record locks (F_OFD_SETLK) on the files
+// themselves for the one lock. Every existing file is opened with
+// O_NONBLOCK and looked at with fstat before anything is read or written, so
+// a FIFO or a device is refused without waiting on it. Files are opened
+// close-on-exec. Interrupted calls are made again. Every errno becomes an
+// error number through dosError(), and only there; its text is kept for
+// lastReason().
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
-#include <sys/file.h>
+#include <string.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,28 +29,80 @@
 
 namespace tlw::platform {
 
-// One table for the whole mapping; anything not listed passes through.
-int dosError(int errnoValue) {
+int dosError(int errnoValue, Transfer transfer) {
   struct Mapping {
     int errnoValue;
     int dos;
   };
   static constexpr Mapping kTable[] = {
-      {ENOENT, err::kFileNotFound},     {ENOTDIR, err::kPathNotFound},
-      {EMFILE, err::kTooManyOpenFiles}, {ENFILE, err::kTooManyOpenFiles},
-      {EACCES, err::kAccessDenied},     {EPERM, err::kAccessDenied},
-      {EROFS, err::kAccessDenied},      {EISDIR, err::kAccessDenied},
-      {EEXIST, err::kAccessDenied},     {ENOTEMPTY, err::kAccessDenied},
-      {ETXTBSY, err::kAccessDenied},    {EXDEV, err::kNotSameDevice},
-      {ENOSPC, err::kDiskWrite},        {EFBIG, err::kDiskWrite},
-      {EDQUOT, err::kDiskWrite},        {EBADF, err::kFileNotOpen},
+      {ENOENT, err::kFileNotFound},     {ENOTDIR, err::kPathNotFound},    {ELOOP, err::kPathNotFound},
+      {ENAMETOOLONG, err::kPathNotFound}, {EMFILE, err::kTooManyOpenFiles}, {ENFILE, err::kTooManyOpenFiles},
+      {EACCES, err::kAccessDenied},     {EPERM, err::kAccessDenied},      {EEXIST, err::kAccessDenied},
+      {EISDIR, err::kAccessDenied},     {EXDEV, err::kNotSameDevice},     {ENOSPC, err::kDiskWrite},
+      {EDQUOT, err::kDiskWrite},        {EFBIG, err::kDiskWrite},         {EROFS, err::kWriteProtected},
   };
+  if (errnoValue == EIO) return transfer == Transfer::reading ? err::kReadFault : err::kWriteFault;
   for (const Mapping& m : kTable)
     if (m.errnoValue == errnoValue) return m.dos;
-  return errnoValue;
+  return err::kHardwareFailure;
+}
+
+const char* kindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::none: return "nothing";
+    case FileKind::regular: return "a regular file";
+    case FileKind::directory: return "a directory";
+    case FileKind::characterDevice: return "a character device";
+    case FileKind::blockDevice: return "a block device";
+    case FileKind::fifo: return "a FIFO";
+    case FileKind::socket: return "a socket";
+    case FileKind::other: break;
+  }
+  return "no regular file";
+}
+
+std::string userName(std::uint32_t uid) {
+  struct passwd entry{};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+    return found->pw_name;
+  return "user " + std::to_string(uid);
 }
 
 namespace {
+
+FileKind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::regular;
+  if (S_ISDIR(mode)) return FileKind::directory;
+  if (S_ISCHR(mode)) return FileKind::characterDevice;
+  if (S_ISBLK(mode)) return FileKind::blockDevice;
+  if (S_ISFIFO(mode)) return FileKind::fifo;
+  if (S_ISSOCK(mode)) return FileKind::socket;
+  return FileKind::other;
+}
+
+void fill(FileAttributes& a, const struct stat& st) {
+  a.exists = true;
+  a.kind = kindOf(st.st_mode);
+  a.isDirectory = a.kind == FileKind::directory;
+  a.readOnly = (st.st_mode & 0222) == 0;
+  a.device = static_cast<std::uint64_t>(st.st_dev);
+  a.inode = static_cast<std::uint64_t>(st.st_ino);
+  a.links = static_cast<std::uint64_t>(st.st_nlink);
+  a.owner = st.st_uid;
+  a.group = st.st_gid;
+  a.mode = st.st_mode & 07777;
+}
+
+// A system call made again for as long as a signal interrupts it.
+template <typename Call>
+auto again(Call call) {
+  for (;;) {
+    auto r = call();
+    if (r >= 0 || errno != EINTR) return r;
+  }
+}
 
 // The system says "no such file" both for a missing file and for a missing
 // directory on its path; the programs tell the two apart (2 and 3).
@@ -53,11 +110,6 @@ int notFoundError(const std::string& name) {
   struct stat st{};
   if (::stat(directoryPart(name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err::kPathNotFound;
   return err::kFileNotFound;
-}
-
-int lastError(const std::string& name) {
-  int e = errno;
-  return e == ENOENT ? notFoundError(name) : dosError(e);
 }
 
 // The rights of a file created now: what open(..., 0666) would give.
@@ -86,64 +138,50 @@ std::string workFileName(const std::string& target) {
 // (changing them clears the set-id bits), then the permission bits. A
 // process that may not give the file away keeps it, and the group too
 // where it is no member of the model's; then the group's bits are dropped,
-// so the new file is never open to a group the old one was not.
-void copyRights(int fd, const struct stat& model) {
-  if (::fchown(fd, model.st_uid, model.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0) {
-    // Neither: the file stays this process's, in its group.
-  }
+// so the new file is never open to a group the old one was not. True when
+// owner, group and bits are the model's.
+bool copyRights(int fd, const struct stat& model) {
+  if (::fchown(fd, model.st_uid, model.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
   mode_t mode = model.st_mode & 07777;
   struct stat now{};
   if (::fstat(fd, &now) != 0 || now.st_gid != model.st_gid) mode &= ~static_cast<mode_t>(02070);
   (void)::fchmod(fd, mode);
-}
-
-int openWith(const std::string& name, int flags, FileHandle& handle) {
-  handle = -1;
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return lastError(name);
-  struct stat st{};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return err::kAccessDenied;
-  }
-  handle = fd;
-  return 0;
-}
-
-// All of `data` through `once(from, size, done)`, one system write that
-// may take less; a write that takes nothing is a full disk.
-template <typename Write>
-int writeAll(std::span<const std::uint8_t> data, Write once) {
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = once(data.data() + done, data.size() - done, done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return dosError(errno);
-    }
-    if (n == 0) return err::kDiskWrite;
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
+  return ::fstat(fd, &now) == 0 && now.st_uid == model.st_uid && now.st_gid == model.st_gid &&
+         (now.st_mode & 07777) == (model.st_mode & 07777);
 }
 
 class PosixFileSystem final : public FileSystem {
  public:
-  int open(const std::string& name, FileHandle& handle) override {
-    return openWith(name, O_RDWR, handle);
+  int open(const std::string& name, FileHandle& handle) override { return openExisting(name, O_RDWR, handle); }
+  int openRead(const std::string& name, FileHandle& handle) override {
+    return openExisting(name, O_RDONLY, handle);
   }
+
   int create(const std::string& name, FileHandle& handle) override {
-    return openWith(name, O_RDWR | O_CREAT | O_TRUNC, handle);
+    handle = -1;
+    // A new file first, never through a link; then an existing one, cut
+    // only once it is known to be a regular file.
+    int fd = again([&] { return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666); });
+    if (fd >= 0) {
+      handle = fd;
+      return 0;
+    }
+    if (errno != EEXIST) return nameFailure(name, Transfer::writing);
+    if (int r = openExisting(name, O_RDWR, handle); r != 0) return r;
+    if (again([&] { return ::ftruncate(handle, 0); }) != 0) {
+      int r = failure(Transfer::writing);
+      ::close(handle);
+      handle = -1;
+      return r;
+    }
+    return 0;
   }
 
   int read(FileHandle handle, std::span<std::uint8_t> data, std::size_t& got) override {
     got = 0;
     while (got < data.size()) {
-      ssize_t n = ::read(handle, data.data() + got, data.size() - got);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return dosError(errno);
-      }
+      ssize_t n = again([&] { return ::read(handle, data.data() + got, data.size() - got); });
+      if (n < 0) return failure(Transfer::reading);
       if (n == 0) break;
       got += static_cast<std::size_t>(n);
     }
@@ -165,84 +203,102 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int seek(FileHandle handle, std::uint64_t bytePosition) override {
-    if (::lseek(handle, static_cast<off_t>(bytePosition), SEEK_SET) < 0) return dosError(errno);
+    if (::lseek(handle, static_cast<off_t>(bytePosition), SEEK_SET) < 0) return failure(Transfer::reading);
     return 0;
   }
 
   int length(FileHandle handle, std::uint64_t& bytes) override {
     struct stat st{};
-    if (::fstat(handle, &st) != 0) return dosError(errno);
+    if (::fstat(handle, &st) != 0) return failure(Transfer::reading);
     bytes = static_cast<std::uint64_t>(st.st_size);
     return 0;
   }
 
   int truncate(FileHandle handle, std::uint64_t bytes) override {
-    return ::ftruncate(handle, static_cast<off_t>(bytes)) == 0 ? 0 : dosError(errno);
+    return again([&] { return ::ftruncate(handle, static_cast<off_t>(bytes)); }) == 0 ? 0
+                                                                                        : failure(Transfer::writing);
   }
 
-  int sync(FileHandle handle) override { return ::fsync(handle) == 0 ? 0 : dosError(errno); }
+  int sync(FileHandle handle) override {
+    return again([&] { return ::fsync(handle); }) == 0 ? 0 : failure(Transfer::writing);
+  }
 
-  int close(FileHandle handle) override { return ::close(handle) == 0 ? 0 : dosError(errno); }
+  int close(FileHandle handle) override {
+    // Never made again: the handle is gone whatever close says, and an
+    // interrupted close has done its work.
+    if (::close(handle) == 0 || errno == EINTR) return 0;
+    return failure(Transfer::writing);
+  }
+
+  int describe(FileHandle handle, FileAttributes& attributes) override {
+    attributes = FileAttributes{};
+    struct stat st{};
+    if (::fstat(handle, &st) != 0) return failure(Transfer::reading);
+    fill(attributes, st);
+    attributes.writable = (::fcntl(handle, F_GETFL) & O_ACCMODE) != O_RDONLY;
+    return 0;
+  }
 
   int remove(const std::string& name) override {
-    return ::unlink(name.c_str()) == 0 ? 0 : lastError(name);
+    return ::unlink(name.c_str()) == 0 ? 0 : nameFailure(name, Transfer::writing);
   }
 
   int renameNoReplace(const std::string& from, const std::string& to) override {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return lastError(from);
+    if (errno != EINVAL && errno != ENOSYS) return nameFailure(from, Transfer::writing);
     // The file system cannot rename without replacing: a second name that
     // fails when it exists, then dropping the first, has the same outcome.
-    if (::link(from.c_str(), to.c_str()) != 0) return lastError(from);
-    if (::unlink(from.c_str()) != 0) return lastError(from);
+    if (::link(from.c_str(), to.c_str()) != 0) return nameFailure(from, Transfer::writing);
+    if (::unlink(from.c_str()) != 0) return nameFailure(from, Transfer::writing);
     return 0;
   }
 
   int renameReplace(const std::string& from, const std::string& to) override {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : lastError(from);
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : nameFailure(from, Transfer::writing);
   }
 
   int link(const std::string& existing, const std::string& newName) override {
     if (::link(existing.c_str(), newName.c_str()) == 0) return 0;
     if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) return err::kNotSupported;
-    return lastError(existing);
+    return nameFailure(existing, Transfer::writing);
   }
 
   int syncDirectoryOf(const std::string& name) override {
-    int fd = ::open(directoryPart(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return dosError(errno);
-    int result = ::fsync(fd) == 0 ? 0 : dosError(errno);
-    ::close(fd);
+    int fd = again([&] { return ::open(directoryPart(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    // A directory that may not be read cannot be opened to be flushed;
+    // the rename in it is done all the same.
+    if (fd < 0) return errno == EACCES ? 0 : failure(Transfer::writing);
+    int result = 0;
     // Some file systems cannot sync a directory; the rename itself is done.
-    return result == dosError(EINVAL) ? 0 : result;
+    if (again([&] { return ::fsync(fd); }) != 0 && errno != EINVAL) result = failure(Transfer::writing);
+    ::close(fd);
+    return result;
   }
 
   FileAttributes attributes(const std::string& name) override {
     FileAttributes a;
     struct stat st{};
+    if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) a.isLink = true;
     if (::stat(name.c_str(), &st) != 0) return a;
-    a.exists = true;
-    a.isDirectory = S_ISDIR(st.st_mode);
-    a.readOnly = (st.st_mode & 0222) == 0;
+    fill(a, st);
     std::size_t slash = name.find_last_of('/');
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     a.hidden = !base.empty() && base[0] == '.' && base != "." && base != "..";
-    a.device = static_cast<std::uint64_t>(st.st_dev);
-    a.inode = static_cast<std::uint64_t>(st.st_ino);
+    a.writable = ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
     return a;
   }
 
   int listDirectory(const std::string& directory, std::vector<std::string>& names) override {
     names.clear();
     DIR* d = ::opendir(directory.c_str());
-    if (d == nullptr) return lastError(directory + "/.");
+    if (d == nullptr) return nameFailure(directory + "/.", Transfer::reading);
     errno = 0;
     while (const dirent* entry = ::readdir(d)) {
       std::string name = entry->d_name;
       if (name != "." && name != "..") names.push_back(std::move(name));
       errno = 0;
     }
-    int result = errno != 0 ? dosError(errno) : 0;
+    int result = errno != 0 ? failure(Transfer::reading) : 0;
     ::closedir(d);
     return result;
   }
@@ -255,7 +311,7 @@ class PosixFileSystem final : public FileSystem {
       if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
       std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
       ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
-      if (n < 0) return dosError(errno);
+      if (n < 0) return failure(Transfer::reading);
       to.resize(static_cast<std::size_t>(n));
       std::string directory = directoryPart(target);
       if (to.empty() || to[0] == '/' || (directory == "." && target.find('/') == std::string::npos))
@@ -263,55 +319,132 @@ class PosixFileSystem final : public FileSystem {
       else
         target = (directory == "/" ? "" : directory) + "/" + to;
     }
-    return dosError(ELOOP);
+    errno = ELOOP;
+    return failure(Transfer::reading);
   }
 
-  int createWorkFile(const std::string& target, std::string& workName, FileHandle& handle) override {
-    handle = -1;
+  int createWorkFile(const std::string& target, WorkFile& work) override {
+    work = WorkFile{};
     struct stat model{};
     bool modelled = ::stat(target.c_str(), &model) == 0 && S_ISREG(model.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = workFileName(target);
       // Only the owner can open it until it has its final rights.
-      int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      int fd = again([&] { return ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
       if (fd < 0) {
         if (errno == EEXIST) continue;
-        return lastError(name);
+        return nameFailure(name, Transfer::writing);
       }
       if (modelled) {
-        copyRights(fd, model);
+        work.rightsKept = copyRights(fd, model);
       } else {
         (void)::fchmod(fd, newFileMode());
       }
-      workName = name;
-      handle = fd;
+      work.name = name;
+      work.handle = fd;
       return 0;
     }
+    reason_ = "no free name for a work file";
     return err::kAccessDenied;
   }
 
   int copyRightsOf(const std::string& model, FileHandle handle) override {
     struct stat st{};
-    if (::stat(model.c_str(), &st) != 0) return lastError(model);
-    copyRights(handle, st);
+    if (::stat(model.c_str(), &st) != 0) return nameFailure(model, Transfer::reading);
+    (void)copyRights(handle, st);
     return 0;
   }
 
-  int lockDirectory(const std::string& directory, FileHandle& handle) override {
+  int lockFile(const std::string& name, FileHandle& handle) override {
     handle = -1;
-    int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return lastError(directory + "/.");
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      ::close(fd);
-      return e == EWOULDBLOCK ? err::kInUse : dosError(e);
+    short type = F_WRLCK;
+    int r = openExisting(name, O_RDWR, handle);
+    if (r == err::kAccessDenied || r == err::kWriteProtected) {
+      type = F_RDLCK;
+      r = openExisting(name, O_RDONLY, handle);
     }
+    if (r != 0) return r;
+    struct flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    if (again([&] { return ::fcntl(handle, F_OFD_SETLK, &lock); }) == 0) return 0;
+    int e = errno;
+    ::close(handle);
+    handle = -1;
+    if (e == EAGAIN || e == EACCES) return err::kInUse;
+    errno = e;
+    return failure(Transfer::reading);
+  }
+
+  void releaseLock(FileHandle handle) override { (void)::close(handle); }
+
+  std::string lastReason() const override { return reason_; }
+
+ private:
+  // Keeps the system's words for errno and returns its number.
+  int failure(Transfer transfer) {
+    int e = errno;
+    reason_ = ::strerror(e);
+    return dosError(e, transfer);
+  }
+  int nameFailure(const std::string& name, Transfer transfer) {
+    if (errno != ENOENT) return failure(transfer);
+    reason_ = ::strerror(ENOENT);
+    return notFoundError(name);
+  }
+
+  // Opens an existing file without waiting on it (a FIFO with no writer, a
+  // terminal) and keeps it only when it is a regular file.
+  int openExisting(const std::string& name, int access, FileHandle& handle) {
+    handle = -1;
+    int fd = again([&] { return ::open(name.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); });
+    if (fd < 0) {
+      // A FIFO opened for writing with no reader says "no such device".
+      if (errno == ENXIO || errno == ENODEV || errno == EOPNOTSUPP) {
+        struct stat st{};
+        if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notRegular(kindOf(st.st_mode));
+      }
+      return nameFailure(name, Transfer::reading);
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+      int r = failure(Transfer::reading);
+      ::close(fd);
+      return r;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return notRegular(kindOf(st.st_mode));
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     handle = fd;
     return 0;
   }
 
-  void releaseLock(FileHandle handle) override { (void)::close(handle); }
+  int notRegular(FileKind kind) {
+    reason_ = std::string("it is ") + kindName(kind) + ", not a regular file";
+    return err::kAccessDenied;
+  }
+
+  // All of `data` through `once(from, size, done)`, one system write that
+  // may take less; a write that takes nothing is a full disk.
+  template <typename Write>
+  int writeAll(std::span<const std::uint8_t> data, Write once) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+      ssize_t n = again([&] { return once(data.data() + done, data.size() - done, done); });
+      if (n < 0) return failure(Transfer::writing);
+      if (n == 0) {
+        reason_ = ::strerror(ENOSPC);
+        return err::kDiskWrite;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+  std::string reason_;
 };
 
 }  // namespace

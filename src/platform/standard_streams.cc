@@ -17,7 +17,7 @@ int writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return dosError(errno);
+    if (n < 0) return dosError(errno, Transfer::writing);
     if (n == 0) return err::kDiskWrite;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -44,7 +44,7 @@ class DescriptorSource : public ByteSource {
     for (;;) {
       const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return dosError(errno);
+      if (n < 0) return dosError(errno, Transfer::reading);
       got = static_cast<std::size_t>(n);
       return 0;
     }
@@ -68,7 +68,7 @@ int openInputFile(const std::string& name, std::unique_ptr<ByteSource>& source) 
   do {
     fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return dosError(errno);
+  if (fd < 0) return dosError(errno, Transfer::reading);
   source = std::make_unique<DescriptorSource>(fd, true);
   return 0;
 }

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "data/directory_lock.h"
+#include "support/other_program.h"
 #include "data/real48.h"
 #include "batch/json_load.h"
 #include "support/no_new_files.h"
@@ -595,9 +595,7 @@ TEST_F(BatchCommandsTest, FilesCopiedFromDosInLowerCaseAreUsedUnderTheirOwnNames
 
 TEST_F(BatchCommandsTest, ExportAndLoadAreRefusedWhileAnotherProgramWorksOnTheFiles) {
   writeBoard({goldAccess()});
-  data::IoState io(platform::realFileSystem());
-  data::DirectoryLock other(io);
-  other.take({"."}, {kSettings});  // the editor is open on these files
+  tlw::testing::OtherProgram other({data::files::kItemFile});  // the editor is open on these files
   const DoorFiles before = doorFiles();
   const std::string inUse =
       "tlwcfg: BBS.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it "

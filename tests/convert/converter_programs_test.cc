@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/directory_lock.h"
+#include "support/other_program.h"
 #include "support/fault_loop.h"
 #include "support/run_program.h"
 
@@ -197,20 +197,25 @@ TEST_F(SysopDirectory, InAReadOnlyDirectoryTheItemFileNeedsANewFileForItsBackup)
   EXPECT_EQ(readFile("RO/TLWTRX.DAT"), itemsV10(1));
 }
 
-// The sysop may write a file of a group he is not in; its new version is
-// his own and open to no group.
-TEST_F(SysopDirectory, AGroupTheSysopIsNotInIsNotHandedTheFile) {
+// The sysop may write a file of a group he is not in, which a new file of
+// his could not have: the new version goes into the file itself, which
+// keeps its group and rights, and no copy is left.
+TEST_F(SysopDirectory, AFileOfAGroupTheSysopIsNotInKeepsItsGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file a group its user is not in";
   put("BBS.CFG", settingsV10(), 0660);
   ASSERT_EQ(::chown("RO/BBS.CFG", kNobody, 0), 0);
+  struct stat before{};
+  ASSERT_EQ(::stat("RO/BBS.CFG", &before), 0);
   ProgramResult r = runIn("tlw10-11", {"BBS.CFG"}, false);
-  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.exitCode, 0) << r.output << r.errors;
   EXPECT_EQ(readFile("RO/BBS.CFG"), converted());
   struct stat st{};
   ASSERT_EQ(::stat("RO/BBS.CFG", &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
   EXPECT_EQ(st.st_uid, kNobody);
-  EXPECT_EQ(st.st_gid, kNobody);
+  EXPECT_EQ(st.st_gid, 0u);
+  EXPECT_EQ(st.st_ino, before.st_ino);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("RO"), std::filesystem::directory_iterator()), 1);
 }
 
 // Files copied from DOS in lower case; a settings name that is one of the
@@ -271,9 +276,7 @@ TEST_F(ConverterProgramsTest, RefusalsTouchNothing) {
 TEST_F(ConverterProgramsTest, ASecondProgramWaitsForNothingAndTouchesNothing) {
   writeFile("TLWTRX.DAT", itemsV10(2));
   writeFile("BBS.CFG", settingsV10());
-  data::IoState io(platform::realFileSystem());
-  data::DirectoryLock running(io);
-  running.take({"."}, {"BBS.CFG"});  // as a tlwcfg at work here would
+  OtherProgram running({"BBS.CFG", "TLWTRX.DAT"});  // as a tlwcfg at work here would
   ProgramResult items = runProgram(builtProgram("tlwtrxcv"), {});
   EXPECT_EQ(items.exitCode, 1);
   EXPECT_EQ(items.errors,
@@ -289,15 +292,20 @@ TEST_F(ConverterProgramsTest, ASecondProgramWaitsForNothingAndTouchesNothing) {
   EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWTRX.DAT"}));
 }
 
-TEST_F(ConverterProgramsTest, AReadOnlyInputCannotBeOpened) {
+// The input is only read, so a read-only one is read; it is then not
+// replaced behind the read-only mark.
+TEST_F(ConverterProgramsTest, AReadOnlyInputIsReadButNotReplaced) {
   std::string whyNot;
   if (runnableByNobody(builtProgram("tlw10-11"), &whyNot).empty()) GTEST_SKIP() << whyNot;
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
   writeFile("BBS.CFG", settingsV10());
   ASSERT_EQ(::chmod("BBS.CFG", 0444), 0);
   ProgramResult r = runProgram(builtProgram("tlw10-11"), {"BBS.CFG"}, RunOptions{.asNobody = true});
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.output, "BBS.CFG not found!\r\n");
+  EXPECT_EQ(r.exitCode, 5);
+  EXPECT_TRUE(r.output.starts_with("Runtime error 005 at ")) << r.output;
+  EXPECT_EQ(r.errors, "tlw10-11: BBS.CFG: Access denied: it is read-only (error 5); nothing was changed\n");
+  EXPECT_EQ(readFile("BBS.CFG"), settingsV10());
+  EXPECT_EQ(directoryEntries(), Names{"BBS.CFG"});
 }
 
 

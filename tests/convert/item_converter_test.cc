@@ -287,7 +287,7 @@ TEST_F(ItemConverterTest, EveryFailureLeavesAnItemFileWithOldOrNewData) {
             EXPECT_EQ(now, converted);
             return;
           }
-          if (r.call == "open") {
+          if (r.call == "openRead") {  // the input, whose open the program handles itself
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(out_.text(), "TLWTRX.DAT not found!\r\n");
             return;

@@ -188,8 +188,8 @@ TEST_F(SettingsConverterTest, EveryFailureLeavesOldOrNewData) {
                                           "; nothing converted.\n");
             return;
           }
-          if (r.call == "open" && out_.text().ends_with("not found!\r\n")) {
-            // the first open is handled by the program itself
+          if (r.call == "openRead" && out_.text().ends_with("not found!\r\n")) {
+            // the input's open is handled by the program itself
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(out_.text(), "S.CFG not found!\r\n");
             return;
@@ -198,10 +198,8 @@ TEST_F(SettingsConverterTest, EveryFailureLeavesOldOrNewData) {
             EXPECT_EQ(now, converted);
             return;
           }
-          // A failure to make the new file shows as 103 at the write that
-          // follows it (following links is part of making it, and of
-          // checking the name before).
-          int expected = r.call == "createWorkFile" || (r.call == "followLinks" && r.exitCode == 103) ? 103 : error;
+          // The first failure is the one reported, never one it leads to.
+          const int expected = error;
           EXPECT_EQ(r.exitCode, expected);
           char head[32];
           std::snprintf(head, sizeof head, "Runtime error %03d at ", expected);

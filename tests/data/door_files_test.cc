@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
-#include "data/directory_lock.h"
+#include "data/door_lock.h"
 #include "data/program_exit.h"
 #include "support/fault_loop.h"
 
@@ -42,9 +43,9 @@ TEST_F(DoorFilesTest, FindsEachDoorFileUnderItsOwnSpelling) {
   writeFile("tlwtrx.dat", {1});
   writeFile("TlwItems.Dat", {1});
   DoorNames names = findDoorNames(io_);
-  EXPECT_EQ(names.itemFile, "tlwtrx.dat");
-  EXPECT_EQ(names.itemExport, "TlwItems.Dat");
-  EXPECT_EQ(names.itemBackup, "TLWTRX11.DAT");  // none: today's spelling
+  EXPECT_EQ(names.itemFile.name, "tlwtrx.dat");
+  EXPECT_EQ(names.itemExport.name, "TlwItems.Dat");
+  EXPECT_EQ(names.itemBackup.name, "TLWTRX11.DAT");  // none: today's spelling
   writeFile("TLWTRX.DAT", {1});
   EXPECT_EQ(refusal([&] { findDoorNames(io_); }),
             "Several files answer to the name TLWTRX.DAT (TLWTRX.DAT and tlwtrx.dat): keep one of them and "
@@ -111,21 +112,100 @@ TEST_F(DoorFilesTest, AFileTooLongForTheFormatsIsRefused) {
 
 TEST_F(DoorFilesTest, OneProgramAtATime) {
   ASSERT_EQ(::mkdir("BBS", 0755), 0);
+  writeFile("BBS/S.CFG", {1});
+  writeFile("TLWTRX.DAT", {1});
+  ASSERT_EQ(::symlink("BBS/S.CFG", "LINK.CFG"), 0);
+  const DoorFile settings = resolveDoorFile(io_, "BBS/S.CFG");
+  const DoorFile linked = resolveDoorFile(io_, "LINK.CFG");
+  const DoorFile items = resolveDoorFile(io_, "TLWTRX.DAT");
+  const DoorFile missing = resolveDoorFile(io_, "TLWITEMS.DAT");
   {
-    DirectoryLock first(io_);
-    first.take({".", "./", "BBS"}, {"BBS.CFG"});  // one directory by two names: locked once
-    DirectoryLock second(io_);
-    EXPECT_EQ(refusal([&] { second.take({"BBS"}, {"BBS/S.CFG"}); }),
-              "BBS/S.CFG is in use by another Tillwright program: try again when it has ended. Nothing was "
+    DoorLock first(io_);
+    first.take({&settings, &linked, &missing}, {"BBS/S.CFG"});  // one file by two names: locked once
+    IoState other(realFileSystem());
+    DoorLock second(other);
+    EXPECT_EQ(refusal([&] { second.take({&linked}, {"LINK.CFG"}); }),
+              "LINK.CFG is in use by another Tillwright program: try again when it has ended. Nothing was "
               "changed.");
-    DirectoryLock third(io_);
-    EXPECT_EQ(refusal([&] { third.take({"NODIR", "."}, {"S.CFG", "TLWTRX.DAT", "TLWITEMS.DAT"}); }),
+    DoorLock third(other);
+    EXPECT_EQ(refusal([&] { third.take({&items, &settings}, {"S.CFG", "TLWTRX.DAT", "TLWITEMS.DAT"}); }),
               "S.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it "
               "has ended. Nothing was changed.");
   }
-  DirectoryLock after(io_);
-  EXPECT_EQ(refusal([&] { after.take({".", "BBS"}, {"S.CFG"}); }), "");
-  EXPECT_EQ(directoryEntries(), Names{"BBS"}) << "a lock leaves no file behind";
+  DoorLock after(io_);
+  EXPECT_EQ(refusal([&] { after.take({&settings, &items}, {"S.CFG"}); }), "");
+  EXPECT_EQ(directoryEntries(), (Names{"BBS", "LINK.CFG", "TLWTRX.DAT"})) << "a lock leaves no file behind";
+}
+
+// The lock needs no right to list or read the directory.
+TEST_F(DoorFilesTest, TheLockNeedsNoRightToReadTheDirectory) {
+  writeFile("TLWTRX.DAT", {1});
+  const DoorFile items = resolveDoorFile(io_, "TLWTRX.DAT");
+  ASSERT_EQ(::chmod(".", 0333), 0);
+  DoorLock lock(io_);
+  EXPECT_EQ(refusal([&] { lock.take({&items}, {"TLWTRX.DAT"}); }), "");
+  IoState other(realFileSystem());
+  DoorLock second(other);
+  EXPECT_NE(refusal([&] { second.take({&items}, {"TLWTRX.DAT"}); }), "");
+  ASSERT_EQ(::chmod(".", 0755), 0);
+}
+
+// What a name is, settled once: devices, FIFOs and sockets (also through a
+// link) and a link to nothing are refused by name.
+TEST_F(DoorFilesTest, OnlyRegularFilesAreDoorFiles) {
+  ASSERT_EQ(::symlink("/dev/null", "NULL.CFG"), 0);
+  ASSERT_EQ(::mkfifo("FIFO.CFG", 0644), 0);
+  ASSERT_EQ(::symlink("NOWHERE", "DANGLING.CFG"), 0);
+  writeFile("REAL.CFG", {1});
+  ASSERT_EQ(::symlink("REAL.CFG", "LINK.CFG"), 0);
+  struct Case {
+    const char* name;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"NULL.CFG", "NULL.CFG leads to /dev/null, a character device, not a regular file: a Tillwright file is "
+                   "never replaced by one. Nothing was changed."},
+      {"FIFO.CFG", "FIFO.CFG is a FIFO, not a regular file: a Tillwright file is never replaced by one. Nothing "
+                   "was changed."},
+      {"DANGLING.CFG", "DANGLING.CFG is a symbolic link to NOWHERE, which does not exist: make the file or remove "
+                       "the link. Nothing was changed."},
+      {"LINK.CFG", ""},
+      {"NEW.CFG", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusal([&] { resolveDoorFile(io_, c.name); }), c.refusal) << c.name;
+  const DoorFile linked = resolveDoorFile(io_, "LINK.CFG");
+  EXPECT_EQ(linked.target, "REAL.CFG");
+  EXPECT_TRUE(linked.exists);
+  EXPECT_FALSE(resolveDoorFile(io_, "NEW.CFG").exists);
+}
+
+// A name that changed since it was settled is not written through.
+TEST_F(DoorFilesTest, ANameThatChangedIsNoLongerInPlace) {
+  writeFile("A", {1});
+  writeFile("B", {2});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, true},
+      {"a link put in its place", [] { ::unlink("X"); ::symlink("B", "X"); }, false},
+      {"another file put in its place", [] { ::unlink("X"); writeFile("X", {1}); }, false},
+      {"removed", [] { ::unlink("X"); }, false},
+  };
+  for (const Case& c : cases) {
+    writeFile("X", {1});
+    const DoorFile x = resolveDoorFile(io_, "X");
+    c.change();
+    EXPECT_EQ(stillInPlace(io_, x), c.inPlace) << c.what;
+    EXPECT_EQ(io_.ioResult(), c.inPlace ? 0 : platform::err::kAccessDenied) << c.what;
+  }
+  ::unlink("X");
+  const DoorFile none = resolveDoorFile(io_, "X");
+  ASSERT_EQ(::symlink("B", "X"), 0);
+  EXPECT_FALSE(stillInPlace(io_, none)) << "a link planted where nothing was";
+  EXPECT_EQ(io_.ioResult(), platform::err::kAccessDenied);
 }
 
 }  // namespace

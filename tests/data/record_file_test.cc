@@ -113,18 +113,22 @@ TEST_F(RecordFileTest, WritingBackBetweenReadsKeepsTheReadingInStep) {
   }
 }
 
-TEST_F(RecordFileTest, OperationsOnAClosedFileFailWith103AndOverwriteThePendingNumber) {
+TEST_F(RecordFileTest, OperationsOnAClosedFileFailWith103AndTheFirstFailureIsKept) {
   RecordFile f(io_, 10);
-  f.open("MISSING.DAT");
-  EXPECT_EQ(io_.pending(), 2);
   Bytes record(10);
   f.write(record);
   EXPECT_EQ(io_.pending(), 103);
+  EXPECT_EQ(io_.ioResult(), 103);
+  f.open("MISSING.DAT");
+  EXPECT_EQ(io_.pending(), 2);
+  // The failure it leads to is not the one reported.
+  f.write(record);
+  EXPECT_EQ(io_.pending(), 2);
   // Success leaves a pending number in place.
   f.create("NEW.DAT");
   f.write(record);
-  EXPECT_EQ(io_.pending(), 103);
-  EXPECT_EQ(io_.ioResult(), 103);
+  EXPECT_EQ(io_.pending(), 2);
+  EXPECT_EQ(io_.ioResult(), 2);
   EXPECT_EQ(io_.ioResult(), 0);
   f.close();
   f.close();

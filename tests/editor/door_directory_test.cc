@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/directory_lock.h"
+#include "support/other_program.h"
 #include "editor/editor_fixture.h"
 #include "platform/forwarding_file_system.h"
 #include "support/no_new_files.h"
@@ -120,15 +120,14 @@ TEST(DoorDirectory, ASettingsNameThatIsOneOfTheProgramsOwnFilesIsRefused) {
 TEST(DoorDirectory, ASecondProgramInTheSameFilesIsRefused) {
   EditorRun run;
   ASSERT_EQ(::mkdir("BBS", 0755), 0);
-  data::IoState io(platform::realFileSystem());
-  data::DirectoryLock other(io);
-  other.take({"BBS"}, {"BBS/S.CFG"});  // another run edits settings kept in BBS
+  writeFile("BBS/S.CFG", Bytes(62, 1));
+  tlw::testing::OtherProgram other({"BBS/S.CFG"});  // another run edits settings kept in BBS
   EXPECT_EQ(run.run({"BBS/S.CFG"}), 1);
   EXPECT_EQ(run.errors.text(),
             "tlwcfg: BBS/S.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again "
             "when it has ended. Nothing was changed.\n");
   EXPECT_EQ(directoryEntries(), Names{"BBS"});
-  EXPECT_TRUE(std::filesystem::is_empty("BBS"));
+  EXPECT_EQ(readFile("BBS/S.CFG"), Bytes(62, 1));
 }
 
 TEST(DoorDirectory, AFileTooLongForTheFormatsIsRefused) {
@@ -166,29 +165,42 @@ TEST(DoorDirectory, WhatLiesAtTheOldWorkNamesIsLeftAlone) {
   }
 }
 
-// The backup that comes first must be rewritten in place too: an old one
-// can be, and then so are the item file and the export.
-TEST(DoorDirectory, WithoutRoomForNewFilesSortPackAndExportRewriteInPlace) {
-  EditorRun run;
-  writeFile("BBS.CFG", Bytes(62, 0));
+// Where the directory takes no new file, the item file is never rewritten
+// in place (a failure halfway would lose items): sort and pack are refused,
+// naming it, with nothing changed but the backup made first (an old one
+// can be rewritten in place). The export, whose old content the door can
+// do without for a moment, is rewritten in place.
+TEST(DoorDirectory, WithoutRoomForNewFilesSortAndPackAreRefusedAndTheExportIsRewrittenInPlace) {
   Names many;
   for (int i = 0; i < 1500; ++i) many.push_back(i % 3 == 0 ? "DELETED" : "Item " + std::to_string(2000 - i));
+  {
+    EditorRun run;
+    writeFile("BBS.CFG", Bytes(62, 0));
+    writeItems("TLWTRX.DAT", many);
+    writeFile("TLWTRX.DAT.BAK", Bytes(1000, 'x'));
+    writeFile("TLWITEMS.DAT", Bytes(100000, 'x'));
+    const Bytes items = readFile("TLWTRX.DAT");
+    NoNewFiles fs(platform::realFileSystem());
+    sortPackAndLeave(run.console);
+    EXPECT_EQ(run.run({"BBS.CFG"}, fs), 5);
+    EXPECT_TRUE(run.out.text().starts_with("Runtime error 005 at ")) << run.out.text();
+    EXPECT_EQ(run.errors.text(),
+              "tlwcfg: TLWTRX.DAT: Access denied: no new file can be made beside it, and it is never rewritten "
+              "in place (error 5)\n");
+    EXPECT_EQ(readFile("TLWTRX.DAT"), items);
+    EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), items);
+    EXPECT_EQ(readFile("TLWITEMS.DAT"), Bytes(100000, 'x'));
+  }
+  EditorRun run;
+  writeFile("BBS.CFG", Bytes(62, 0));
   writeItems("TLWTRX.DAT", many);
-  writeFile("TLWTRX.DAT.BAK", Bytes(1000000, 'x'));
   writeFile("TLWITEMS.DAT", Bytes(100000, 'x'));
   NoNewFiles fs(platform::realFileSystem());
-  sortPackAndLeave(run.console);
+  run.console.press(keys::kEsc);
   EXPECT_EQ(run.run({"BBS.CFG"}, fs), 0) << run.out.text();
-  Names kept;
-  for (const std::string& n : many)
-    if (n != "DELETED") kept.push_back(n);
-  std::sort(kept.begin(), kept.end());  // the first after the sort is DELETED: all of those go
-  EXPECT_EQ(namesIn("TLWTRX.DAT"), kept);
-  EXPECT_EQ(namesIn("TLWTRX.DAT.BAK"), many);
-  EXPECT_EQ(readFile("TLWTRX.DAT.BAK").size(), many.size() * data::ItemRecord::kSize);
   std::vector<std::string> lines = splitLines(fileText("TLWITEMS.DAT"));
-  EXPECT_EQ(lines.size(), 7 + 11 * kept.size() + 7) << "the old, longer export is cut";
-  EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWITEMS.DAT", "TLWTRX.DAT", "TLWTRX.DAT.BAK"}));
+  EXPECT_EQ(lines.size(), 7 + 11 * many.size() + 7) << "the old, longer export is cut";
+  EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWITEMS.DAT", "TLWTRX.DAT"}));
 }
 
 // With no backup to rewrite, none can be made: the sort is not made, the

@@ -177,7 +177,8 @@ TEST(EditorEndTest, OnTheCardScreen) {
 }
 
 // A failure of the final save is reported as any failed file operation:
-// the report and its error number, the settings saved before it.
+// the report and its error number; an export that cannot be replaced stops
+// it before the settings are saved, so both stay as they were.
 TEST(EditorEndTest, AFailedFinalSaveIsReported) {
   EndingRun t;
   writeSettings(storedSettings());
@@ -190,7 +191,8 @@ TEST(EditorEndTest, AFailedFinalSaveIsReported) {
   t.endWith(kStop);
   EXPECT_EQ(t.run.run(), 5);
   EXPECT_TRUE(t.run.output().starts_with("Runtime error 005 at ")) << t.run.output();
-  EXPECT_EQ(settingsInFile().string(settings::sysopName).text(), "Jane");
+  EXPECT_EQ(t.run.errors(), "tlwcfg: TLWITEMS.DAT: Access denied: it is read-only (error 5); nothing was changed\n");
+  EXPECT_EQ(settingsInFile().string(settings::sysopName).text(), "Old Name");
   EXPECT_EQ(readFile(data::files::kItemExport), (Bytes{'o', 'l', 'd'}));
 }
 

@@ -169,8 +169,8 @@ TEST_F(ItemExportTest, AReadOnlyExportIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(exportWith(boardOp(), {goldAccess()}), 5);
   EXPECT_EQ(fileText("TLWITEMS.DAT"), "old");
   EXPECT_TRUE(tlw::testing::workFilesLeft().empty());
-  // The settings were saved before the export was refused.
-  EXPECT_EQ(readFile("BBS.CFG").size(), 62u);
+  // Refused before the settings were saved: both as they were.
+  EXPECT_EQ(readFile("BBS.CFG").size(), 0u);
 }
 
 TEST_F(ItemExportTest, APartialItemRecordEndsWith100AndKeepsTheOldExport) {

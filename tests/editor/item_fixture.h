@@ -216,6 +216,8 @@ class EditorRun {
   Editor& editor() { return editor_; }
   EditorData& data() { return editor_.data(); }
   const std::string& output() const { return out_.text(); }
+  // What went to standard error.
+  const std::string& errors() const { return errors_.text(); }
   std::string currentName() { return data().item.string(item::itemName).text(); }
 
  private:

@@ -1,11 +1,14 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -23,14 +26,19 @@ using tlw::testing::writeFile;
 TEST(DosError, MapsTheSystemNumbersTheProgramsReport) {
   struct Case {
     int errnoValue;
-    int expected;
+    int reading;
+    int writing;
   };
   const Case cases[] = {
-      {ENOENT, 2},  {ENOTDIR, 3},  {EMFILE, 4},  {ENFILE, 4},  {EACCES, 5},
-      {EROFS, 5},   {EISDIR, 5},   {EEXIST, 5},  {EXDEV, 17},  {ENOSPC, 101},
-      {EFBIG, 101}, {EBADF, 103},  {ELOOP, ELOOP}, {ENAMETOOLONG, ENAMETOOLONG},
+      {ENOENT, 2, 2},       {ENOTDIR, 3, 3},     {ELOOP, 3, 3},       {ENAMETOOLONG, 3, 3}, {EMFILE, 4, 4},
+      {ENFILE, 4, 4},       {EACCES, 5, 5},      {EPERM, 5, 5},       {EEXIST, 5, 5},       {EISDIR, 5, 5},
+      {EXDEV, 17, 17},      {ENOSPC, 101, 101},  {EDQUOT, 101, 101},  {EFBIG, 101, 101},    {EROFS, 150, 150},
+      {EIO, 161, 160},      {EBADF, 162, 162},   {ENOMEM, 162, 162},  {ESTALE, 162, 162},
   };
-  for (const Case& c : cases) EXPECT_EQ(dosError(c.errnoValue), c.expected) << "errno " << c.errnoValue;
+  for (const Case& c : cases) {
+    EXPECT_EQ(dosError(c.errnoValue, Transfer::reading), c.reading) << "errno " << c.errnoValue;
+    EXPECT_EQ(dosError(c.errnoValue, Transfer::writing), c.writing) << "errno " << c.errnoValue;
+  }
 }
 
 class PosixFileSystemTest : public ::testing::Test {
@@ -152,51 +160,116 @@ TEST_F(PosixFileSystemTest, FollowLinksToTheEnd) {
     EXPECT_EQ(target, c.target) << c.name;
   }
   std::string target;
-  EXPECT_EQ(fs_.followLinks("LOOP", target), ELOOP);
+  EXPECT_EQ(fs_.followLinks("LOOP", target), err::kPathNotFound);
+  EXPECT_EQ(fs_.lastReason(), std::string(::strerror(ELOOP)));
 }
 
 TEST_F(PosixFileSystemTest, AWorkFileIsNewAndHasTheTargetsRights) {
   writeFile("EXPORT", {1, 2, 3});
   ASSERT_EQ(::chmod("EXPORT", 0640), 0);
-  std::string first, second;
-  FileHandle a = -1, b = -1;
-  ASSERT_EQ(fs_.createWorkFile("EXPORT", first, a), 0);
-  ASSERT_EQ(fs_.createWorkFile("EXPORT", second, b), 0);
-  EXPECT_NE(first, second);
-  EXPECT_TRUE(first.starts_with("EXPORT.")) << first;
+  WorkFile first, second;
+  ASSERT_EQ(fs_.createWorkFile("EXPORT", first), 0);
+  ASSERT_EQ(fs_.createWorkFile("EXPORT", second), 0);
+  EXPECT_NE(first.name, second.name);
+  EXPECT_TRUE(first.name.starts_with("EXPORT.tlwnew-")) << first.name;
+  EXPECT_TRUE(first.rightsKept);
   struct stat st{};
-  ASSERT_EQ(::fstat(a, &st), 0);
+  ASSERT_EQ(::fstat(first.handle, &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(st.st_size, 0);
-  EXPECT_EQ(fs_.close(a), 0);
-  EXPECT_EQ(fs_.close(b), 0);
+  EXPECT_EQ(fs_.close(first.handle), 0);
+  EXPECT_EQ(fs_.close(second.handle), 0);
   EXPECT_EQ(readFile("EXPORT"), (std::vector<std::uint8_t>{1, 2, 3}));
 
   // Without a target to copy, the rights of any new file.
   mode_t mask = ::umask(022);
-  std::string fresh;
-  ASSERT_EQ(fs_.createWorkFile("NEW", fresh, a), 0);
+  WorkFile fresh;
+  ASSERT_EQ(fs_.createWorkFile("NEW", fresh), 0);
   ::umask(mask);
-  ASSERT_EQ(::fstat(a, &st), 0);
+  ASSERT_EQ(::fstat(fresh.handle, &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
-  EXPECT_EQ(fs_.close(a), 0);
-  EXPECT_EQ(fs_.createWorkFile("NODIR/NEW", fresh, a), err::kPathNotFound);
+  EXPECT_EQ(fs_.close(fresh.handle), 0);
+  EXPECT_EQ(fs_.createWorkFile("NODIR/NEW", fresh), err::kPathNotFound);
 }
 
-TEST_F(PosixFileSystemTest, TheDirectoryLockIsExclusiveAndGoesWithItsHandle) {
+// Only regular files are opened, and nothing else is waited on or changed
+// on the way: a FIFO without a writer, a terminal, the system's null device
+// reached through a link, a socket.
+TEST_F(PosixFileSystemTest, OnlyRegularFilesAreOpenedAndNothingElseIsWaitedOn) {
+  ASSERT_EQ(::mkfifo("FIFO", 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", "NULL"), 0);
+  ASSERT_EQ(::mkdir("DIR", 0755), 0);
+  int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "SOCKET");
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  struct Case {
+    const char* name;
+    const char* kind;
+  };
+  const Case cases[] = {{"FIFO", "a FIFO"}, {"NULL", "a character device"}, {"SOCKET", "a socket"},
+                        {"DIR", "a directory"}};
+  for (const Case& c : cases) {
+    FileHandle h = -1;
+    EXPECT_EQ(fs_.open(c.name, h), err::kAccessDenied) << c.name;
+    EXPECT_EQ(fs_.openRead(c.name, h), err::kAccessDenied) << c.name;
+    EXPECT_EQ(fs_.lastReason(), std::string("it is ") + c.kind + ", not a regular file") << c.name;
+    EXPECT_EQ(fs_.create(c.name, h), err::kAccessDenied) << c.name;
+    EXPECT_EQ(fs_.lockFile(c.name, h), err::kAccessDenied) << c.name;
+    EXPECT_EQ(h, -1);
+  }
+  ::close(sock);
+  struct stat st{};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the null device was replaced";
+}
+
+TEST_F(PosixFileSystemTest, CreateMakesNothingThroughALinkThatLeadsNowhere) {
+  ASSERT_EQ(::symlink("ELSEWHERE", "DANGLING"), 0);
+  FileHandle h = -1;
+  EXPECT_EQ(fs_.create("DANGLING", h), err::kFileNotFound);
+  EXPECT_FALSE(fileExists("ELSEWHERE"));
+  // An existing regular file is cut, also through a link.
+  writeFile("REAL", {1, 2});
+  ASSERT_EQ(::symlink("REAL", "LINK"), 0);
+  ASSERT_EQ(fs_.create("LINK", h), 0);
+  EXPECT_EQ(fs_.close(h), 0);
+  EXPECT_EQ(readFile("REAL"), std::vector<std::uint8_t>{});
+}
+
+TEST_F(PosixFileSystemTest, AFileThatMayOnlyBeReadIsOpenedForReading) {
+  writeFile("RO.DAT", {7});
+  ASSERT_EQ(::chmod("RO.DAT", 0444), 0);
+  FileHandle h = -1;
+  ASSERT_EQ(fs_.openRead("RO.DAT", h), 0);
+  std::uint8_t back[1] = {};
+  std::size_t got = 0;
+  EXPECT_EQ(fs_.read(h, back, got), 0);
+  EXPECT_EQ(got, 1u);
+  const std::uint8_t data[] = {1};
+  EXPECT_NE(fs_.write(h, data), 0) << "opened for writing";
+  EXPECT_EQ(fs_.close(h), 0);
+}
+
+TEST_F(PosixFileSystemTest, TheFileLockIsExclusiveAndGoesWithItsHandle) {
+  writeFile("TLWTRX.DAT", {1});
+  ASSERT_EQ(::symlink("TLWTRX.DAT", "LINK"), 0);
   FileHandle first = -1, second = -1;
-  ASSERT_EQ(fs_.lockDirectory(".", first), 0);
-  EXPECT_EQ(fs_.lockDirectory(".", second), err::kInUse);
+  ASSERT_EQ(fs_.lockFile("TLWTRX.DAT", first), 0);
+  EXPECT_EQ(fs_.lockFile("LINK", second), err::kInUse) << "the file, not the name, is locked";
   EXPECT_EQ(second, -1);
-  // Nothing stops a reader that takes no lock: the door.
-  writeFile("TLWITEMS.DAT", {1});
+  // Nothing stops a reader that takes no lock (the door), nor closing
+  // another handle of the file.
   FileHandle reader = -1;
-  ASSERT_EQ(fs_.open("TLWITEMS.DAT", reader), 0);
+  ASSERT_EQ(fs_.openRead("TLWTRX.DAT", reader), 0);
   EXPECT_EQ(fs_.close(reader), 0);
+  EXPECT_EQ(fs_.lockFile("TLWTRX.DAT", second), err::kInUse);
   fs_.releaseLock(first);
-  ASSERT_EQ(fs_.lockDirectory(".", second), 0);
+  ASSERT_EQ(fs_.lockFile("TLWTRX.DAT", second), 0);
   fs_.releaseLock(second);
-  EXPECT_EQ(fs_.lockDirectory("NODIR", second), err::kPathNotFound);
+  EXPECT_EQ(fs_.lockFile("NODIR/X", second), err::kPathNotFound);
 }
 
 TEST_F(PosixFileSystemTest, FaultyFileSystemFailsTheChosenCallOnly) {
@@ -218,6 +291,27 @@ TEST_F(PosixFileSystemTest, FaultyFileSystemFailsTheChosenCallOnly) {
   EXPECT_EQ(faulty.close(h), 0);
   // A full disk took half of the first failed write.
   EXPECT_EQ(readFile("F.DAT"), (std::vector<std::uint8_t>{1, 2, 1, 2, 7, 7, 7, 7}));
+}
+
+// A system error is given its number for the way the call moved data, and
+// its words; an interrupted call is made again and does its work.
+TEST_F(PosixFileSystemTest, FaultyFileSystemFailsAsTheSystemWould) {
+  FaultyFileSystem faulty(fs_);
+  writeFile("F.DAT", {1, 2, 3});
+  FileHandle h = -1;
+  ASSERT_EQ(faulty.open("F.DAT", h), 0);
+  std::uint8_t back[3] = {};
+  std::size_t got = 0;
+  faulty.failWithErrno(1, EIO);
+  EXPECT_EQ(faulty.read(h, back, got), err::kReadFault);
+  EXPECT_EQ(faulty.lastReason(), "Input/output error");
+  faulty.failWithErrno(1, EIO);
+  EXPECT_EQ(faulty.sync(h), err::kWriteFault);
+  faulty.failWithErrno(1, EINTR);
+  EXPECT_EQ(faulty.read(h, back, got), 0);
+  EXPECT_TRUE(faulty.fired());
+  EXPECT_EQ(got, 3u);
+  EXPECT_EQ(faulty.close(h), 0);
 }
 
 }  // namespace

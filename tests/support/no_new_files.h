@@ -10,8 +10,8 @@ namespace tlw::testing {
 class NoNewFiles final : public platform::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
-  int createWorkFile(const std::string&, std::string&, platform::FileHandle& h) override {
-    h = -1;
+  int createWorkFile(const std::string&, platform::WorkFile& work) override {
+    work = platform::WorkFile{};
     return platform::err::kAccessDenied;
   }
 };

@@ -1,0 +1,51 @@
+// One program at a time on the same files. Each program holds an exclusive
+// lock on every door file it works on, from before it reads or changes any
+// of them until it ends: a record lock of the open file on the file itself
+// (the one the name leads to, through links), which network file systems
+// pass on and which needs no right to list or read the directory. No lock
+// file exists that a crash could leave behind: the system drops the locks
+// with the process. A new version is locked before it takes the file's name
+// (holdNewVersion), so the lock stays on whatever the name holds. The door,
+// which only reads TLWITEMS.DAT and takes no lock, is never held up, and
+// neither is tlwcfg --dump.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/door_file.h"
+#include "data/io_state.h"
+
+namespace tlw::data {
+
+class DoorLock {
+ public:
+  // The lock is known to `io` from now on (IoState::lock).
+  explicit DoorLock(IoState& io);
+  ~DoorLock();
+  DoorLock(const DoorLock&) = delete;
+  DoorLock& operator=(const DoorLock&) = delete;
+
+  // Locks each of `files` that exists, a file reached by two names once.
+  // Another program holding one ends the run with ProgramExit (exit code 1)
+  // and one line naming `inUse` as in use, as does a file that changed
+  // while it was being locked; any other failure ends it through ioCheck.
+  // Locks taken stay held until the object ends.
+  void take(const std::vector<const DoorFile*>& files, const std::vector<std::string>& inUse);
+  // Locks a file this program has just made, as take() does.
+  void add(const DoorFile& file);
+  // Locks the complete new version `workName` of a locked file before it
+  // is renamed over it. A failure is noted (the file is this program's
+  // own: no other program holds it).
+  void holdNewVersion(const std::string& workName);
+
+ private:
+  void lockOne(const DoorFile& file);
+
+  IoState& io_;
+  std::vector<std::string> inUse_;
+  std::vector<platform::FileHandle> handles_;
+  std::vector<platform::FileAttributes> locked_;
+};
+
+}  // namespace tlw::data
