@@ -22,12 +22,12 @@ namespace {
 // False when the listing failed because the directory is missing or may not
 // be listed: then only the exact names can be looked at (and opening them
 // tells the rest). Any other failure ends the run.
-bool listed(IoState& io, int listingError) {
+bool listed(IoState& io, int listingError, const std::string& name) {
   namespace err = platform::err;
   if (listingError == err::kAccessDenied || listingError == err::kFileNotFound ||
       listingError == err::kPathNotFound)
     return false;
-  io.note(listingError);
+  io.note(listingError, name);
   io.ioCheck();
   return true;
 }
@@ -36,7 +36,7 @@ bool listed(IoState& io, int listingError) {
 
 std::string findDoorFile(IoState& io, const std::string& name) {
   platform::DosNameMatches found = platform::findDosName(io.fileSystem(), name);
-  if (!listed(io, found.error)) return name;
+  if (!listed(io, found.error, name)) return name;
   if (found.names.empty()) return name;
   if (found.names.size() > 1)
     throw ProgramExit{1, "Several files answer to the name " + lastPart(name) + " (" + nameList(found.names) +
@@ -85,13 +85,13 @@ void refuseOwnFileAsSettings(IoState& io, const std::string& settingsName) {
   platform::FileSystem& fs = io.fileSystem();
   if (std::string own = ownNameOf(settingsName); !own.empty()) refuse(settingsName, own);
   std::string target;
-  io.note(fs.followLinks(settingsName, target));
+  io.note(fs.followLinks(settingsName, target), settingsName);
   io.ioCheck();
   if (std::string own = ownNameOf(target); !own.empty()) refuse(settingsName, own);
   platform::FileAttributes settings = fs.attributes(settingsName);
   if (!settings.exists) return;
   std::vector<std::string> entries;
-  if (!listed(io, fs.listDirectory(".", entries))) entries = ownFileNames();
+  if (!listed(io, fs.listDirectory(".", entries), settingsName)) entries = ownFileNames();
   for (const std::string& entry : entries)
     if (std::string own = ownNameOf(entry); !own.empty() && platform::sameFile(settings, fs.attributes(entry)))
       refuse(settingsName, entry);

@@ -53,13 +53,13 @@ void DoorLock::lockOne(const DoorFile& file) {
   locked_.push_back(held);
 }
 
-void DoorLock::holdNewVersion(const std::string& workName) {
+void DoorLock::holdNewVersion(const std::string& workName, const std::string& shownName) {
   platform::FileSystem& fs = io_.fileSystem();
   platform::FileHandle h = -1;
-  if (int r = fs.lockFile(workName, h); r != 0) return io_.note(r, workName);
+  if (int r = fs.lockFile(workName, h); r != 0) return io_.note(r, shownName);
   handles_.push_back(h);
   platform::FileAttributes held;
-  if (int r = fs.describe(h, held); r != 0) return io_.note(r, workName);
+  if (int r = fs.describe(h, held); r != 0) return io_.note(r, shownName);
   locked_.push_back(held);
 }
 

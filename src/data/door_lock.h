@@ -36,8 +36,8 @@ class DoorLock {
   void add(const DoorFile& file);
   // Locks the complete new version `workName` of a locked file before it
   // is renamed over it. A failure is noted (the file is this program's
-  // own: no other program holds it).
-  void holdNewVersion(const std::string& workName);
+  // own: no other program holds it), naming `shownName`.
+  void holdNewVersion(const std::string& workName, const std::string& shownName);
 
  private:
   void lockOne(const DoorFile& file);

@@ -159,7 +159,7 @@ void FileReplacement::replace() {
   }
   // The new version is locked before it takes the name, so no other
   // program can take it in between.
-  if (DoorLock* lock = io_.lock()) lock->holdNewVersion(workName_);
+  if (DoorLock* lock = io_.lock()) lock->holdNewVersion(workName_, file_.name);
   if (io_.pending() != 0) return;
   const int r = file_.exists ? fs.renameReplace(workName_, file_.target) : fs.renameNoReplace(workName_, file_.target);
   if (r != 0) return io_.note(r, file_.name);

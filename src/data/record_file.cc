@@ -136,12 +136,12 @@ void RecordFile::writeRun(std::span<const std::uint8_t> records) {
   int r = positionedWrite ? fs().writeAt(handle_, bytePosition_, records) : fs().write(handle_, records);
   if (!positionedWrite) systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
   if (r != 0) {
+    note(r);  // with the system's reason, before the cut below asks it again
     knownLength_ = kUnknownPosition;
     // A disk that filled up took part of the records: cut the file back so
     // it never ends in a partial record.
-    if (bytePosition_ + records.size() > lengthBefore)
-      (void)fs().truncate(handle_, lengthBefore);
-    return note(r);
+    if (bytePosition_ + records.size() > lengthBefore) (void)fs().truncate(handle_, lengthBefore);
+    return;
   }
   if (knownLength_ != kUnknownPosition)
     knownLength_ = std::max(knownLength_, bytePosition_ + records.size());

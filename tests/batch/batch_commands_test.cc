@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 
 #include "support/other_program.h"
@@ -739,6 +742,147 @@ TEST_F(BatchCommandsTest, EveryFailedFileOperationLeavesOldOrNewFiles) {
           });
       EXPECT_GT(faults, 5);  // the loop reached the files
     }
+  }
+}
+
+// Under the system's own failures: an I/O error is 160 writing and 161
+// reading, a full disk 101, each named with its file; "nothing was changed"
+// is said only when it is true, and then every file is as it was. An
+// interrupted call is made again and changes nothing of the outcome.
+TEST_F(BatchCommandsTest, SystemFailuresAreReportedWithTheFileAndTheTruth) {
+  RandomFiles random(11);
+  data::SettingsRecord s = random.settings();
+  const DoorFiles old{Bytes(s.bytes.begin(), s.bytes.end()), itemBytes(random.items(30)), Bytes{'o', 'l', 'd'}};
+  const std::string json = R"({"settings": {"sysop_name": "New Op"}, "items": [{"item_name": "First"}, {}]})";
+  const std::vector<std::vector<std::string>> commands = {{"--load", kSettings, "-"}, {"--export", kSettings}};
+  for (const auto& words : commands) {
+    writeDoorFiles(old);
+    cmd_.input = json;
+    ASSERT_EQ(cmd_.run(words), 0) << cmd_.errors.text();
+    const DoorFiles wanted = doorFiles();
+    for (int errnoValue : {EIO, ENOSPC, EINTR}) {
+      SCOPED_TRACE(words[0] + ", errno " + std::to_string(errnoValue));
+      long faults = tlw::testing::forEachSystemFault(
+          errnoValue, [&] { writeDoorFiles(old); },
+          [&](platform::FileSystem& fs) {
+            cmd_.input = json;
+            return cmd_.run(words, fs);
+          },
+          [&](const tlw::testing::FaultRun& r) {
+            const std::string said = cmd_.errors.text();
+            if (errnoValue == EINTR) {
+              EXPECT_EQ(r.exitCode, 0) << said;
+              EXPECT_EQ(doorFiles(), wanted);
+              return;
+            }
+            const std::vector<int> numbers = errnoValue == EIO ? std::vector<int>{160, 161} : std::vector<int>{101};
+            ASSERT_NE(std::find(numbers.begin(), numbers.end(), r.exitCode), numbers.end()) << said;
+            char report[32];
+            std::snprintf(report, sizeof report, "Runtime error %03d at ", r.exitCode);
+            EXPECT_TRUE(said.starts_with(report)) << said;
+            const std::string reason = errnoValue == EIO ? "Input/output error" : "No space left on device";
+            const std::size_t line = said.find("\ntlwcfg: ");
+            ASSERT_NE(line, std::string::npos) << said;
+            const std::string message = said.substr(line + 1);
+            EXPECT_NE(message.find(": " + reason + " (error " + std::to_string(r.exitCode) + ")"), std::string::npos)
+                << message;
+            bool named = false;
+            for (const char* name : {"BBS.CFG", "TLWTRX.DAT", "TLWITEMS.DAT", "TLWTRX11.DAT"})
+              named = named || message.starts_with("tlwcfg: " + std::string(name) + ": ");
+            EXPECT_TRUE(named) << message;
+            if (message.ends_with("; nothing was changed\n")) {
+              EXPECT_EQ(doorFiles(), old);
+            }
+            expectOldOrNew(old, doorFiles(), wanted);
+          });
+      EXPECT_GT(faults, 5);
+    }
+  }
+}
+
+// A change of several files is all or nothing: an export that cannot be
+// replaced stops --load before the settings or the items are.
+TEST_F(BatchCommandsTest, AnExportThatCannotBeReplacedStopsLoadBeforeAnythingIsReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"read-only", [] { ASSERT_EQ(::chmod("TLWITEMS.DAT", 0444), 0); },
+       "tlwcfg: TLWITEMS.DAT: Access denied: it is read-only (error 5); nothing was changed\n"},
+      {"a directory", [] { ::unlink("TLWITEMS.DAT"); ASSERT_EQ(::mkdir("TLWITEMS.DAT", 0755), 0); },
+       "tlwcfg: TLWITEMS.DAT: Access denied: it is a directory (error 5); nothing was changed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    writeBoard({goldAccess()});
+    writeFile("TLWITEMS.DAT", {'o'});
+    c.make();
+    const Bytes settings = readFile(kSettings);
+    const Bytes items = readFile(data::files::kItemFile);
+    EXPECT_EQ(cmd_.load(R"({"settings": {"sysop_name": "New Op"}, "items": [{}, {"item_name": "Two"}]})"), 5);
+    EXPECT_TRUE(cmd_.errors.text().starts_with("Runtime error 005 at ")) << cmd_.errors.text();
+    EXPECT_TRUE(cmd_.errors.text().ends_with(c.message)) << cmd_.errors.text();
+    EXPECT_EQ(readFile(kSettings), settings);
+    EXPECT_EQ(readFile(data::files::kItemFile), items);
+    EXPECT_EQ(tlw::testing::workFilesLeft(), std::vector<std::string>{});
+    ::chmod("TLWITEMS.DAT", 0644);
+  }
+}
+
+// A TLWTRX.DAT with a second name stays one file: the new items go into
+// it, not into a new file that would leave the other name behind.
+TEST_F(BatchCommandsTest, AHardLinkedItemFileStaysOneFileAfterLoad) {
+  writeBoard({goldAccess()});
+  ASSERT_EQ(::link(data::files::kItemFile, "ITEMS.BAK"), 0);
+  struct stat before{};
+  ASSERT_EQ(::stat(data::files::kItemFile, &before), 0);
+  ASSERT_EQ(cmd_.load(R"({"items": [{}, {"item_name": "Two"}]})"), 0) << cmd_.errors.text();
+  struct stat after{};
+  ASSERT_EQ(::stat(data::files::kItemFile, &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(readFile("ITEMS.BAK"), readFile(data::files::kItemFile));
+  EXPECT_EQ(readFile("ITEMS.BAK").size(), 2 * data::ItemRecord::kSize);
+  EXPECT_EQ(directoryEntries(), (std::vector<std::string>{kSettings, "ITEMS.BAK", "TLWITEMS.DAT", "TLWTRX.DAT"}));
+}
+
+// The system's own devices are never door files: tlwcfg --load /dev/null
+// does not turn the null device into a file, nor does a link to it, a FIFO
+// or a socket at the other names change.
+TEST_F(BatchCommandsTest, DevicesAndFifosAreRefusedByNameAndStayWhatTheyWere) {
+  struct Case {
+    std::vector<std::string> words;
+    std::function<void()> make;
+    std::string message;
+  };
+  const std::string device = ", not a regular file: a Tillwright file is never replaced by one. Nothing was changed.\n";
+  const Case cases[] = {
+      {{"--load", "/dev/null", "-"}, [] {}, "tlwcfg: /dev/null is a character device" + device},
+      {{"--export", kSettings}, [] { ASSERT_EQ(::symlink("/dev/null", "TLWTRX.DAT"), 0); },
+       "tlwcfg: TLWTRX.DAT leads to /dev/null, a character device" + device},
+      {{"--load", kSettings, "-"}, [] { ASSERT_EQ(::mkfifo("TLWITEMS.DAT", 0644), 0); },
+       "tlwcfg: TLWITEMS.DAT is a FIFO" + device},
+      {{"--dump", kSettings}, [] { ASSERT_EQ(::mkfifo("TLWTRX.DAT", 0644), 0); },
+       "tlwcfg: TLWTRX.DAT is a FIFO" + device},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+    TempDir dir;
+    const data::SettingsRecord s = boardOp();
+    writeFile(kSettings, Bytes(s.bytes.begin(), s.bytes.end()));
+    c.make();
+    const std::vector<std::string> entries = directoryEntries();
+    cmd_.input = R"({"settings": {"sysop_name": "New Op"}})";
+    EXPECT_EQ(cmd_.run(c.words), 1);
+    EXPECT_EQ(cmd_.errors.text(), c.message);
+    EXPECT_EQ(directoryEntries(), entries);
+    EXPECT_EQ(readFile(kSettings), Bytes(s.bytes.begin(), s.bytes.end()));
+    struct stat st{};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
   }
 }
 

@@ -309,5 +309,27 @@ TEST_F(ConverterProgramsTest, AReadOnlyInputIsReadButNotReplaced) {
 }
 
 
+// The converters on what no converter should wait on or replace.
+TEST_F(ConverterProgramsTest, FifosAndDevicesAreRefusedAndNeverWaitedOn) {
+  writeFile("BBS.CFG", settingsV10());
+  ASSERT_EQ(::mkfifo("TLWTRX.DAT", 0644), 0);
+  ProgramResult items = runProgram(builtProgram("tlwtrxcv"), {});
+  EXPECT_EQ(items.exitCode, 1);
+  EXPECT_EQ(items.errors,
+            "tlwtrxcv: TLWTRX.DAT is a FIFO, not a regular file: a Tillwright file is never replaced by one. "
+            "Nothing was changed.\n");
+  ASSERT_EQ(::symlink("/dev/null", "NULL.CFG"), 0);
+  ProgramResult settings = runProgram(builtProgram("tlw10-11"), {"NULL.CFG"});
+  EXPECT_EQ(settings.exitCode, 1);
+  EXPECT_EQ(settings.errors,
+            "tlw10-11: NULL.CFG leads to /dev/null, a character device, not a regular file: a Tillwright file is "
+            "never replaced by one. Nothing was changed.\n");
+  struct stat st{};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "NULL.CFG", "TLWTRX.DAT"}));
+  EXPECT_EQ(readFile("BBS.CFG"), settingsV10());
+}
+
 }  // namespace
 }  // namespace tlw::testing

@@ -63,13 +63,15 @@ std::vector<std::string> workFilesLeft() {
   return names;
 }
 
-long forEachFault(int errorNumber, const std::function<void()>& setUp,
-                  const std::function<int(platform::FileSystem&)>& run,
-                  const std::function<void(const FaultRun&)>& check, long limit) {
+namespace {
+
+long eachFault(const std::function<void(platform::FaultyFileSystem&, long)>& arm, const std::function<void()>& setUp,
+               const std::function<int(platform::FileSystem&)>& run,
+               const std::function<void(const FaultRun&)>& check, long limit) {
   for (long k = 1; k <= limit; ++k) {
     setUp();
     platform::FaultyFileSystem faulty(platform::realFileSystem());
-    faulty.failAt(k, errorNumber);
+    arm(faulty, k);
     int exitCode = run(faulty);
     if (!faulty.fired()) return k - 1;
     SCOPED_TRACE("fault at call " + std::to_string(k) + " (" + faulty.firedCall() + ")");
@@ -77,6 +79,22 @@ long forEachFault(int errorNumber, const std::function<void()>& setUp,
   }
   ADD_FAILURE() << "the program never completed within " << limit << " faults";
   return limit;
+}
+
+}  // namespace
+
+long forEachFault(int errorNumber, const std::function<void()>& setUp,
+                  const std::function<int(platform::FileSystem&)>& run,
+                  const std::function<void(const FaultRun&)>& check, long limit) {
+  return eachFault([&](platform::FaultyFileSystem& f, long k) { f.failAt(k, errorNumber); }, setUp, run, check,
+                   limit);
+}
+
+long forEachSystemFault(int errnoValue, const std::function<void()>& setUp,
+                        const std::function<int(platform::FileSystem&)>& run,
+                        const std::function<void(const FaultRun&)>& check, long limit) {
+  return eachFault([&](platform::FaultyFileSystem& f, long k) { f.failWithErrno(k, errnoValue); }, setUp, run,
+                   check, limit);
 }
 
 }  // namespace tlw::testing

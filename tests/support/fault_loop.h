@@ -57,5 +57,10 @@ bool absorbedFault(const FaultRun& run, int errorNumber, int completedExitCode =
 long forEachFault(int errorNumber, const std::function<void()>& setUp,
                   const std::function<int(platform::FileSystem&)>& run,
                   const std::function<void(const FaultRun&)>& check, long limit = 2000);
+// The same with the k-th call failing as the system would with errno
+// `errnoValue` (FaultyFileSystem::failWithErrno).
+long forEachSystemFault(int errnoValue, const std::function<void()>& setUp,
+                        const std::function<int(platform::FileSystem&)>& run,
+                        const std::function<void(const FaultRun&)>& check, long limit = 2000);
 
 }  // namespace tlw::testing
