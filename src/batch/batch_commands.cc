@@ -192,7 +192,8 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
 
   // The export as leaving the editor writes it, of the items as they will
   // be: the new version's, or the file's own.
-  editor.itemFile.openRead(newItems != nullptr ? newItems->writtenName() : editor.names.itemFile.name);
+  editor.itemFile.openRead(newItems != nullptr ? newItems->writtenName() : editor.names.itemFile.name,
+                           editor.names.itemFile.name);
   io.ioCheck();
   editor::writeExportOf(io, exported, editor.settings, editor.itemFile);
   editor.itemFile.close();

@@ -34,6 +34,31 @@ DoorFile resolveDoorFile(IoState& io, const std::string& name) {
   return file;
 }
 
+bool settleQuietly(IoState& io, DoorFile& file) {
+  platform::FileSystem& fs = io.fileSystem();
+  std::string target;
+  if (int r = fs.followLinks(file.name, target); r != 0) {
+    io.note(r, file.name);
+    return false;
+  }
+  const platform::FileAttributes a = fs.attributes(target);
+  std::string refusal;
+  if (special(a.kind))
+    refusal = std::string("Access denied: it is ") + kindName(a.kind) + ", not a regular file";
+  else if (!a.exists && target != file.name)
+    refusal = "Access denied: it is a symbolic link to " + target + ", which does not exist";
+  if (!refusal.empty()) {
+    io.noteWith(platform::err::kAccessDenied, file.name, refusal);
+    return false;
+  }
+  file.target = target;
+  file.exists = a.exists;
+  file.device = a.device;
+  file.inode = a.inode;
+  file.settled = true;
+  return true;
+}
+
 bool stillInPlace(IoState& io, const DoorFile& file) {
   platform::FileSystem& fs = io.fileSystem();
   std::string target;

@@ -32,6 +32,11 @@ struct DoorFile {
 // later with its own error.
 DoorFile resolveDoorFile(IoState& io, const std::string& name);
 
+// Settles `file` by its name as resolveDoorFile does, but notes error 5
+// (or the failure to follow its links) naming it, instead of ending the
+// run, and returns false then: for a replacement made by name.
+bool settleQuietly(IoState& io, DoorFile& file);
+
 // True when `file` is still what it was settled as: the name leads by the
 // same links to the same file, or still to nothing. Otherwise notes error 5
 // with the reason, naming the file, and returns false.

@@ -40,7 +40,7 @@ bool FileReplacement::refuseUnwritable() {
 void FileReplacement::prepare() {
   if (prepared_) return;
   prepared_ = true;
-  if (!file_.settled) file_ = resolveDoorFile(io_, file_.name);
+  if (!file_.settled && !settleQuietly(io_, file_)) return;
   if (!stillInPlace(io_, file_) || refuseUnwritable()) return;
   platform::FileSystem& fs = io_.fileSystem();
   platform::WorkFile work;

@@ -14,11 +14,11 @@ RecordFile::~RecordFile() {
   if (isOpen()) (void)fs().close(handle_);
 }
 
-void RecordFile::openWith(const std::string& name, Access access) {
+void RecordFile::openWith(const std::string& name, Access access, const std::string& shownAs) {
   if (isOpen()) close();
   // The name is used whole: a cut name would open a different file.
   name_ = name;
-  shownName_ = name;
+  shownName_ = shownAs.empty() ? name : shownAs;
   bytePosition_ = 0;
   workFile_ = false;
   platform::FileHandle h = -1;
@@ -64,7 +64,9 @@ int RecordFile::fileLength(std::uint64_t& bytes) {
 }
 
 void RecordFile::open(const std::string& name) { openWith(name, Access::readWrite); }
-void RecordFile::openRead(const std::string& name) { openWith(name, Access::readOnly); }
+void RecordFile::openRead(const std::string& name, const std::string& shownAs) {
+  openWith(name, Access::readOnly, shownAs);
+}
 void RecordFile::create(const std::string& name) { openWith(name, Access::create); }
 
 int RecordFile::placeSystemPosition() {

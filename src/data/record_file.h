@@ -32,7 +32,9 @@ class RecordFile {
   void open(const std::string& name);
   // Opens an existing file for reading only, at record 0: a file that is
   // only read need not be writable (a read-only copy or mount).
-  void openRead(const std::string& name);
+  // `shownAs` is the name messages give, when not `name` (a work file read
+  // back).
+  void openRead(const std::string& name, const std::string& shownAs = "");
   // Creates the file or truncates an existing one; otherwise as open.
   void create(const std::string& name);
   // Opens, at record 0, where `replacement` puts the new version of its
@@ -91,7 +93,7 @@ class RecordFile {
 
  private:
   enum class Access { readWrite, readOnly, create };
-  void openWith(const std::string& name, Access access);
+  void openWith(const std::string& name, Access access, const std::string& shownAs = "");
   void note(int errorNumber) { io_.note(errorNumber, shownName_); }
   bool requireOpen();
   // Moves the system's file position to ours when they differ.

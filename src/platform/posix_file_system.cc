@@ -141,7 +141,9 @@ std::string workFileName(const std::string& target) {
 // so the new file is never open to a group the old one was not. True when
 // owner, group and bits are the model's.
 bool copyRights(int fd, const struct stat& model) {
-  if (::fchown(fd, model.st_uid, model.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), model.st_gid);
+  if (::fchown(fd, model.st_uid, model.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0) {
+    // Neither: the file stays this process's, in its group.
+  }
   mode_t mode = model.st_mode & 07777;
   struct stat now{};
   if (::fstat(fd, &now) != 0 || now.st_gid != model.st_gid) mode &= ~static_cast<mode_t>(02070);

@@ -190,7 +190,7 @@ TEST_F(DoorFilesTest, ANameThatChangedIsNoLongerInPlace) {
   };
   const Case cases[] = {
       {"nothing", [] {}, true},
-      {"a link put in its place", [] { ::unlink("X"); ::symlink("B", "X"); }, false},
+      {"a link put in its place", [] { ::unlink("X"); ASSERT_EQ(::symlink("B", "X"), 0); }, false},
       {"another file put in its place", [] { ::unlink("X"); writeFile("X", {1}); }, false},
       {"removed", [] { ::unlink("X"); }, false},
   };

@@ -233,7 +233,7 @@ TEST_F(FileReplacementTest, RefusalsNameTheFileAndTheReason) {
        "TLWITEMS.DAT: Access denied: it is read-only (error 5); nothing was changed"},
       {"a directory", [] { ::unlink("TLWITEMS.DAT"); ::mkdir("TLWITEMS.DAT", 0755); }, [] {},
        "TLWITEMS.DAT: Access denied: it is a directory (error 5); nothing was changed"},
-      {"a link swapped in", [] {}, [] { ::unlink("TLWITEMS.DAT"); ::symlink("VICTIM", "TLWITEMS.DAT"); },
+      {"a link swapped in", [] {}, [] { ::unlink("TLWITEMS.DAT"); ASSERT_EQ(::symlink("VICTIM", "TLWITEMS.DAT"), 0); },
        "TLWITEMS.DAT: changed while the program ran (it now leads to VICTIM instead of TLWITEMS.DAT), so it is "
        "not written (error 5); nothing was changed"},
   };
