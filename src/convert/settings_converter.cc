@@ -85,6 +85,10 @@ int convert(const std::string& given, ProgramContext& context) {
   input.close();
   io.ioCheck();
 
+  // Known to be replaceable before anything is written, the backup too.
+  data::FileReplacement replacement(io, settings, data::FileReplacement::Way::inPlaceWithoutRoom);
+  replacement.prepare();
+  io.ioCheck();
   // One step back: the version 1.0 file is kept as it was.
   const std::string backup = data::backupNameOf(io, name);
   if (int error = data::writeBackup(io, name, backup, data::FileReplacement::InPlace::allowed); error != 0) {
@@ -92,7 +96,6 @@ int convert(const std::string& given, ProgramContext& context) {
     return error;
   }
 
-  data::FileReplacement replacement(io, settings, data::FileReplacement::Way::inPlaceWithoutRoom);
   data::RecordFile output(io, SettingsRecord::kSize);
   output.beginReplacement(replacement);
   io.ioCheck();

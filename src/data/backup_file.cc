@@ -20,14 +20,12 @@ bool lowerCaseName(const std::string& name) {
   return small && !capital;
 }
 
-// Copies `from` into a new version of `to`; the work file takes the rights
-// of `rightsFrom` unless that is empty.
-int copyInto(IoState& io, const std::string& from, const std::string& to, const std::string& rightsFrom,
-             FileReplacement::InPlace inPlace) {
-  FileReplacement replacement(io, to, inPlace);
+// Copies `from` into the new version `replacement` makes; the work file
+// takes the rights of `rightsFrom` unless that is empty.
+int copyInto(IoState& io, const std::string& from, FileReplacement& replacement, const std::string& rightsFrom) {
   if (!rightsFrom.empty()) replacement.takeRightsFrom(rightsFrom);
   RecordFile source(io, 1);  // one-byte records: the file's bytes
-  source.open(from);
+  source.openRead(from);
   if (int e = io.ioResult(); e != 0) return e;
   RecordFile copy(io, 1);
   copy.beginReplacement(replacement);
@@ -50,10 +48,10 @@ int copyInto(IoState& io, const std::string& from, const std::string& to, const 
 }
 
 // The copy with the caller's pending error number put back afterwards.
-int copyKeepingPending(IoState& io, const std::string& from, const std::string& to, const std::string& rightsFrom,
-                       FileReplacement::InPlace inPlace) {
+int copyKeepingPending(IoState& io, const std::string& from, FileReplacement& replacement,
+                       const std::string& rightsFrom) {
   const int pending = io.ioResult();
-  const int result = copyInto(io, from, to, rightsFrom, inPlace);
+  const int result = copyInto(io, from, replacement, rightsFrom);
   io.note(pending);
   return result;
 }
@@ -69,6 +67,14 @@ std::string errorWords(int error) {
     case err::kDiskRead: return "short read";
     case err::kDiskWrite: return "disk full";
     case err::kFileNotOpen: return "file not open";
+    case err::kWriteProtected:
+    case err::kWriteFault:
+    case err::kReadFault:
+    case err::kHardwareFailure: {
+      std::string words = errorText(error);
+      words[0] = static_cast<char>(words[0] - 'A' + 'a');
+      return words;
+    }
     default: return "";
   }
 }
@@ -83,12 +89,19 @@ std::string backupNameOf(IoState& io, const std::string& name) {
 }
 
 int writeBackup(IoState& io, const std::string& name, const std::string& backup, FileReplacement::InPlace inPlace) {
-  return copyKeepingPending(io, name, backup, name, inPlace);
+  FileReplacement replacement(io, backup, inPlace);
+  return copyKeepingPending(io, name, replacement, name);
 }
 
 int restoreFromBackup(IoState& io, const std::string& backup, const std::string& name,
                       FileReplacement::InPlace inPlace) {
-  return copyKeepingPending(io, backup, name, "", inPlace);
+  FileReplacement replacement(io, name, inPlace);
+  return copyKeepingPending(io, backup, replacement, "");
+}
+
+int restoreFromBackup(IoState& io, const std::string& backup, DoorFile& file, FileReplacement::Way way) {
+  FileReplacement replacement(io, file, way);
+  return copyKeepingPending(io, backup, replacement, "");
 }
 
 std::string backupFailure(const std::string& backup, int error) {

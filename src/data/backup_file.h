@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "data/door_file.h"
 #include "data/file_replacement.h"
 #include "data/io_state.h"
 
@@ -42,6 +43,9 @@ int writeBackup(IoState& io, const std::string& name, const std::string& backup,
 // it, or in place as `inPlace` allows. Returns as writeBackup does.
 int restoreFromBackup(IoState& io, const std::string& backup, const std::string& name,
                       FileReplacement::InPlace inPlace);
+// The same for a door file settled when the program opened its files: put
+// back only where that file still is.
+int restoreFromBackup(IoState& io, const std::string& backup, DoorFile& file, FileReplacement::Way way);
 
 // "TLWTRX.DAT.BAK could not be written (error 101, disk full)": what the
 // programs say of a backup that failed with `error`.

@@ -11,7 +11,7 @@ void RunChanges::begin(const std::string& settingsName, bool settingsCreated, bo
   settingsName_ = settingsName;
   settingsCreated_ = settingsCreated;
   itemFileCreated_ = itemFileCreated;
-  if (!itemFileCreated) itemBackup_ = data::backupNameOf(editor_.io, editor_.names.itemFile);
+  if (!itemFileCreated) itemBackup_ = data::backupNameOf(editor_.io, editor_.names.itemFile.name);
 }
 
 bool RunChanges::beforeItemFileChange() {
@@ -23,7 +23,7 @@ bool RunChanges::beforeItemFileChange() {
   // Like the item file's own new versions, the backup is rewritten in place
   // where the directory takes no new file.
   const int error =
-      data::writeBackup(editor_.io, editor_.names.itemFile, itemBackup_, FileReplacement::InPlace::allowed);
+      data::writeBackup(editor_.io, editor_.names.itemFile.name, itemBackup_, FileReplacement::InPlace::allowed);
   if (error != 0) {
     if (console_.endRequest()) {
       editor_.io.note(error);
@@ -50,12 +50,14 @@ void RunChanges::putBack() {
   }
   platform::FileSystem& fs = io.fileSystem();
   if (itemFileCreated_) {
-    io.note(fs.remove(editor_.names.itemFile));
+    io.note(fs.remove(editor_.names.itemFile.name), editor_.names.itemFile.name);
   } else if (itemFileChanged_) {
-    io.note(data::restoreFromBackup(io, itemBackup_, editor_.names.itemFile, FileReplacement::InPlace::allowed));
+    // Where this run's TLWTRX.DAT still is: a link swapped in meanwhile is
+    // not written through.
+    io.note(data::restoreFromBackup(io, itemBackup_, editor_.names.itemFile, FileReplacement::Way::inPlaceWithoutRoom));
   }
   io.ioCheck();
-  if (settingsCreated_) io.note(fs.remove(settingsName_));
+  if (settingsCreated_) io.note(fs.remove(settingsName_), settingsName_);
   io.ioCheck();
 }
 

@@ -777,6 +777,13 @@ TEST_F(BatchCommandsTest, SystemFailuresAreReportedWithTheFileAndTheTruth) {
             }
             const std::vector<int> numbers = errnoValue == EIO ? std::vector<int>{160, 161} : std::vector<int>{101};
             ASSERT_NE(std::find(numbers.begin(), numbers.end(), r.exitCode), numbers.end()) << said;
+            // A backup that cannot be written is told in a message of its
+            // own, and stops the change before it.
+            if (said.starts_with("tlwcfg: ") && said.find(".BAK could not be written (error ") != std::string::npos) {
+              EXPECT_TRUE(said.ends_with("; nothing was changed\n")) << said;
+              EXPECT_EQ(doorFiles(), old);
+              return;
+            }
             char report[32];
             std::snprintf(report, sizeof report, "Runtime error %03d at ", r.exitCode);
             EXPECT_TRUE(said.starts_with(report)) << said;
@@ -787,7 +794,8 @@ TEST_F(BatchCommandsTest, SystemFailuresAreReportedWithTheFileAndTheTruth) {
             EXPECT_NE(message.find(": " + reason + " (error " + std::to_string(r.exitCode) + ")"), std::string::npos)
                 << message;
             bool named = false;
-            for (const char* name : {"BBS.CFG", "TLWTRX.DAT", "TLWITEMS.DAT", "TLWTRX11.DAT"})
+            for (const char* name :
+                 {"BBS.CFG", "TLWTRX.DAT", "TLWITEMS.DAT", "TLWTRX11.DAT", "BBS.CFG.BAK", "TLWTRX.DAT.BAK"})
               named = named || message.starts_with("tlwcfg: " + std::string(name) + ": ");
             EXPECT_TRUE(named) << message;
             if (message.ends_with("; nothing was changed\n")) {
@@ -846,7 +854,8 @@ TEST_F(BatchCommandsTest, AHardLinkedItemFileStaysOneFileAfterLoad) {
   EXPECT_EQ(after.st_nlink, 2u);
   EXPECT_EQ(readFile("ITEMS.BAK"), readFile(data::files::kItemFile));
   EXPECT_EQ(readFile("ITEMS.BAK").size(), 2 * data::ItemRecord::kSize);
-  EXPECT_EQ(directoryEntries(), (std::vector<std::string>{kSettings, "ITEMS.BAK", "TLWITEMS.DAT", "TLWTRX.DAT"}));
+  EXPECT_EQ(directoryEntries(),
+            (std::vector<std::string>{kSettings, "ITEMS.BAK", "TLWITEMS.DAT", "TLWTRX.DAT", "TLWTRX.DAT.BAK"}));
 }
 
 // The system's own devices are never door files: tlwcfg --load /dev/null

@@ -215,7 +215,8 @@ TEST_F(SysopDirectory, AFileOfAGroupTheSysopIsNotInKeepsItsGroup) {
   EXPECT_EQ(st.st_uid, kNobody);
   EXPECT_EQ(st.st_gid, 0u);
   EXPECT_EQ(st.st_ino, before.st_ino);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("RO"), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("RO"), std::filesystem::directory_iterator()), 2)
+      << "more than the file and its backup";
 }
 
 // Files copied from DOS in lower case; a settings name that is one of the

@@ -176,6 +176,7 @@ TEST_F(BackupFileTest, ADirectoryThatTakesNoNewFile) {
 TEST(BackupFailure, NamesTheBackupAndTheReason) {
   EXPECT_EQ(backupFailure("TLWTRX.DAT.BAK", 101), "TLWTRX.DAT.BAK could not be written (error 101, disk full)");
   EXPECT_EQ(backupFailure("S.CFG.BAK", 5), "S.CFG.BAK could not be written (error 5, access denied)");
+  EXPECT_EQ(backupFailure("S.CFG.BAK", 160), "S.CFG.BAK could not be written (error 160, input/output error)");
   EXPECT_EQ(backupFailure("S.CFG.BAK", 28), "S.CFG.BAK could not be written (error 28)");
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,7 +201,9 @@ class EditorRun {
   int run() {
     // A missing settings file would first be asked about: these runs begin
     // with an empty one, which reads as a new one does.
-    if (!tlw::testing::fileExists(kSettingsName)) tlw::testing::writeFile(kSettingsName, {});
+    // (Nothing is written through a link the test put there.)
+    if (!std::filesystem::exists(std::filesystem::symlink_status(kSettingsName)))
+      tlw::testing::writeFile(kSettingsName, {});
     int code = -1;
     try {
       code = data::runWithErrorReport(out_, {errors_, "tlwcfg"}, [&] { return editor_.run({kSettingsName}); });
