@@ -29,7 +29,7 @@ Editor::Editor(EditorEnvironment environment)
       data_(io_),
       desktop_(environment.console),
       messages_(desktop_),
-      operations_(data_, desktop_),
+      operations_(data_, desktop_, &messages_),
       changes_(data_, messages_, environment.console) {
   keys_.bindKey(screen::cmdLeaveUnsaved, platform::keys::kCtrlBreak);
   keys_.setLeaveProcedure([this](bool fieldEdited) { leaveWithoutSaving(fieldEdited); });

@@ -158,12 +158,24 @@ void ItemOperations::addItem() {
   editor_.storedItem = editor_.item;
 }
 
-template <typename Writer>
-void ItemOperations::replaceItemFile(Writer writeContents) {
+bool ItemOperations::mayReplaceItemFile(data::FileReplacement& replacement, const char* what) {
   data::IoState& io = editor_.io;
-  // Never rewritten in place unless the old items are saved first: where no
-  // work file can be made, the sort or pack is refused and nothing changes.
-  data::FileReplacement replacement(io, editor_.names.itemFile, data::FileReplacement::Way::keepFile);
+  replacement.prepare();
+  if (io.pending() == 0) return true;
+  if (messages_ == nullptr || desktop_.console().endRequest()) io.ioCheck();
+  try {
+    io.ioCheck();
+  } catch (const data::RuntimeError& e) {
+    const std::string reason = e.reason().empty() ? data::errorText(e.number()) : e.reason();
+    messages_->showError(std::string(what) + " " + e.file() + ": " + reason + " (error " +
+                         std::to_string(e.number()) + ").");
+  }
+  return false;
+}
+
+template <typename Writer>
+void ItemOperations::replaceItemFile(data::FileReplacement& replacement, Writer writeContents) {
+  data::IoState& io = editor_.io;
   data::RecordFile work(io, ItemRecord::kSize);
   work.beginReplacement(replacement);
   io.ioCheck();
@@ -181,6 +193,10 @@ void ItemOperations::replaceItemFile(Writer writeContents) {
 
 void ItemOperations::deleteItem() {
   data::IoState& io = editor_.io;
+  // Never rewritten in place unless the old items are saved first: where no
+  // work file can be made, the pack is refused and nothing changes.
+  data::FileReplacement replacement(io, editor_.names.itemFile, data::FileReplacement::Way::keepFile);
+  if (!mayReplaceItemFile(replacement, "Nothing was deleted:")) return;
   // The current item goes, and so does every item named "DELETED". It is
   // marked in memory only: the file keeps the old items until the packed
   // file replaces it whole.
@@ -194,7 +210,7 @@ void ItemOperations::deleteItem() {
   }
 
   PackingWindow progress(desktop_);
-  replaceItemFile([&](data::RecordFile& work) {
+  replaceItemFile(replacement, [&](data::RecordFile& work) {
     data::RecordFile& file = editor_.itemFile;
     file.seek(0);
     io.ioCheck();
@@ -248,6 +264,8 @@ void ItemOperations::sortItems(std::size_t maxItems) {
 
   // More items than the sort takes: it cannot hold them all.
   if (static_cast<std::size_t>(std::max(n, 0)) > maxItems) abortSort();
+  data::FileReplacement replacement(io, editor_.names.itemFile, data::FileReplacement::Way::keepFile);
+  if (!mayReplaceItemFile(replacement, "The items were not sorted:")) return;
   std::vector<std::uint8_t> items;
   std::vector<std::uint32_t> order;
   try {
@@ -270,7 +288,7 @@ void ItemOperations::sortItems(std::size_t maxItems) {
   std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return nameOf(a) < nameOf(b); });
   putInOrder(items, order);
 
-  replaceItemFile([&](data::RecordFile& work) {
+  replaceItemFile(replacement, [&](data::RecordFile& work) {
     for (std::size_t at = 0; at < collected; at += data::kRunRecords) {
       const std::size_t count = std::min(data::kRunRecords, collected - at);
       work.writeRun(std::span(items).subspan(at * ItemRecord::kSize, count * ItemRecord::kSize));

@@ -18,7 +18,9 @@
 
 #include <cstddef>
 
+#include "data/file_replacement.h"
 #include "editor/editor_data.h"
+#include "editor/message_windows.h"
 #include "editor/screen/window.h"
 
 namespace tlw::editor {
@@ -28,7 +30,13 @@ inline constexpr std::size_t kMaxSortItems = 65535;
 
 class ItemOperations {
  public:
-  ItemOperations(EditorData& editor, screen::Desktop& desktop) : editor_(editor), desktop_(desktop) {}
+  // With `messages`, a pack or sort whose new item file cannot be made (no
+  // work file beside it, TLWTRX.DAT changed or not writable) is refused in
+  // an error window, nothing changed, and the sysop goes on; without, or
+  // when the console asks to end, the refusal ends the run as a failed file
+  // operation does.
+  ItemOperations(EditorData& editor, screen::Desktop& desktop, MessageWindows* messages = nullptr)
+      : editor_(editor), desktop_(desktop), messages_(messages) {}
 
   // Writes the current item back to its own record (record 0 of an empty
   // file); the position is unchanged (1 for a file that was empty).
@@ -62,13 +70,18 @@ class ItemOperations {
   // Saves the settings record, closes the item file and ends the editor
   // with exit code 1 (data::ProgramExit with the abort message).
   [[noreturn]] void abortSort();
-  // Creates the work file, lets `writeContents` fill it, makes it durable and
-  // renames it over the item file, which is then open again at record 0.
+  // Learns whether the item file can be replaced (`replacement` prepared);
+  // false after the refusal was shown (see the constructor).
+  bool mayReplaceItemFile(data::FileReplacement& replacement, const char* what);
+  // Lets `writeContents` fill the work file of the prepared `replacement`,
+  // makes it durable and renames it over the item file, which is then open
+  // again at record 0.
   template <typename Writer>
-  void replaceItemFile(Writer writeContents);
+  void replaceItemFile(data::FileReplacement& replacement, Writer writeContents);
 
   EditorData& editor_;
   screen::Desktop& desktop_;
+  MessageWindows* messages_;
 };
 
 }  // namespace tlw::editor

@@ -166,41 +166,44 @@ TEST(DoorDirectory, WhatLiesAtTheOldWorkNamesIsLeftAlone) {
 }
 
 // Where the directory takes no new file, the item file is never rewritten
-// in place (a failure halfway would lose items): sort and pack are refused,
-// naming it, with nothing changed but the backup made first (an old one
-// can be rewritten in place). The export, whose old content the door can
-// do without for a moment, is rewritten in place.
+// in place (a failure halfway would lose items): sort and pack are refused
+// in an error window naming it, with nothing changed but the backup made
+// first (an old one can be rewritten in place), and the sysop goes on. The
+// export, whose old content the door can do without for a moment, is
+// rewritten in place.
 TEST(DoorDirectory, WithoutRoomForNewFilesSortAndPackAreRefusedAndTheExportIsRewrittenInPlace) {
-  Names many;
-  for (int i = 0; i < 1500; ++i) many.push_back(i % 3 == 0 ? "DELETED" : "Item " + std::to_string(2000 - i));
-  {
-    EditorRun run;
-    writeFile("BBS.CFG", Bytes(62, 0));
-    writeItems("TLWTRX.DAT", many);
-    writeFile("TLWTRX.DAT.BAK", Bytes(1000, 'x'));
-    writeFile("TLWITEMS.DAT", Bytes(100000, 'x'));
-    const Bytes items = readFile("TLWTRX.DAT");
-    NoNewFiles fs(platform::realFileSystem());
-    sortPackAndLeave(run.console);
-    EXPECT_EQ(run.run({"BBS.CFG"}, fs), 5);
-    EXPECT_TRUE(run.out.text().starts_with("Runtime error 005 at ")) << run.out.text();
-    EXPECT_EQ(run.errors.text(),
-              "tlwcfg: TLWTRX.DAT: Access denied: no new file can be made beside it, and it is never rewritten "
-              "in place (error 5)\n");
-    EXPECT_EQ(readFile("TLWTRX.DAT"), items);
-    EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), items);
-    EXPECT_EQ(readFile("TLWITEMS.DAT"), Bytes(100000, 'x'));
-  }
   EditorRun run;
   writeFile("BBS.CFG", Bytes(62, 0));
+  Names many;
+  for (int i = 0; i < 1500; ++i) many.push_back(i % 3 == 0 ? "DELETED" : "Item " + std::to_string(2000 - i));
   writeItems("TLWTRX.DAT", many);
+  writeFile("TLWTRX.DAT.BAK", Bytes(1000, 'x'));
   writeFile("TLWITEMS.DAT", Bytes(100000, 'x'));
+  const Bytes items = readFile("TLWTRX.DAT");
   NoNewFiles fs(platform::realFileSystem());
-  run.console.press(keys::kEsc);
+  for (int i = 0; i < 5; ++i) run.console.press(keys::kTab);
+  run.console.press({keys::kEnter, keys::alt('s'), 'x', keys::alt('d'), 'x', keys::kEsc, keys::kEsc});
   EXPECT_EQ(run.run({"BBS.CFG"}, fs), 0) << run.out.text();
+  // The error windows, over as many rows as they take.
+  auto said = [&](std::size_t key) {
+    std::string text;
+    for (int row = 8; row <= 16; ++row) {
+      std::string line = cells(run.atKey(key), 3, row, 74);
+      line.erase(line.find_last_not_of(' ') + 1);
+      line.erase(0, line.find_first_not_of(' '));
+      if (!line.empty() && line != "Press Any Key") text += (text.empty() ? "" : " ") + line;
+    }
+    return text;
+  };
+  const std::string why =
+      " TLWTRX.DAT: Access denied: no new file can be made beside it, and it is never rewritten in place (error 5).";
+  EXPECT_NE(said(7).find("The items were not sorted:" + why), std::string::npos) << said(7);
+  EXPECT_NE(said(9).find("Nothing was deleted:" + why), std::string::npos) << said(9);
+  EXPECT_EQ(readFile("TLWTRX.DAT"), items);
+  EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), items);
   std::vector<std::string> lines = splitLines(fileText("TLWITEMS.DAT"));
   EXPECT_EQ(lines.size(), 7 + 11 * many.size() + 7) << "the old, longer export is cut";
-  EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWITEMS.DAT", "TLWTRX.DAT"}));
+  EXPECT_EQ(directoryEntries(), (Names{"BBS.CFG", "TLWITEMS.DAT", "TLWTRX.DAT", "TLWTRX.DAT.BAK"}));
 }
 
 // With no backup to rewrite, none can be made: the sort is not made, the
