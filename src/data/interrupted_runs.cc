@@ -22,9 +22,10 @@ bool marked(const std::string& entry, const std::string& base, const std::string
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
-// Names in the directory of `target` that stopped runs left for it, with
-// the directory's prefix.
-std::vector<std::string> leftBeside(IoState& io, const std::string& target, const std::string& mark) {
+// Names in the directory of `target` that stopped runs left for it (for its
+// backup too, with `withBackup`), with the directory's prefix.
+std::vector<std::string> leftBeside(IoState& io, const std::string& target, const std::string& mark,
+                                    bool withBackup = false) {
   platform::FileSystem& fs = io.fileSystem();
   const std::string directory = platform::directoryPart(target);
   const std::string base = platform::lastPart(target);
@@ -40,8 +41,9 @@ std::vector<std::string> leftBeside(IoState& io, const std::string& target, cons
   io.ioCheck();
   std::vector<std::string> found;
   for (const std::string& entry : entries)
-    if (marked(entry, base, mark) && fs.attributes(prefix + entry).kind == platform::FileKind::regular &&
-        !fs.attributes(prefix + entry).isLink)
+    if ((marked(entry, base, mark) ||
+         (withBackup && (marked(entry, base + ".BAK", mark) || marked(entry, base + ".bak", mark)))) &&
+        fs.attributes(prefix + entry).kind == platform::FileKind::regular && !fs.attributes(prefix + entry).isLink)
       found.push_back(prefix + entry);
   std::sort(found.begin(), found.end());
   return found;
@@ -123,7 +125,7 @@ void putRightInterruptedRuns(IoState& io, const std::vector<const DoorFile*>& fi
                                nameList(saved) + "): copy the right one over " + file->name +
                                " and remove them. Nothing was changed."};
     if (saved.size() == 1) giveBack(io, *file, saved.front());
-    for (const std::string& work : leftBeside(io, file->target, kWorkMark)) (void)fs.remove(work);
+    for (const std::string& work : leftBeside(io, file->target, kWorkMark, true)) (void)fs.remove(work);
   }
 }
 

@@ -2,7 +2,8 @@
 // leave beside a door file, and how the next run puts it right, before it
 // does anything else and while it holds the lock:
 //
-//   NAME.tlwnew-XXXXXX   a work file not yet put in place: removed.
+//   NAME.tlwnew-XXXXXX   a work file not yet put in place: removed (and
+//                        so is one of NAME's backup, NAME.BAK.tlwnew-XXXXXX).
 //   NAME.tlwold-XXXXXX   the old content of NAME, saved whole before a new
 //                        version was written into NAME itself: copied back
 //                        into NAME, then removed. It is made under a work

@@ -197,6 +197,18 @@ void RecordFile::sync() {
   note(fs().sync(handle_));
 }
 
+bool RecordFile::isSettled(const DoorFile& file) {
+  if (!requireOpen()) return false;
+  platform::FileAttributes a;
+  if (int r = fs().describe(handle_, a); r != 0) {
+    note(r);
+    return false;
+  }
+  if (a.device == file.device && a.inode == file.inode) return true;
+  io_.noteWith(platform::err::kAccessDenied, file.name, "changed while the program ran, so it is not written");
+  return false;
+}
+
 void RecordFile::erase() {
   io_.markChanged();
   note(fs().remove(name_));

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "data/door_file.h"
 #include "data/io_state.h"
 
 namespace tlw::data {
@@ -71,6 +72,10 @@ class RecordFile {
 
   // Flushes the file's data to the disk (open file).
   void sync();
+  // True when the open file is `file` as settled (same device and inode);
+  // otherwise notes error 5 naming it. A file reopened by its name after
+  // this program replaced it is checked so.
+  bool isSettled(const DoorFile& file);
 
   // Operations on the closed file, by the name it was opened under.
   void erase();

@@ -189,6 +189,10 @@ void ItemOperations::replaceItemFile(data::FileReplacement& replacement, Writer 
   io.ioCheck();
   editor_.itemFile.open(editor_.names.itemFile.name);
   io.ioCheck();
+  // The name is opened again: it must lead to the new version just put
+  // there, not to whatever was swapped in since.
+  (void)editor_.itemFile.isSettled(editor_.names.itemFile);
+  io.ioCheck();
 }
 
 void ItemOperations::deleteItem() {

@@ -209,13 +209,16 @@ TEST_F(FileReplacementTest, TheNextRunPutsRightWhatAStoppedRunLeft) {
   writeFile("TLWTRX.DAT.tlwold-K3F9QZ", Bytes(20, 1));
   writeFile("TLWTRX.DAT.tlwnew-AB12CD", Bytes(3, 2));
   writeFile("TLWITEMS.DAT.tlwnew-ZZ99ZZ", Bytes(3, 2));
+  writeFile("TLWTRX.DAT.BAK.tlwnew-ZZ99ZZ", Bytes(3, 2));  // of its backup
+  writeFile("TLWTRX.DAT.BAK", Bytes(3, 2));
   writeFile("OTHER.tlwnew-AB12CD", Bytes(3, 2));  // not one of the files
   ASSERT_EQ(::symlink("OTHER.tlwnew-AB12CD", "TLWTRX.DAT.tlwnew-LINK00"), 0);
   const DoorFile items = resolveDoorFile(io_, "TLWTRX.DAT");
   const DoorFile exported = resolveDoorFile(io_, "TLWITEMS.DAT");
   putRightInterruptedRuns(io_, {&items, &exported});
   EXPECT_EQ(readFile("TLWTRX.DAT"), Bytes(20, 1));
-  EXPECT_EQ(directoryEntries(), (Names{"OTHER.tlwnew-AB12CD", "TLWTRX.DAT", "TLWTRX.DAT.tlwnew-LINK00"}));
+  EXPECT_EQ(directoryEntries(),
+            (Names{"OTHER.tlwnew-AB12CD", "TLWTRX.DAT", "TLWTRX.DAT.BAK", "TLWTRX.DAT.tlwnew-LINK00"}));
 }
 
 // What may not be replaced is refused before anything is written, naming
