@@ -32,22 +32,31 @@ bool listed(IoState& io, int listingError, const std::string& name) {
   return true;
 }
 
+// The one of `found` that `name` means, or `name` when there is none.
+std::string theOneFound(const std::vector<std::string>& found, const std::string& name) {
+  if (found.empty()) return name;
+  if (found.size() > 1)
+    throw ProgramExit{1, "Several files answer to the name " + lastPart(name) + " (" + nameList(found) +
+                             "): keep one of them and rename or remove the others. Nothing was changed."};
+  return found.front();
+}
+
 }  // namespace
 
 std::string findDoorFile(IoState& io, const std::string& name) {
   platform::DosNameMatches found = platform::findDosName(io.fileSystem(), name);
   if (!listed(io, found.error, name)) return name;
-  if (found.names.empty()) return name;
-  if (found.names.size() > 1)
-    throw ProgramExit{1, "Several files answer to the name " + lastPart(name) + " (" + nameList(found.names) +
-                             "): keep one of them and rename or remove the others. Nothing was changed."};
-  return found.names.front();
+  return theOneFound(found.names, name);
 }
 
 DoorNames findDoorNames(IoState& io) {
   DoorNames names;
-  for (DoorFile* file : {&names.itemFile, &names.itemExport, &names.itemBackup})
-    file->name = file->target = findDoorFile(io, file->name);
+  const std::vector<DoorFile*> files = {&names.itemFile, &names.itemExport, &names.itemBackup};
+  // They share the current directory: one listing answers them all.
+  std::vector<std::string> entries;
+  if (!listed(io, io.fileSystem().listDirectory(".", entries), names.itemFile.name)) return names;
+  for (DoorFile* file : files)
+    file->name = file->target = theOneFound(platform::dosNamesIn(entries, file->name), file->name);
   return names;
 }
 

@@ -1,6 +1,7 @@
 #include "data/interrupted_runs.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "data/door_files.h"
@@ -22,23 +23,40 @@ bool marked(const std::string& entry, const std::string& base, const std::string
                      [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
+// The entries of each directory the door files lie in, listed once for all
+// of them (the door's files share one directory as a rule).
+class Listings {
+ public:
+  explicit Listings(IoState& io) : io_(io) {}
+  // The entries of `directory`; none where it may not be listed, which
+  // hides what is left in it (the programs work there all the same).
+  const std::vector<std::string>& of(const std::string& directory, const std::string& forFile) {
+    if (auto known = listed_.find(directory); known != listed_.end()) return known->second;
+    std::vector<std::string>& entries = listed_[directory];
+    const int listing = io_.fileSystem().listDirectory(directory, entries);
+    if (listing == platform::err::kAccessDenied || listing == platform::err::kFileNotFound ||
+        listing == platform::err::kPathNotFound) {
+      entries.clear();
+      return entries;
+    }
+    io_.note(listing, forFile);
+    io_.ioCheck();
+    return entries;
+  }
+
+ private:
+  IoState& io_;
+  std::map<std::string, std::vector<std::string>> listed_;
+};
+
 // Names in the directory of `target` that stopped runs left for it (for its
 // backup too, with `withBackup`), with the directory's prefix.
-std::vector<std::string> leftBeside(IoState& io, const std::string& target, const std::string& mark,
-                                    bool withBackup = false) {
+std::vector<std::string> leftBeside(IoState& io, Listings& listings, const std::string& target,
+                                    const std::string& mark, bool withBackup = false) {
   platform::FileSystem& fs = io.fileSystem();
-  const std::string directory = platform::directoryPart(target);
   const std::string base = platform::lastPart(target);
   const std::string prefix = target.substr(0, target.size() - base.size());
-  std::vector<std::string> entries;
-  // A directory that may not be listed hides what is left in it; the
-  // programs work there all the same.
-  const int listing = fs.listDirectory(directory, entries);
-  if (listing == platform::err::kAccessDenied || listing == platform::err::kFileNotFound ||
-      listing == platform::err::kPathNotFound)
-    return {};
-  io.note(listing, target);
-  io.ioCheck();
+  const std::vector<std::string>& entries = listings.of(platform::directoryPart(target), target);
   std::vector<std::string> found;
   for (const std::string& entry : entries)
     if ((marked(entry, base, mark) ||
@@ -117,15 +135,17 @@ std::string saveOldContent(IoState& io, const DoorFile& file) {
 
 void putRightInterruptedRuns(IoState& io, const std::vector<const DoorFile*>& files) {
   platform::FileSystem& fs = io.fileSystem();
+  // What is put right removes only names that were listed, and adds none.
+  Listings listings(io);
   for (const DoorFile* file : files) {
     if (file->name.empty()) continue;
-    const std::vector<std::string> saved = leftBeside(io, file->target, kSavedMark);
+    const std::vector<std::string> saved = leftBeside(io, listings, file->target, kSavedMark);
     if (saved.size() > 1)
       throw ProgramExit{1, "Several saved copies of " + file->name + " were left by runs that were stopped (" +
                                nameList(saved) + "): copy the right one over " + file->name +
                                " and remove them. Nothing was changed."};
     if (saved.size() == 1) giveBack(io, *file, saved.front());
-    for (const std::string& work : leftBeside(io, file->target, kWorkMark, true)) (void)fs.remove(work);
+    for (const std::string& work : leftBeside(io, listings, file->target, kWorkMark, true)) (void)fs.remove(work);
   }
 }
 

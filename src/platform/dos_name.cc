@@ -24,16 +24,23 @@ bool sameDosName(std::string_view a, std::string_view b) {
 
 DosNameMatches findDosName(FileSystem& fs, const std::string& name) {
   DosNameMatches found;
-  const std::string wanted = lastPart(name);
-  if (wanted.empty()) return found;
+  if (lastPart(name).empty()) return found;
   std::vector<std::string> entries;
   found.error = fs.listDirectory(directoryPart(name), entries);
   if (found.error != 0) return found;
+  found.names = dosNamesIn(entries, name);
+  return found;
+}
+
+std::vector<std::string> dosNamesIn(const std::vector<std::string>& entries, const std::string& name) {
+  std::vector<std::string> names;
+  const std::string wanted = lastPart(name);
+  if (wanted.empty()) return names;
   const std::string prefix = name.substr(0, name.size() - wanted.size());
   for (const std::string& entry : entries)
-    if (sameDosName(entry, wanted)) found.names.push_back(prefix + entry);
-  std::sort(found.names.begin(), found.names.end());
-  return found;
+    if (sameDosName(entry, wanted)) names.push_back(prefix + entry);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace tlw::platform

@@ -29,5 +29,8 @@ struct DosNameMatches {
 // Every file in the directory of `name` whose name is its last part, in any
 // letter case, sorted. An empty list: none exists.
 DosNameMatches findDosName(FileSystem& fs, const std::string& name);
+// The same among `entries`, the directory of `name` listed once already
+// for several names.
+std::vector<std::string> dosNamesIn(const std::vector<std::string>& entries, const std::string& name);
 
 }  // namespace tlw::platform
