@@ -13,6 +13,8 @@
 //
 // It defines the C library's own poll, nanosleep and the like, so it takes
 // the plain declarations: fortified ones are inline definitions of their own.
+// It needs nothing of the C++ run-time library (see bench/CMakeLists.txt),
+// so that a floor it is loaded into does not load that library.
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
 #include <poll.h>
