@@ -25,7 +25,7 @@ bool openExisting(data::RecordFile& file, data::IoState& io, const std::string& 
     errors.write("tlwcfg: " + name + ": no such " + what + "; nothing was changed\n");
     return false;
   }
-  io.note(opened, name);
+  io.recordResult(opened, name);
   io.ioCheck();
   return true;
 }

@@ -63,7 +63,7 @@ bool linkBackup(data::IoState& io, const data::DoorNames& names, const std::stri
   // new version.
   int linked = fs.link(oldFile, names.itemBackup.name);
   if (linked == platform::err::kNotSupported) return false;
-  io.note(linked, names.itemBackup.name);
+  io.recordResult(linked, names.itemBackup.name);
   io.ioCheck();
   io.markChanged();
   return true;
@@ -138,7 +138,7 @@ int convert(ProgramContext& context) {
   // The old file gets its second name first (5 when another TLWTRX11.DAT
   // exists), then the new one takes the first name in one step.
   if (!linkBackup(io, names, replacement.realTarget())) {
-    io.note(context.fs.renameNoReplace(replacement.realTarget(), names.itemBackup.name), names.itemBackup.name);
+    io.recordResult(context.fs.renameNoReplace(replacement.realTarget(), names.itemBackup.name), names.itemBackup.name);
     io.ioCheck();
     io.markChanged();
     names.itemFile.exists = false;  // the new version takes a free name

@@ -52,7 +52,7 @@ int copyKeepingPending(IoState& io, const std::string& from, FileReplacement& re
                        const std::string& rightsFrom) {
   const int pending = io.ioResult();
   const int result = copyInto(io, from, replacement, rightsFrom);
-  io.note(pending);
+  io.recordResult(pending);
   return result;
 }
 

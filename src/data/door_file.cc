@@ -16,7 +16,7 @@ DoorFile resolveDoorFile(IoState& io, const std::string& name) {
   platform::FileSystem& fs = io.fileSystem();
   DoorFile file;
   file.name = name;
-  io.note(fs.followLinks(name, file.target), name);
+  io.recordResult(fs.followLinks(name, file.target), name);
   io.ioCheck();
   const platform::FileAttributes a = fs.attributes(file.target);
   if (special(a.kind)) {
@@ -38,7 +38,7 @@ bool settleQuietly(IoState& io, DoorFile& file) {
   platform::FileSystem& fs = io.fileSystem();
   std::string target;
   if (int r = fs.followLinks(file.name, target); r != 0) {
-    io.note(r, file.name);
+    io.recordResult(r, file.name);
     return false;
   }
   const platform::FileAttributes a = fs.attributes(target);
@@ -48,7 +48,7 @@ bool settleQuietly(IoState& io, DoorFile& file) {
   else if (!a.exists && target != file.name)
     refusal = "Access denied: it is a symbolic link to " + target + ", which does not exist";
   if (!refusal.empty()) {
-    io.noteWith(platform::err::kAccessDenied, file.name, refusal);
+    io.recordFailure(platform::err::kAccessDenied, file.name, refusal);
     return false;
   }
   file.target = target;
@@ -63,7 +63,7 @@ bool stillInPlace(IoState& io, const DoorFile& file) {
   platform::FileSystem& fs = io.fileSystem();
   std::string target;
   if (int r = fs.followLinks(file.name, target); r != 0) {
-    io.note(r, file.name);
+    io.recordResult(r, file.name);
     return false;
   }
   const platform::FileAttributes a = fs.attributes(target);
@@ -77,7 +77,7 @@ bool stillInPlace(IoState& io, const DoorFile& file) {
   else if (special(a.kind))
     change = std::string("it is now ") + kindName(a.kind);
   if (change.empty()) return true;
-  io.noteWith(platform::err::kAccessDenied, file.name,
+  io.recordFailure(platform::err::kAccessDenied, file.name,
               "changed while the program ran (" + change + "), so it is not written");
   return false;
 }

@@ -27,7 +27,7 @@ bool listed(IoState& io, int listingError, const std::string& name) {
   if (listingError == err::kAccessDenied || listingError == err::kFileNotFound ||
       listingError == err::kPathNotFound)
     return false;
-  io.note(listingError, name);
+  io.recordResult(listingError, name);
   io.ioCheck();
   return true;
 }
@@ -94,7 +94,7 @@ void refuseOwnFileAsSettings(IoState& io, const std::string& settingsName) {
   platform::FileSystem& fs = io.fileSystem();
   if (std::string own = ownNameOf(settingsName); !own.empty()) refuse(settingsName, own);
   std::string target;
-  io.note(fs.followLinks(settingsName, target), settingsName);
+  io.recordResult(fs.followLinks(settingsName, target), settingsName);
   io.ioCheck();
   if (std::string own = ownNameOf(target); !own.empty()) refuse(settingsName, own);
   platform::FileAttributes settings = fs.attributes(settingsName);

@@ -42,11 +42,11 @@ void DoorLock::lockOne(const DoorFile& file) {
     throw ProgramExit{1, nameList(inUse_) + (inUse_.size() == 1 ? " is" : " are") +
                              " in use by another Tillwright program: try again when it has ended. "
                              "Nothing was changed."};
-  io_.note(r, file.name);
+  io_.recordResult(r, file.name);
   io_.ioCheck();
   handles_.push_back(h);
   platform::FileAttributes held;
-  io_.note(fs.describe(h, held), file.name);
+  io_.recordResult(fs.describe(h, held), file.name);
   io_.ioCheck();
   if (held.device != file.device || held.inode != file.inode)
     throw ProgramExit{1, file.name + " was replaced while it was being locked: try again. Nothing was changed."};
@@ -56,10 +56,10 @@ void DoorLock::lockOne(const DoorFile& file) {
 void DoorLock::holdNewVersion(const std::string& workName, const std::string& shownName) {
   platform::FileSystem& fs = io_.fileSystem();
   platform::FileHandle h = -1;
-  if (int r = fs.lockFile(workName, h); r != 0) return io_.note(r, shownName);
+  if (int r = fs.lockFile(workName, h); r != 0) return io_.recordResult(r, shownName);
   handles_.push_back(h);
   platform::FileAttributes held;
-  if (int r = fs.describe(h, held); r != 0) return io_.note(r, shownName);
+  if (int r = fs.describe(h, held); r != 0) return io_.recordResult(r, shownName);
   locked_.push_back(held);
 }
 

@@ -33,7 +33,7 @@ bool FileReplacement::refuseUnwritable() {
   else if (!a.writable)
     why = "it belongs to " + platform::userName(a.owner) + ", who has not let this user write it";
   if (why.empty()) return false;
-  io_.noteWith(err::kAccessDenied, file_.name, "Access denied: " + why);
+  io_.recordFailure(err::kAccessDenied, file_.name, "Access denied: " + why);
   return true;
 }
 
@@ -49,7 +49,7 @@ void FileReplacement::prepare() {
     workName_ = work.name;
     handle_ = work.handle;
     if (!rightsModel_.empty()) {
-      if (int r = fs.copyRightsOf(rightsModel_, handle_); r != 0) return io_.note(r, file_.name);
+      if (int r = fs.copyRightsOf(rightsModel_, handle_); r != 0) return io_.recordResult(r, file_.name);
       // A copy of another file is no version of the old one: its rights
       // are the model's, and it is always renamed into place.
       mode_ = Mode::rename;
@@ -75,11 +75,11 @@ void FileReplacement::prepare() {
     }
   }
   if (noRoom)
-    io_.noteWith(created, file_.name,
+    io_.recordFailure(created, file_.name,
                  (reason.empty() ? errorText(created) : reason) + ": no new file can be made beside it" +
                      (way_ == Way::inPlaceWithoutRoom ? "" : ", and it is never rewritten in place"));
   else
-    io_.noteWith(created, file_.name, reason);
+    io_.recordFailure(created, file_.name, reason);
 }
 
 platform::FileHandle FileReplacement::begin() {
@@ -94,9 +94,9 @@ platform::FileHandle FileReplacement::begin() {
 void FileReplacement::flush(platform::FileHandle handle, std::uint64_t length) {
   platform::FileSystem& fs = io_.fileSystem();
   if (mode_ == Mode::inPlace) {
-    if (int r = fs.truncate(handle, length); r != 0) return io_.note(r, file_.name);
+    if (int r = fs.truncate(handle, length); r != 0) return io_.recordResult(r, file_.name);
   }
-  io_.note(fs.sync(handle), file_.name);
+  io_.recordResult(fs.sync(handle), file_.name);
 }
 
 void FileReplacement::checkStillInPlace() {
@@ -115,7 +115,7 @@ void FileReplacement::copyIntoFile() {
     platform::FileAttributes a;
     if (r == 0) r = fs.describe(into, a);
     if (r == 0 && (a.device != file_.device || a.inode != file_.inode)) {
-      io_.noteWith(err::kAccessDenied, file_.name, "changed while the program ran, so it is not written");
+      io_.recordFailure(err::kAccessDenied, file_.name, "changed while the program ran, so it is not written");
       r = err::kAccessDenied;
     }
     if (r != 0 && into >= 0) {
@@ -140,10 +140,10 @@ void FileReplacement::copyIntoFile() {
   if (from >= 0) (void)fs.close(from);
   if (r != 0) {
     if (into < 0) (void)fs.remove(saved);
-    return io_.note(r, file_.name);
+    return io_.recordResult(r, file_.name);
   }
-  io_.note(fs.remove(saved), file_.name);
-  io_.note(fs.syncDirectoryOf(saved), file_.name);
+  io_.recordResult(fs.remove(saved), file_.name);
+  io_.recordResult(fs.syncDirectoryOf(saved), file_.name);
 }
 
 void FileReplacement::replace() {
@@ -162,11 +162,11 @@ void FileReplacement::replace() {
   if (DoorLock* lock = io_.lock()) lock->holdNewVersion(workName_, file_.name);
   if (io_.pending() != 0) return;
   const int r = file_.exists ? fs.renameReplace(workName_, file_.target) : fs.renameNoReplace(workName_, file_.target);
-  if (r != 0) return io_.note(r, file_.name);
+  if (r != 0) return io_.recordResult(r, file_.name);
   io_.markChanged();
   workName_.clear();
   settleAgain(io_, file_);
-  io_.note(fs.syncDirectoryOf(file_.target), file_.name);
+  io_.recordResult(fs.syncDirectoryOf(file_.target), file_.name);
 }
 
 }  // namespace tlw::data

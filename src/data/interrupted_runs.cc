@@ -39,7 +39,7 @@ class Listings {
       entries.clear();
       return entries;
     }
-    io_.note(listing, forFile);
+    io_.recordResult(listing, forFile);
     io_.ioCheck();
     return entries;
   }
@@ -71,7 +71,7 @@ void giveBack(IoState& io, const DoorFile& file, const std::string& saved) {
   platform::FileSystem& fs = io.fileSystem();
   platform::FileHandle from = -1;
   platform::FileHandle into = -1;
-  io.note(fs.openRead(saved, from), saved);
+  io.recordResult(fs.openRead(saved, from), saved);
   io.ioCheck();
   int r = fs.open(file.target, into);
   if (r == platform::err::kFileNotFound) r = fs.create(file.target, into);
@@ -81,11 +81,11 @@ void giveBack(IoState& io, const DoorFile& file, const std::string& saved) {
     if (int closed = fs.close(into); r == 0) r = closed;
   }
   (void)fs.close(from);
-  io.note(r, file.name);
+  io.recordResult(r, file.name);
   io.ioCheck();
-  io.note(fs.remove(saved), saved);
+  io.recordResult(fs.remove(saved), saved);
   io.ioCheck();
-  io.note(fs.syncDirectoryOf(saved), saved);
+  io.recordResult(fs.syncDirectoryOf(saved), saved);
   io.ioCheck();
 }
 
@@ -111,7 +111,7 @@ std::string saveOldContent(IoState& io, const DoorFile& file) {
   platform::FileSystem& fs = io.fileSystem();
   platform::WorkFile work;
   if (int r = fs.createWorkFile(file.target, work); r != 0) {
-    io.note(r, file.name);
+    io.recordResult(r, file.name);
     return "";
   }
   platform::FileHandle from = -1;
@@ -126,7 +126,7 @@ std::string saveOldContent(IoState& io, const DoorFile& file) {
   if (r == 0) r = fs.renameNoReplace(work.name, saved);
   if (r == 0) r = fs.syncDirectoryOf(saved);
   if (r != 0) {
-    io.note(r, file.name);
+    io.recordResult(r, file.name);
     (void)fs.remove(work.name);
     return "";
   }

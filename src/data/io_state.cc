@@ -57,7 +57,7 @@ std::string placeOf(const SourcePlace& where) {
   return text;
 }
 
-void IoState::noteWith(int errorNumber, const std::string& file, const std::string& reason) {
+void IoState::recordFailure(int errorNumber, const std::string& file, const std::string& reason) {
   if (errorNumber == 0 || pending_ != 0) return;
   pending_ = errorNumber;
   file_ = file;

@@ -83,13 +83,13 @@ class IoState {
 
   // Records the outcome of a file operation: a non-zero number becomes the
   // pending one unless one is pending; 0 leaves the pending number alone.
-  void note(int errorNumber) { note(errorNumber, std::string()); }
+  void recordResult(int errorNumber) { recordResult(errorNumber, std::string()); }
   // The same for an operation on `file`, with the file system's reason.
-  void note(int errorNumber, const std::string& file) {
-    if (errorNumber != 0) noteWith(errorNumber, file, fs_.lastReason());
+  void recordResult(int errorNumber, const std::string& file) {
+    if (errorNumber != 0) recordFailure(errorNumber, file, fs_.lastReason());
   }
   // The same with a reason of the program's own.
-  void noteWith(int errorNumber, const std::string& file, const std::string& reason);
+  void recordFailure(int errorNumber, const std::string& file, const std::string& reason);
   int pending() const { return pending_; }
 
   int ioResult() {

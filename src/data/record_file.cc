@@ -27,7 +27,7 @@ void RecordFile::openWith(const std::string& name, Access access, const std::str
                                             : fs().open(name, h);
   if (result != 0) {
     handle_ = -1;
-    note(result);
+    recordResult(result);
     return;
   }
   if (access == Access::create) io_.markChanged();
@@ -78,14 +78,14 @@ int RecordFile::placeSystemPosition() {
 
 bool RecordFile::requireOpen() {
   if (isOpen()) return true;
-  note(kFileNotOpen);
+  recordResult(kFileNotOpen);
   return false;
 }
 
 void RecordFile::seek(std::int32_t n) {
   if (!requireOpen()) return;
   if (n < 0) {
-    note(kDiskRead);
+    recordResult(kDiskRead);
     return;
   }
   bytePosition_ = static_cast<std::uint64_t>(n) * recordSize_;
@@ -93,12 +93,12 @@ void RecordFile::seek(std::int32_t n) {
 
 void RecordFile::read(std::span<std::uint8_t> record) {
   if (!requireOpen()) return;
-  if (int r = placeSystemPosition(); r != 0) return note(r);
+  if (int r = placeSystemPosition(); r != 0) return recordResult(r);
   std::size_t got = 0;
   int r = fs().read(handle_, record.first(recordSize_), got);
   systemPosition_ = r == 0 ? bytePosition_ + got : kUnknownPosition;
-  if (r != 0) return note(r);
-  if (got < recordSize_) return note(kDiskRead);
+  if (r != 0) return recordResult(r);
+  if (got < recordSize_) return recordResult(kDiskRead);
   bytePosition_ += recordSize_;
 }
 
@@ -107,7 +107,7 @@ void RecordFile::write(std::span<const std::uint8_t> record) { writeRun(record.f
 std::size_t RecordFile::readRun(std::span<std::uint8_t> records) {
   if (!requireOpen()) return 0;
   if (int r = placeSystemPosition(); r != 0) {
-    note(r);
+    recordResult(r);
     return 0;
   }
   std::size_t got = 0;
@@ -115,7 +115,7 @@ std::size_t RecordFile::readRun(std::span<std::uint8_t> records) {
   int r = fs().read(handle_, records.first(wanted), got);
   systemPosition_ = r == 0 ? bytePosition_ + got : kUnknownPosition;
   if (r != 0) {
-    note(r);
+    recordResult(r);
     return 0;
   }
   std::size_t whole = got / recordSize_;
@@ -130,15 +130,15 @@ void RecordFile::writeRun(std::span<const std::uint8_t> records) {
   const bool positionedWrite =
       systemPosition_ != bytePosition_ && systemPosition_ != kUnknownPosition && fs().positionedWrites();
   if (!positionedWrite) {
-    if (int r = placeSystemPosition(); r != 0) return note(r);
+    if (int r = placeSystemPosition(); r != 0) return recordResult(r);
   }
   std::uint64_t lengthBefore = 0;
-  if (int r = fileLength(lengthBefore); r != 0) return note(r);
+  if (int r = fileLength(lengthBefore); r != 0) return recordResult(r);
   if (!workFile_) io_.markChanged();
   int r = positionedWrite ? fs().writeAt(handle_, bytePosition_, records) : fs().write(handle_, records);
   if (!positionedWrite) systemPosition_ = r == 0 ? bytePosition_ + records.size() : kUnknownPosition;
   if (r != 0) {
-    note(r);  // with the system's reason, before the cut below asks it again
+    recordResult(r);  // with the system's reason, before the cut below asks it again
     knownLength_ = kUnknownPosition;
     // A disk that filled up took part of the records: cut the file back so
     // it never ends in a partial record.
@@ -154,7 +154,7 @@ std::int32_t RecordFile::size() {
   if (!requireOpen()) return 0;
   std::uint64_t bytes = 0;
   if (int r = fileLength(bytes); r != 0) {
-    note(r);
+    recordResult(r);
     return 0;
   }
   return static_cast<std::int32_t>(bytes / recordSize_);
@@ -164,7 +164,7 @@ std::uint64_t RecordFile::lengthInBytes() {
   if (!requireOpen()) return 0;
   std::uint64_t bytes = 0;
   if (int r = fileLength(bytes); r != 0) {
-    note(r);
+    recordResult(r);
     return 0;
   }
   return bytes;
@@ -179,7 +179,7 @@ bool RecordFile::atEnd() {
   if (!requireOpen()) return true;
   std::uint64_t bytes = 0;
   if (int r = fileLength(bytes); r != 0) {
-    note(r);
+    recordResult(r);
     return true;
   }
   return bytePosition_ >= bytes;
@@ -189,29 +189,29 @@ void RecordFile::close() {
   if (!requireOpen()) return;
   int r = fs().close(handle_);
   handle_ = -1;
-  note(r);
+  recordResult(r);
 }
 
 void RecordFile::sync() {
   if (!requireOpen()) return;
-  note(fs().sync(handle_));
+  recordResult(fs().sync(handle_));
 }
 
 bool RecordFile::isSettled(const DoorFile& file) {
   if (!requireOpen()) return false;
   platform::FileAttributes a;
   if (int r = fs().describe(handle_, a); r != 0) {
-    note(r);
+    recordResult(r);
     return false;
   }
   if (a.device == file.device && a.inode == file.inode) return true;
-  io_.noteWith(platform::err::kAccessDenied, file.name, "changed while the program ran, so it is not written");
+  io_.recordFailure(platform::err::kAccessDenied, file.name, "changed while the program ran, so it is not written");
   return false;
 }
 
 void RecordFile::erase() {
   io_.markChanged();
-  note(fs().remove(name_));
+  recordResult(fs().remove(name_));
 }
 
 void RecordFile::rename(const std::string& newName) {
@@ -220,17 +220,17 @@ void RecordFile::rename(const std::string& newName) {
     io_.markChanged();
     name_ = newName;
   }
-  note(r);
+  recordResult(r);
 }
 
 void RecordFile::renameOver(const std::string& target) {
   int r = fs().renameReplace(name_, target);
-  if (r != 0) return note(r);
+  if (r != 0) return recordResult(r);
   io_.markChanged();
   name_ = target;
-  note(fs().syncDirectoryOf(target));
+  recordResult(fs().syncDirectoryOf(target));
 }
 
-void RecordFile::link(const std::string& newName) { note(fs().link(name_, newName)); }
+void RecordFile::link(const std::string& newName) { recordResult(fs().link(name_, newName)); }
 
 }  // namespace tlw::data

@@ -99,7 +99,7 @@ class RecordFile {
  private:
   enum class Access { readWrite, readOnly, create };
   void openWith(const std::string& name, Access access, const std::string& shownAs = "");
-  void note(int errorNumber) { io_.note(errorNumber, shownName_); }
+  void recordResult(int errorNumber) { io_.recordResult(errorNumber, shownName_); }
   bool requireOpen();
   // Moves the system's file position to ours when they differ.
   int placeSystemPosition();

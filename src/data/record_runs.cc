@@ -17,7 +17,7 @@ std::size_t readWholeRecords(IoState& io, RecordFile& file, std::size_t recordBy
     io.ioCheck();
   }
   if (partial) {
-    io.note(platform::err::kDiskRead);
+    io.recordResult(platform::err::kDiskRead);
     io.ioCheck();
   }
   return bytes / recordBytes;

@@ -20,7 +20,7 @@ void TextFile::create(const std::string& name) {
   int r = io_.fileSystem().create(name, h);
   handle_ = r == 0 ? h : -1;
   if (r == 0) io_.markChanged();
-  note(r);
+  recordResult(r);
 }
 
 void TextFile::beginReplacement(FileReplacement& replacement) {
@@ -33,7 +33,7 @@ void TextFile::beginReplacement(FileReplacement& replacement) {
 }
 
 void TextFile::finishReplacement(FileReplacement& replacement) {
-  if (!isOpen()) return note(platform::err::kFileNotOpen);
+  if (!isOpen()) return recordResult(platform::err::kFileNotOpen);
   writeOut();
   if (io_.pending() == 0) replacement.flush(handle_, written_);
   close();
@@ -44,11 +44,11 @@ void TextFile::writeOut() {
   int r = io_.fileSystem().write(handle_, std::span(buffer_).first(used_));
   if (r == 0) written_ += used_;
   used_ = 0;
-  note(r);
+  recordResult(r);
 }
 
 void TextFile::write(std::string_view text) {
-  if (!isOpen()) return note(platform::err::kFileNotOpen);
+  if (!isOpen()) return recordResult(platform::err::kFileNotOpen);
   while (!text.empty()) {
     const std::size_t n = std::min(text.size(), buffer_.size() - used_);
     std::copy_n(text.begin(), n, buffer_.begin() + static_cast<std::ptrdiff_t>(used_));
@@ -73,17 +73,17 @@ void TextFile::writeLine(std::string_view text) {
 }
 
 void TextFile::close() {
-  if (!isOpen()) return note(platform::err::kFileNotOpen);
+  if (!isOpen()) return recordResult(platform::err::kFileNotOpen);
   writeOut();
   int r = io_.fileSystem().close(handle_);
   handle_ = -1;
-  note(r);
+  recordResult(r);
 }
 
 void TextFile::sync() {
-  if (!isOpen()) return note(platform::err::kFileNotOpen);
+  if (!isOpen()) return recordResult(platform::err::kFileNotOpen);
   writeOut();
-  note(io_.fileSystem().sync(handle_));
+  recordResult(io_.fileSystem().sync(handle_));
 }
 
 }  // namespace tlw::data

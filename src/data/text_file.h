@@ -53,7 +53,7 @@ class TextFile {
 
  private:
   void writeOut();
-  void note(int errorNumber) { io_.note(errorNumber, shownName_); }
+  void recordResult(int errorNumber) { io_.recordResult(errorNumber, shownName_); }
 
   IoState& io_;
   platform::FileHandle handle_ = -1;

@@ -77,7 +77,7 @@ int Editor::openSettings(const std::string& name, const std::string& given) {
   }
   // Any other failure is reported as it is: creating over a file that exists
   // but cannot be opened would throw the sysop's settings away.
-  io_.note(opened, name);
+  io_.recordResult(opened, name);
   io_.ioCheck();
   data::refuseOversized(io_, file);
   std::uint64_t bytes = file.lengthInBytes();
@@ -125,7 +125,7 @@ bool Editor::openItemFile() {
     data_.storedItem = data_.item;
     return true;
   }
-  io_.note(opened, name);
+  io_.recordResult(opened, name);
   io_.ioCheck();
   data::refuseOversized(io_, file);
   std::int32_t records = file.size();

@@ -26,7 +26,7 @@ bool RunChanges::beforeItemFileChange() {
       data::writeBackup(editor_.io, editor_.names.itemFile.name, itemBackup_, FileReplacement::InPlace::allowed);
   if (error != 0) {
     if (console_.endRequest()) {
-      editor_.io.note(error);
+      editor_.io.recordResult(error);
       editor_.io.ioCheck();
     }
     messages_.showError("The backup " + data::backupFailure(itemBackup_, error) + ": the change was not made.");
@@ -50,14 +50,14 @@ void RunChanges::putBack() {
   }
   platform::FileSystem& fs = io.fileSystem();
   if (itemFileCreated_) {
-    io.note(fs.remove(editor_.names.itemFile.name), editor_.names.itemFile.name);
+    io.recordResult(fs.remove(editor_.names.itemFile.name), editor_.names.itemFile.name);
   } else if (itemFileChanged_) {
     // Where this run's TLWTRX.DAT still is: a link swapped in meanwhile is
     // not written through.
-    io.note(data::restoreFromBackup(io, itemBackup_, editor_.names.itemFile, FileReplacement::Way::inPlaceWithoutRoom));
+    io.recordResult(data::restoreFromBackup(io, itemBackup_, editor_.names.itemFile, FileReplacement::Way::inPlaceWithoutRoom));
   }
   io.ioCheck();
-  if (settingsCreated_) io.note(fs.remove(settingsName_), settingsName_);
+  if (settingsCreated_) io.recordResult(fs.remove(settingsName_), settingsName_);
   io.ioCheck();
 }
 

@@ -134,7 +134,7 @@ TEST_F(BackupFileTest, AFailureAtAnyStepChangesNothing) {
         },
         [&](platform::FileSystem& fs) {
           IoState io(fs);
-          io.note(4);
+          io.recordResult(4);
           const int result = writeBackup(io, "TLWCFG.CFG", "TLWCFG.CFG.BAK", InPlace::refused);
           EXPECT_EQ(io.ioResult(), 4) << "the caller's pending error was lost";
           return result;

@@ -222,7 +222,7 @@ TEST_F(RecordFileTest, ATextLongerThanItsBufferGoesOutInWholeBuffers) {
 
 TEST(IoStateTest, IoCheckReportsThePendingNumberWithAStablePlace) {
   IoState io(realFileSystem());
-  io.note(2);
+  io.recordResult(2);
   try {
     io.ioCheck();
     FAIL() << "ioCheck did not end the program";
@@ -246,7 +246,7 @@ TEST(IoStateTest, IoCheckReportsThePendingNumberWithAStablePlace) {
 TEST(IoStateTest, ThePlaceNamesTheCallingLine) {
   IoState io(realFileSystem());
   auto placeOfCheckAt = [&](auto check) {
-    io.note(5);
+    io.recordResult(5);
     try {
       check();
     } catch (const RuntimeError& e) {
