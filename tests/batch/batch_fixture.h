@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/real48.h"
 #include "data/records.h"
 #include "batch/batch_commands.h"
 #include "editor/screen/entry_field.h"
@@ -133,6 +134,54 @@ class RandomFiles {
     for (auto& b : bytes) b = byte();
   }
   std::mt19937 rng_;
+};
+
+// Settings as an old file may hold them: a tail behind the sysop's name.
+inline data::SettingsRecord boardOp() {
+  data::SettingsRecord s;
+  data::CountedStringRef name = s.string(data::settings::sysopName);
+  name.assign("Board Op and a long tail");
+  name.assign("Board Op");
+  s.string(data::settings::varnekCode).assign("AB12");
+  s.setInt32(data::settings::checkSavingsNumber, 123456);
+  s.string(data::settings::taxState).assign("TX");
+  s.setReal(data::settings::taxRate, data::fromDouble(7.25));
+  for (data::FieldAt card : {data::settings::acceptVisa, data::settings::acceptMasterCard}) s.setFlag(card, true);
+  return s;
+}
+
+inline data::ItemRecord goldAccess() {
+  data::ItemRecord r;
+  r.string(data::item::itemName).assign("Gold Access Deluxe");
+  r.string(data::item::itemName).assign("Gold Access");
+  r.setInt16(data::item::newSecurityLevel, 50);
+  // 19.95 stored with a last bit the editor would never write.
+  data::Real48 odd = data::fromDouble(19.95);
+  odd.bytes[1] ^= 1;
+  r.setReal(data::item::price, odd);
+  r.setReal(data::item::markupPercent, data::fromDouble(5.25));
+  r.setReal(data::item::markupPerUnit, screen::kNoValue);
+  r.setInt16(data::item::expirationDays, 30);
+  return r;
+}
+
+inline void writeBoard(const std::vector<data::ItemRecord>& items) {
+  const data::SettingsRecord s = boardOp();
+  tlw::testing::writeFile(kSettings, Bytes(s.bytes.begin(), s.bytes.end()));
+  tlw::testing::writeFile(data::files::kItemFile, itemBytes(items));
+}
+
+inline std::string fileText(const std::string& name) {
+  Bytes b = tlw::testing::readFile(name);
+  return std::string(b.begin(), b.end());
+}
+
+// A fixture of the commands' tests: a private directory and a run of a
+// command in it.
+class BatchCommandsTest : public ::testing::Test {
+ protected:
+  tlw::testing::TempDir dir_;
+  BatchRun cmd_;
 };
 
 }  // namespace tlw::batch::batch_testing
