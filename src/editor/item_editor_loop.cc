@@ -6,6 +6,8 @@ namespace tlw::editor {
 
 namespace {
 
+// The commands that write the item shown back to its record before they act
+// (deleting drops it instead).
 bool savesFirst(screen::Command command) {
   switch (command) {
     case screen::cmdQuit:
@@ -35,40 +37,35 @@ void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
   for (bool end = false; !end;) {
     items.process();
     const screen::Command command = items.lastCommand();
-    const bool changes = rewritesFile(command) || (savesFirst(command) && operations.saveChangesFile());
+    const bool saves = savesFirst(command);
+    const bool changes = rewritesFile(command) || (saves && operations.saveChangesFile());
     if (changes && mayChangeItemFile && !mayChangeItemFile()) continue;
+    if (saves) operations.saveItem();
     switch (command) {
       case screen::cmdQuit:
       case screen::cmdError:
       case screen::cmdDone:
-        operations.saveItem();
         end = true;
         break;
       case cmdPrevItem:
-        operations.saveItem();
         operations.showPreviousItem();
         break;
       case cmdNextItem:
-        operations.saveItem();
         operations.showNextItem();
         break;
       case cmdFirstItem:
-        operations.saveItem();
         operations.showFirstItem();
         break;
       case cmdLastItem:
-        operations.saveItem();
         operations.showLastItem();
         break;
       case cmdDeleteItem:
         operations.deleteItem();
         break;
       case cmdAddItem:
-        operations.saveItem();
         operations.addItem();
         break;
       case cmdSortItems:
-        operations.saveItem();
         operations.sortItems();
         break;
       default:

@@ -12,8 +12,10 @@
 // flushed to the disk, and are renamed over TLWTRX.DAT in one step, which
 // keeps its rights and a link at its name (or, where a rename would lose its
 // owner, group or hard links, copied into it with the old items saved
-// first). Where the directory takes no new file, nothing is changed and the
-// run ends with the error. Every file operation is checked (ioCheck).
+// first). Where no new version can be made (no work file beside it, the file
+// changed or not writable), nothing is changed: the refusal is shown, or ends
+// the run as a failed file operation does (see the constructor). Every file
+// operation is checked (ioCheck).
 #pragma once
 
 #include <cstddef>
