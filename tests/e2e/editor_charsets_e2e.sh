@@ -21,17 +21,6 @@ private_work charsets
 require_programs "$TLWCFG" "$DEMO" "$CP437"
 require_tools tmux
 
-cells() {  # row, column, length: the characters there
-  local line
-  line=$(row_text "$1")
-  while [ ${#line} -lt 80 ]; do line+=" "; done
-  echo "${line:$(($2 - 1)):$3}"
-}
-wait_cells() {  # row, column, text, what
-  wait_for "[ \"\$(cells $1 $2 ${#3})\" = \"$3\" ]" ||
-    fail "$4: at $2,$1 the screen shows '$(cells "$1" "$2" "${#3}")', expected '$3'"
-}
-
 t new-session -d -s main -x 80 -y 25 "sleep 600"
 # run NAME COMMAND...: the command in a new window, in a fresh demo door
 # directory $WORK/NAME; its exit code lands in $WORK/NAME/.rc.

@@ -22,23 +22,11 @@ require_tools tmux
 
 private_work editor '*/.pid'
 
-cells() {  # row, column, length: the characters there
-  local line
-  line=$(row_text "$1")
-  while [ ${#line} -lt 80 ]; do line+=" "; done  # capture-pane drops trailing blanks
-  echo "${line:$(($2 - 1)):$3}"
-}
 expect_cells() {  # row, column, text, what
   local got
   got=$(cells "$1" "$2" "${#3}")
   [ "$got" = "$3" ] || fail "$4: row $1, column $2: the screen shows '$got', expected '$3'"
 }
-wait_cells() {  # row, column, text, what
-  wait_for "[ \"\$(cells $1 $2 ${#3})\" = \"$3\" ]" || fail "$4: row $1, column $2: the screen shows '$(cells "$1" "$2" "${#3}")', expected '$3'"
-}
-
-keys() { t send-keys -t "$PANE" "$@"; }
-typed() { t send-keys -t "$PANE" -l "$1"; }
 
 # The runner: records the editor's exit code and keeps the pane open, with
 # the shell's main screen showing what the editor left there.

@@ -37,8 +37,6 @@ start() {
     "$hup echo \$\$ >runner; sh -c 'echo \$\$ >pid; exec \"\$0\" TLWCFG.CFG' '$BIN/tlwcfg'; echo \$? >rc; exec sleep 600")
   wait_for "pane_shows \"Sysop's Name\"" || fail "$1: the main settings screen did not come up"
 }
-keys() { t send-keys -t "$PANE" "$@"; }
-typed() { t send-keys -t "$PANE" -l "$1"; }
 prompt_is() { wait_for "pane_shows '$1'" || fail "the prompt line '$1' did not appear"; }
 # signal SIG: sends it to the editor and waits for its exit status. That it
 # ends without waiting out an error line or a window is checked on virtual

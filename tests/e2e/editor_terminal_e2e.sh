@@ -19,9 +19,6 @@ require_tools tmux
 
 private_work editor-terminal '*/.pid'
 
-keys() { t send-keys -t "$PANE" "$@"; }
-typed() { t send-keys -t "$PANE" -l "$1"; }
-
 # The runner: sends what another program may leave set ($PRELUDE), starts
 # the editor, records its exit code and keeps the pane open.
 cat >"$WORK/run.sh" <<'RUN'

@@ -128,6 +128,9 @@ wait_cells() {
   wait_for "[ \"\$(cells $1 $2 ${#3})\" = \"$3\" ]" ||
     fail "$4: row $1, column $2 shows '$(cells "$1" "$2" "${#3}")', expected '$3'"
 }
+# keys KEY...: tmux key names sent to the pane; typed TEXT: the text as typed.
+keys() { t send-keys -t "$PANE" "$@"; }
+typed() { t send-keys -t "$PANE" -l "$1"; }
 flag() { t display -p -t "$PANE" "#{$1}"; }
 # style_at ROW COLUMN: the rendition of one cell as "fg bg flags", from
 # capture-pane -e (SGR colours: 30-37/90-97 foreground, 40-47 background,
