@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "platform/key_decoder.h"
+#include "platform/key_decoder_cases.h"
 
 namespace tlw::platform {
 namespace {
 
+using namespace decoder_cases;
 using Kind = DecodedInput::Kind;
 
-const std::string kEsc = "\x1b";
-const std::string kCsi = kEsc + "[";
-const std::string kSs3 = kEsc + "O";
 const std::string kDelByte = "\x7f";
 const std::string kBsByte = "\x08";
 
@@ -32,13 +31,6 @@ std::vector<TerminalKey> scoKeys() {
   return keys;
 }
 
-std::vector<DecodedInput> decode(KeyDecoder& d, const std::string& bytes) {
-  d.feed(bytes, 0);
-  std::vector<DecodedInput> out;
-  while (auto in = d.next(0)) out.push_back(*in);
-  return out;
-}
-
 std::vector<KeyCode> keysOf(const std::vector<DecodedInput>& inputs) {
   std::vector<KeyCode> out;
   for (const DecodedInput& in : inputs) {
@@ -48,19 +40,12 @@ std::vector<KeyCode> keysOf(const std::vector<DecodedInput>& inputs) {
   return out;
 }
 
-struct Case {
-  const char* name;
-  std::string bytes;
-  std::vector<KeyCode> keys;
-};
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
 class ScoConsoleKeys : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ScoConsoleKeys, DecodeAtOnce) {
   KeyDecoder d;
   d.setTerminalKeys(scoKeys());
-  EXPECT_EQ(keysOf(decode(d, GetParam().bytes)), GetParam().keys);
+  EXPECT_EQ(keysOf(inputsNow(d, GetParam().bytes)), GetParam().keys);
   EXPECT_FALSE(d.hasPendingBytes());
 }
 
@@ -79,22 +64,21 @@ const Case kScoCases[] = {
     // With a parameter CSI M is no key of the SCO console's.
     {"csi_m_with_parameters_is_not_f1", kCsi + "1;2M", {}},
 };
-INSTANTIATE_TEST_SUITE_P(Table, ScoConsoleKeys, ::testing::ValuesIn(kScoCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ScoConsoleKeys, ::testing::ValuesIn(kScoCases), caseName);
 
 TEST(TerminalKeys, WithoutThemCsiMIsStillXtermsMouseReport) {
   KeyDecoder d;
-  const std::vector<DecodedInput> in = decode(d, kCsi + "M" + " !!");  // a press at 1,1
+  const std::vector<DecodedInput> in = inputsNow(d, kCsi + "M" + " !!");  // a press at 1,1
   ASSERT_EQ(in.size(), 1u);
   EXPECT_EQ(in[0].kind, Kind::mouse);
   EXPECT_EQ(in[0].mouse.column, 1u);
-  EXPECT_EQ(keysOf(decode(d, kDelByte)), std::vector<KeyCode>{keys::kBackspace});
+  EXPECT_EQ(keysOf(inputsNow(d, kDelByte)), std::vector<KeyCode>{keys::kBackspace});
 }
 
 TEST(TerminalKeys, SgrMouseReportsStillComeThrough) {
   KeyDecoder d;
   d.setTerminalKeys(scoKeys());
-  const std::vector<DecodedInput> in = decode(d, kCsi + "<0;10;5M" + kCsi + "<0;10;5m");
+  const std::vector<DecodedInput> in = inputsNow(d, kCsi + "<0;10;5M" + kCsi + "<0;10;5m");
   ASSERT_EQ(in.size(), 2u);
   EXPECT_EQ(in[0].kind, Kind::mouse);
   EXPECT_EQ(in[0].mouse.column, 10u);
@@ -104,7 +88,7 @@ TEST(TerminalKeys, SgrMouseReportsStillComeThrough) {
 TEST(TerminalKeys, InsideAPasteTheyAreDroppedAsEveryKeyIs) {
   KeyDecoder d;
   d.setTerminalKeys(scoKeys());
-  const std::vector<DecodedInput> in = decode(d, kCsi + "200~a" + kCsi + "M" + kDelByte + "b" + kCsi + "201~");
+  const std::vector<DecodedInput> in = inputsNow(d, kCsi + "200~a" + kCsi + "M" + kDelByte + "b" + kCsi + "201~");
   std::string pasted;
   for (const DecodedInput& i : in)
     if (i.kind == Kind::pasted) pasted += static_cast<char>(i.key);
@@ -124,16 +108,16 @@ TEST(TerminalKeys, OnlyFormsTheDecoderTellsApartAreTaken) {
       {kEsc, keys::function(5)},           // ESC itself: ignored
       {kEsc + "x" + "y", keys::function(6)},
   });
-  EXPECT_EQ(keysOf(decode(d, kCsi + "224z" + kSs3 + "w" + kCsi + "[A" + "q")),
+  EXPECT_EQ(keysOf(inputsNow(d, kCsi + "224z" + kSs3 + "w" + kCsi + "[A" + "q")),
             (std::vector<KeyCode>{keys::function(1), keys::kHome, keys::function(1), 'q'}));
 }
 
 TEST(TerminalKeys, TheLastStringForTheSameBytesWinsAndANewSetReplacesTheOld) {
   KeyDecoder d;
   d.setTerminalKeys({{kCsi + "M", keys::function(1)}, {kCsi + "M", keys::function(2)}});
-  EXPECT_EQ(keysOf(decode(d, kCsi + "M")), std::vector<KeyCode>{keys::function(2)});
+  EXPECT_EQ(keysOf(inputsNow(d, kCsi + "M")), std::vector<KeyCode>{keys::function(2)});
   d.setTerminalKeys({});
-  const std::vector<DecodedInput> in = decode(d, kCsi + "M" + " !!");
+  const std::vector<DecodedInput> in = inputsNow(d, kCsi + "M" + " !!");
   ASSERT_EQ(in.size(), 1u);
   EXPECT_EQ(in[0].kind, Kind::mouse);
 }

@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_decoder_cases.h"
+
 namespace tlw::platform {
 namespace {
 
+using namespace decoder_cases;
 using Kind = DecodedInput::Kind;
 
-// Control bytes by name, so no test hides a raw ESC in a string literal.
-const std::string kEsc = "\x1b";
-const std::string kCsi = kEsc + "[";
-const std::string kSs3 = kEsc + "O";
 const std::string kBel = "\x07";
 const std::string kSt = kEsc + "\\";
 const std::string kPasteStart = kCsi + "200~";
@@ -32,28 +31,11 @@ std::vector<KeyCode> keysNow(KeyDecoder& d, const std::string& bytes, std::uint6
   return out;
 }
 
-std::vector<DecodedInput> inputsNow(KeyDecoder& d, const std::string& bytes) {
-  d.feed(bytes, 0);
-  std::vector<DecodedInput> out;
-  while (auto in = d.next(0)) out.push_back(*in);
-  return out;
-}
-
 DecodedInput key(KeyCode k) { return {Kind::key, k, 0}; }
-
-struct Case {
-  const char* name;
-  std::string bytes;
-  std::vector<KeyCode> keys;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Each row is decoded in one feed and must be complete at once: nothing may
 // be left waiting for the Esc timeout.
 class SequenceTable : public ::testing::TestWithParam<Case> {};
-
-std::string caseName(const ::testing::TestParamInfo<Case>& p) { return p.param.name; }
 
 TEST_P(SequenceTable, DecodesWithoutWaiting) {
   const Case& c = GetParam();
