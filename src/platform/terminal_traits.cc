@@ -28,6 +28,12 @@ bool gnuScreenName(std::string_view term) {
   return term == "screen" || term.starts_with("screen.") || term.starts_with("screen-");
 }
 
+// GNU screen lies between the program and the terminal: the program runs
+// in one of its windows (STY), or TERM names it outside tmux.
+bool gnuScreenOnTheWay(std::string_view term, const char* tmux, const char* sty) {
+  return isSet(sty) || (gnuScreenName(term) && !isSet(tmux));
+}
+
 }  // namespace
 
 ColourDepth colourDepthFor(const char* term, const char* colorTerm, const char* noColor) {
@@ -103,8 +109,7 @@ int escTimeoutFor(const char* escDelay) {
 
 std::optional<RepeatSupport> knownRepeatSupport(const char* term, const char* tmux, const char* sty) {
   const std::string_view name = term == nullptr ? "" : term;
-  const bool screenOnTheWay = isSet(sty) || (gnuScreenName(name) && !isSet(tmux));
-  const bool screenDraws = screenOnTheWay && !tmuxDrawsTheScreen(term, tmux, sty);
+  const bool screenDraws = gnuScreenOnTheWay(name, tmux, sty) && !tmuxDrawsTheScreen(term, tmux, sty);
   if (screenDraws || name == "dumb") return RepeatSupport::none;
   return std::nullopt;
 }
@@ -122,7 +127,7 @@ bool mayReportMouse(const char* term, const char* tmux, const char* sty, const c
     if (lower == "off") return false;
   }
   if (!isSet(term) || std::string_view(term) == "dumb") return false;
-  return !isSet(sty) && !(gnuScreenName(term) && !isSet(tmux));
+  return !gnuScreenOnTheWay(term, tmux, sty);
 }
 
 }  // namespace tlw::platform
