@@ -108,11 +108,7 @@ void Window::drawWindow(const std::function<void()>& reveal) {
   // drawn, so the windows are looked at only once the cells are up to date.
   ScreenBuffer& screen = desktop_.cells().upToDate();
   if (arriving) {
-    if (Window* below = desktop_.current()) {
-      below->cover(true);
-    } else {
-      desktop_.remembered_ = {screen.cursorColumn(), screen.cursorRow(), screen.cursorShape()};
-    }
+    coverCurrent(true);
   } else {
     rememberCursor();
   }
@@ -152,12 +148,7 @@ void Window::eraseWindow(const std::function<void()>& conceal) {
   under_.clear();
   desktop_.stack_.pop_back();
   onDisplay_ = false;
-  if (Window* below = desktop_.current()) {
-    below->uncover(true);
-  } else {
-    screen.setCursor(desktop_.remembered_.column, desktop_.remembered_.row);
-    screen.setCursorShape(desktop_.remembered_.shape);
-  }
+  uncoverCurrent(true);
 }
 
 // Removes a window that lies under others: the ones above come off, the
@@ -204,6 +195,25 @@ void Window::putBack(std::vector<Lifted>& lifted) {
   }
 }
 
+void Window::coverCurrent(bool drawn) {
+  if (Window* below = desktop_.current()) {
+    below->cover(drawn);
+  } else {
+    const ScreenBuffer& screen = desktop_.screen();
+    desktop_.remembered_ = {screen.cursorColumn(), screen.cursorRow(), screen.cursorShape()};
+  }
+}
+
+void Window::uncoverCurrent(bool drawn) {
+  if (Window* below = desktop_.current()) {
+    below->uncover(drawn);
+  } else {
+    ScreenCells& cells = desktop_.cells();
+    cells.setCursor(desktop_.remembered_.column, desktop_.remembered_.row);
+    cells.setCursorShape(desktop_.remembered_.shape);
+  }
+}
+
 void Window::cover(bool drawn) {
   rememberCursor();
   if (drawn) coverCells();
@@ -234,12 +244,7 @@ void Window::uncover(bool drawn) {
 // cells as they are, which is what putting them back would have left.
 
 void Window::arriveUndrawn() {
-  if (Window* below = desktop_.current()) {
-    below->cover(false);
-  } else {
-    const ScreenBuffer& screen = desktop_.screen();
-    desktop_.remembered_ = {screen.cursorColumn(), screen.cursorRow(), screen.cursorShape()};
-  }
+  coverCurrent(false);
   undrawn_ = true;
   desktop_.cells().holdWindow(*this);
   heldWriteCount_ = 0;
@@ -271,13 +276,7 @@ void Window::eraseUndrawn() {
   desktop_.cells().forget(*this);
   desktop_.stack_.pop_back();
   onDisplay_ = false;
-  if (Window* below = desktop_.current()) {
-    below->uncover(false);
-  } else {
-    ScreenCells& cells = desktop_.cells();
-    cells.setCursor(desktop_.remembered_.column, desktop_.remembered_.row);
-    cells.setCursorShape(desktop_.remembered_.shape);
-  }
+  uncoverCurrent(false);
 }
 
 void Window::drawMainFrame() {

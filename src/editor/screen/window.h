@@ -230,6 +230,11 @@ class Window : private HeldDrawing {
   void drawSecondFrame();
   void showShadow();
   void hideShadow();
+  // This window arriving covers the current one, or, as the first, keeps
+  // the screen's cursor to give back; gone, it uncovers the current one, or
+  // gives the cursor back. `drawn` as for cover.
+  void coverCurrent(bool drawn);
+  void uncoverCurrent(bool drawn);
   // `drawn`: with the cells (the frames and shadows they show); else only
   // the cursor, for a late window over this one.
   void cover(bool drawn);
