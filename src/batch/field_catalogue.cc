@@ -91,11 +91,9 @@ FieldMember* FieldCatalogue::find(std::vector<FieldMember>& members, std::string
   return nullptr;
 }
 
-std::string heldText(const screen::EntryField& field) {
+std::string heldText(screen::EntryField& field) {
   if (field.kind == screen::FieldKind::text) return field.text->text();
-  // A copy: formatting a real keeps its last text in the field.
-  screen::EntryField reading = field;
-  return screen::valueText(reading);
+  return screen::valueText(field);
 }
 
 std::optional<std::string> typeIntoField(screen::EntryField& field, std::string_view value) {

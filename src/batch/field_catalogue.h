@@ -78,8 +78,10 @@ class FieldCatalogue {
 // The whole text the field holds, as its screen shows it (bytes of code page
 // 437): a text field's characters however long (its width does not cut them
 // here, and the record is not touched), a number as its field writes it, the
-// no-value marker as 0, "Y" or "N".
-std::string heldText(const screen::EntryField& field);
+// no-value marker as 0, "Y" or "N". A real's text stays in the field's
+// cache of its last formatted value, as on the screen (the dump asks every
+// field of every item: no copy of the field is made for that).
+std::string heldText(screen::EntryField& field);
 
 // Types `value` (code page 437) into the field as the sysop would, after
 // emptying it with Ctrl-Y, and leaves it: the picture decides each

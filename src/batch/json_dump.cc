@@ -15,7 +15,7 @@ constexpr std::size_t kPiece = 65536;
 // is written once, here, and only the values are made per item.
 class ObjectForm {
  public:
-  ObjectForm(const std::vector<FieldMember>& members, std::size_t indent) : members_(members) {
+  ObjectForm(std::vector<FieldMember>& members, std::size_t indent) : members_(members) {
     for (const FieldMember& m : members) {
       std::string head = ",\n" + std::string(indent, ' ');
       appendJsonString(head, m.name);  // code page 437 and UTF-8 agree on the names' letters
@@ -27,10 +27,10 @@ class ObjectForm {
 
   // The object's text, from "{" to "}", of the record the members are bound
   // to.
-  void append(std::string& out) const {
+  void append(std::string& out) {
     out.push_back('{');
     for (std::size_t i = 0; i < members_.size(); ++i) {
-      const FieldMember& m = members_[i];
+      FieldMember& m = members_[i];
       out.append(heads_[i], i == 0 ? 1 : 0);  // the first member has no comma before it
       if (m.field.kind == screen::FieldKind::yesNo) {
         out += data::readBool(m.field.bytes, 0) ? "true" : "false";
@@ -42,18 +42,18 @@ class ObjectForm {
   }
 
  private:
-  const std::vector<FieldMember>& members_;
+  std::vector<FieldMember>& members_;
   std::vector<std::string> heads_;
   std::string close_;
 };
 
 }  // namespace
 
-void dumpDocument(const FieldCatalogue& catalogue, editor::EditorData& editor,
+void dumpDocument(FieldCatalogue& catalogue, editor::EditorData& editor,
                   const std::function<bool(data::ItemRecord&)>& nextItem,
                   const std::function<bool(std::string_view)>& write) {
-  const ObjectForm settings(catalogue.settings(), 4);
-  const ObjectForm item(catalogue.item(), 6);
+  ObjectForm settings(catalogue.settings(), 4);
+  ObjectForm item(catalogue.item(), 6);
   std::string out;
   out.reserve(kPiece + 4096);
   out = "{\n  \"settings\": ";

@@ -37,7 +37,7 @@ namespace tlw::batch {
 // are written only after `nextItem` has said there is no more.
 // REQUIRES: `catalogue` was built over `editor`. Reads `editor.settings` as
 // it is and passes every item through `editor.item`.
-void dumpDocument(const FieldCatalogue& catalogue, editor::EditorData& editor,
+void dumpDocument(FieldCatalogue& catalogue, editor::EditorData& editor,
                   const std::function<bool(data::ItemRecord&)>& nextItem,
                   const std::function<bool(std::string_view)>& write);
 

@@ -13,9 +13,9 @@ namespace {
 
 // The members as the JSON library's tree held them when the dump was made
 // from one: the form every earlier dump has.
-nlohmann::ordered_json treeOf(const std::vector<FieldMember>& members) {
+nlohmann::ordered_json treeOf(std::vector<FieldMember>& members) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const FieldMember& m : members) {
+  for (FieldMember& m : members) {
     if (m.field.kind == screen::FieldKind::yesNo) {
       object[m.name] = data::readBool(m.field.bytes, 0);
     } else {
