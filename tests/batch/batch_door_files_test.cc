@@ -17,19 +17,7 @@
 namespace tlw::batch {
 namespace {
 
-using batch_testing::BatchCommandsTest;
-using batch_testing::BatchRun;
-using batch_testing::boardOp;
-using batch_testing::Bytes;
-using batch_testing::DoorFiles;
-using batch_testing::doorFiles;
-using batch_testing::fileText;
-using batch_testing::goldAccess;
-using batch_testing::itemBytes;
-using batch_testing::kSettings;
-using batch_testing::RandomFiles;
-using batch_testing::writeBoard;
-using batch_testing::writeDoorFiles;
+using namespace batch_testing;
 using tlw::testing::directoryEntries;
 using tlw::testing::fileExists;
 using tlw::testing::readFile;
