@@ -280,8 +280,13 @@ class PosixFileSystem final : public FileSystem {
   FileAttributes attributes(const std::string& name) override {
     FileAttributes a;
     struct stat st{};
-    if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) a.isLink = true;
-    if (::stat(name.c_str(), &st) != 0) return a;
+    // A name that cannot be looked at itself leads nowhere either; one that
+    // is no link is already described by what lstat gave.
+    if (::lstat(name.c_str(), &st) != 0) return a;
+    if (S_ISLNK(st.st_mode)) {
+      a.isLink = true;
+      if (::stat(name.c_str(), &st) != 0) return a;
+    }
     fill(a, st);
     std::size_t slash = name.find_last_of('/');
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);

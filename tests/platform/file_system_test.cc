@@ -109,22 +109,37 @@ TEST_F(PosixFileSystemTest, Attributes) {
   writeFile("RO.EXE", {1});
   ASSERT_EQ(::chmod("RO.EXE", 0444), 0);
   ASSERT_EQ(::mkdir("DIR", 0755), 0);
+  // A link is described by what it leads to; only isLink tells it apart.
+  ASSERT_EQ(::symlink("RO.EXE", "TO-RO"), 0);
+  ASSERT_EQ(::symlink("DIR", "TO-DIR"), 0);
+  ASSERT_EQ(::symlink("NONE.EXE", "DANGLING"), 0);
   struct Case {
     const char* name;
-    bool exists, isDirectory, readOnly, hidden;
+    bool exists, isDirectory, readOnly, hidden, isLink;
+    FileKind kind;
   };
   const Case cases[] = {
-      {"PROG.EXE", true, false, false, false}, {".hidden", true, false, false, true},
-      {"RO.EXE", true, false, true, false},    {"DIR", true, true, false, false},
-      {"NONE.EXE", false, false, false, false},
+      {"PROG.EXE", true, false, false, false, false, FileKind::regular},
+      {".hidden", true, false, false, true, false, FileKind::regular},
+      {"RO.EXE", true, false, true, false, false, FileKind::regular},
+      {"DIR", true, true, false, false, false, FileKind::directory},
+      {"NONE.EXE", false, false, false, false, false, FileKind::none},
+      {"NONE/F", false, false, false, false, false, FileKind::none},
+      {"TO-RO", true, false, true, false, true, FileKind::regular},
+      {"TO-DIR", true, true, false, false, true, FileKind::directory},
+      {"DANGLING", false, false, false, false, true, FileKind::none},
   };
+  const FileAttributes real = fs_.attributes("RO.EXE");
   for (const Case& c : cases) {
     FileAttributes a = fs_.attributes(c.name);
     EXPECT_EQ(a.exists, c.exists) << c.name;
     EXPECT_EQ(a.isDirectory, c.isDirectory) << c.name;
     EXPECT_EQ(a.readOnly, c.readOnly) << c.name;
     EXPECT_EQ(a.hidden, c.hidden) << c.name;
+    EXPECT_EQ(a.isLink, c.isLink) << c.name;
+    EXPECT_EQ(a.kind, c.kind) << c.name;
   }
+  EXPECT_TRUE(sameFile(fs_.attributes("TO-RO"), real));
 }
 
 TEST_F(PosixFileSystemTest, ListDirectory) {
