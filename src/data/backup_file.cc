@@ -56,17 +56,20 @@ int copyKeepingPending(IoState& io, const std::string& from, FileReplacement& re
   return result;
 }
 
+// The words errorText gives, started small, for the numbers a file
+// operation reports; a read that came up short is one here, not a record
+// cut at the end of a file.
 std::string errorWords(int error) {
   namespace err = platform::err;
   switch (error) {
-    case err::kFileNotFound: return "file not found";
-    case err::kPathNotFound: return "path not found";
-    case err::kTooManyOpenFiles: return "too many open files";
-    case err::kAccessDenied: return "access denied";
-    case err::kNotSameDevice: return "not the same device";
     case err::kDiskRead: return "short read";
-    case err::kDiskWrite: return "disk full";
-    case err::kFileNotOpen: return "file not open";
+    case err::kFileNotFound:
+    case err::kPathNotFound:
+    case err::kTooManyOpenFiles:
+    case err::kAccessDenied:
+    case err::kNotSameDevice:
+    case err::kDiskWrite:
+    case err::kFileNotOpen:
     case err::kWriteProtected:
     case err::kWriteFault:
     case err::kReadFault:
