@@ -58,11 +58,13 @@ std::vector<std::string> leftBeside(IoState& io, Listings& listings, const std::
   const std::string prefix = target.substr(0, target.size() - base.size());
   const std::vector<std::string>& entries = listings.of(platform::directoryPart(target), target);
   std::vector<std::string> found;
-  for (const std::string& entry : entries)
-    if ((marked(entry, base, mark) ||
-         (withBackup && (marked(entry, base + ".BAK", mark) || marked(entry, base + ".bak", mark)))) &&
-        fs.attributes(prefix + entry).kind == platform::FileKind::regular && !fs.attributes(prefix + entry).isLink)
-      found.push_back(prefix + entry);
+  for (const std::string& entry : entries) {
+    if (!marked(entry, base, mark) &&
+        !(withBackup && (marked(entry, base + ".BAK", mark) || marked(entry, base + ".bak", mark))))
+      continue;
+    const platform::FileAttributes a = fs.attributes(prefix + entry);
+    if (a.kind == platform::FileKind::regular && !a.isLink) found.push_back(prefix + entry);
+  }
   std::sort(found.begin(), found.end());
   return found;
 }
