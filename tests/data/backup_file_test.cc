@@ -16,17 +16,12 @@ using platform::realFileSystem;
 using tlw::testing::directoryEntries;
 using tlw::testing::fileExists;
 using tlw::testing::readFile;
+using tlw::testing::statOf;
 using tlw::testing::TempDir;
 using tlw::testing::writeFile;
 using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::string>;
 using InPlace = FileReplacement::InPlace;
-
-struct stat statOf(const std::string& name) {
-  struct stat st{};
-  EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
-  return st;
-}
 
 // Bytes enough for several runs of the copy, none of them alike.
 Bytes manyBytes(std::size_t n) {

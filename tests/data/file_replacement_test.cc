@@ -25,17 +25,12 @@ using tlw::testing::NoNewFiles;
 using platform::realFileSystem;
 using tlw::testing::directoryEntries;
 using tlw::testing::readFile;
+using tlw::testing::statOf;
 using tlw::testing::TempDir;
 using tlw::testing::writeFile;
 using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::string>;
 using Way = FileReplacement::Way;
-
-struct stat statOf(const std::string& name) {
-  struct stat st{};
-  EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
-  return st;
-}
 
 // Writes `records` as the new version of `target` and puts it in place;
 // returns the pending error number.

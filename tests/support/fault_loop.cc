@@ -44,6 +44,12 @@ void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) 
 
 bool fileExists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
 
+struct stat statOf(const std::string& name) {
+  struct stat st{};
+  EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
+  return st;
+}
+
 std::vector<std::string> directoryEntries() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator("."))

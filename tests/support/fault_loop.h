@@ -4,6 +4,8 @@
 // reaching the fault.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +33,9 @@ class TempDir {
 std::vector<std::uint8_t> readFile(const std::string& name);
 void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 bool fileExists(const std::string& name);
+// What stat says of `name` (owner, group, rights, inode); a failure to
+// look fails the test.
+struct stat statOf(const std::string& name);
 // Every entry of the current directory, sorted.
 std::vector<std::string> directoryEntries();
 // The work files (of a replacement not put in place) in the current
