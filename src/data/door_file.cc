@@ -10,63 +10,74 @@ namespace {
 
 bool special(FileKind kind) { return kind != FileKind::none && kind != FileKind::regular && kind != FileKind::directory; }
 
+// What `name` leads to now: the file at the end of its links, and what that
+// is. False, with the failure noted naming `name`, when its links cannot be
+// followed.
+struct Look {
+  std::string target;
+  platform::FileAttributes attributes;
+};
+bool lookAt(IoState& io, const std::string& name, Look& look) {
+  platform::FileSystem& fs = io.fileSystem();
+  if (int r = fs.followLinks(name, look.target); r != 0) {
+    io.recordResult(r, name);
+    return false;
+  }
+  look.attributes = fs.attributes(look.target);
+  return true;
+}
+
+void settle(DoorFile& file, const Look& look) {
+  file.target = look.target;
+  file.exists = look.attributes.exists;
+  file.device = look.attributes.device;
+  file.inode = look.attributes.inode;
+  file.settled = true;
+}
+
 }  // namespace
 
 DoorFile resolveDoorFile(IoState& io, const std::string& name) {
-  platform::FileSystem& fs = io.fileSystem();
   DoorFile file;
   file.name = name;
-  io.recordResult(fs.followLinks(name, file.target), name);
+  Look look;
+  (void)lookAt(io, name, look);
   io.ioCheck();
-  const platform::FileAttributes a = fs.attributes(file.target);
+  const platform::FileAttributes& a = look.attributes;
   if (special(a.kind)) {
-    const std::string how = file.target == name ? " is " : " leads to " + file.target + ", ";
+    const std::string how = look.target == name ? " is " : " leads to " + look.target + ", ";
     throw ProgramExit{1, name + how + kindName(a.kind) + ", not a regular file: a Tillwright file is never "
                                                         "replaced by one. Nothing was changed."};
   }
-  if (!a.exists && file.target != name)
-    throw ProgramExit{1, name + " is a symbolic link to " + file.target +
+  if (!a.exists && look.target != name)
+    throw ProgramExit{1, name + " is a symbolic link to " + look.target +
                              ", which does not exist: make the file or remove the link. Nothing was changed."};
-  file.exists = a.exists;
-  file.device = a.device;
-  file.inode = a.inode;
-  file.settled = true;
+  settle(file, look);
   return file;
 }
 
 bool settleQuietly(IoState& io, DoorFile& file) {
-  platform::FileSystem& fs = io.fileSystem();
-  std::string target;
-  if (int r = fs.followLinks(file.name, target); r != 0) {
-    io.recordResult(r, file.name);
-    return false;
-  }
-  const platform::FileAttributes a = fs.attributes(target);
+  Look look;
+  if (!lookAt(io, file.name, look)) return false;
+  const platform::FileAttributes& a = look.attributes;
   std::string refusal;
   if (special(a.kind))
     refusal = std::string("Access denied: it is ") + kindName(a.kind) + ", not a regular file";
-  else if (!a.exists && target != file.name)
-    refusal = "Access denied: it is a symbolic link to " + target + ", which does not exist";
+  else if (!a.exists && look.target != file.name)
+    refusal = "Access denied: it is a symbolic link to " + look.target + ", which does not exist";
   if (!refusal.empty()) {
     io.recordFailure(platform::err::kAccessDenied, file.name, refusal);
     return false;
   }
-  file.target = target;
-  file.exists = a.exists;
-  file.device = a.device;
-  file.inode = a.inode;
-  file.settled = true;
+  settle(file, look);
   return true;
 }
 
 bool stillInPlace(IoState& io, const DoorFile& file) {
-  platform::FileSystem& fs = io.fileSystem();
-  std::string target;
-  if (int r = fs.followLinks(file.name, target); r != 0) {
-    io.recordResult(r, file.name);
-    return false;
-  }
-  const platform::FileAttributes a = fs.attributes(target);
+  Look look;
+  if (!lookAt(io, file.name, look)) return false;
+  const std::string& target = look.target;
+  const platform::FileAttributes& a = look.attributes;
   std::string change;
   if (target != file.target)
     change = "it now leads to " + target + " instead of " + file.target;
