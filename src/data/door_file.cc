@@ -19,6 +19,10 @@ struct Look {
 };
 bool lookAt(IoState& io, const std::string& name, Look& look) {
   platform::FileSystem& fs = io.fileSystem();
+  // A name that is no link is its own target: one look at it answers.
+  look.target = name;
+  look.attributes = fs.attributes(name);
+  if (!look.attributes.isLink) return true;
   if (int r = fs.followLinks(name, look.target); r != 0) {
     io.recordResult(r, name);
     return false;
