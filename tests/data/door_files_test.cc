@@ -208,5 +208,27 @@ TEST_F(DoorFilesTest, ANameThatChangedIsNoLongerInPlace) {
   EXPECT_EQ(io_.ioResult(), platform::err::kAccessDenied);
 }
 
+// A link that cannot be followed to its end (here it leads to itself) is
+// error 3 for the file, whichever way it is looked at.
+TEST_F(DoorFilesTest, ALinkThatCannotBeFollowedIsAPathError) {
+  ASSERT_EQ(::symlink("LOOP.CFG", "LOOP.CFG"), 0);
+  try {
+    resolveDoorFile(io_, "LOOP.CFG");
+    ADD_FAILURE() << "settled a looping link";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), platform::err::kPathNotFound);
+    EXPECT_EQ(e.file(), "LOOP.CFG");
+  }
+  DoorFile loop{"LOOP.CFG", "LOOP.CFG"};
+  EXPECT_FALSE(settleQuietly(io_, loop));
+  EXPECT_FALSE(loop.settled);
+  EXPECT_EQ(io_.ioResult(), platform::err::kPathNotFound);
+  writeFile("X", {1});
+  DoorFile x = resolveDoorFile(io_, "X");
+  x.name = "LOOP.CFG";
+  EXPECT_FALSE(stillInPlace(io_, x));
+  EXPECT_EQ(io_.ioResult(), platform::err::kPathNotFound);
+}
+
 }  // namespace
 }  // namespace tlw::data
