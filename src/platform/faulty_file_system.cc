@@ -20,34 +20,27 @@ bool FaultyFileSystem::strike(const char* call, Transfer transfer) {
   return true;
 }
 
-int FaultyFileSystem::open(const std::string& name, FileHandle& handle) {
-  if (strike("open", Transfer::reading)) {
+int FaultyFileSystem::opened(const char* call, Transfer transfer, FileHandle& handle,
+                             const std::function<int()>& open) {
+  if (strike(call, transfer)) {
     handle = -1;
     return failure_;
   }
-  int r = inner_.open(name, handle);
+  int r = open();
   if (r == 0) positions_[handle] = 0;
   return r;
+}
+
+int FaultyFileSystem::open(const std::string& name, FileHandle& handle) {
+  return opened("open", Transfer::reading, handle, [&] { return inner_.open(name, handle); });
 }
 
 int FaultyFileSystem::openRead(const std::string& name, FileHandle& handle) {
-  if (strike("openRead", Transfer::reading)) {
-    handle = -1;
-    return failure_;
-  }
-  int r = inner_.openRead(name, handle);
-  if (r == 0) positions_[handle] = 0;
-  return r;
+  return opened("openRead", Transfer::reading, handle, [&] { return inner_.openRead(name, handle); });
 }
 
 int FaultyFileSystem::create(const std::string& name, FileHandle& handle) {
-  if (strike("create", Transfer::writing)) {
-    handle = -1;
-    return failure_;
-  }
-  int r = inner_.create(name, handle);
-  if (r == 0) positions_[handle] = 0;
-  return r;
+  return opened("create", Transfer::writing, handle, [&] { return inner_.create(name, handle); });
 }
 
 int FaultyFileSystem::read(FileHandle handle, std::span<std::uint8_t> data, std::size_t& got) {

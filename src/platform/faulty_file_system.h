@@ -12,6 +12,7 @@
 // reaching the fault, checking after every run what is on the disk.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -70,6 +71,9 @@ class FaultyFileSystem final : public FileSystem {
   // the number it returns. An interrupted call is not failed: the real
   // file system makes it again.
   bool strike(const char* call, Transfer transfer);
+  // A call that opens a file through `open` unless it is the one to fail
+  // (then `handle` is -1); a file opened is followed from byte 0.
+  int opened(const char* call, Transfer transfer, FileHandle& handle, const std::function<int()>& open);
 
   // The file positions, followed through the calls, to know whether a write
   // extends its file.
