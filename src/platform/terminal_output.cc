@@ -250,10 +250,12 @@ void TerminalWriter::putSevenBit(char32_t ch) {
     out_.push_back(*letter);
     return;
   }
-  // Only 0x5F-0x7E differ between the two sets: the rest (blanks, digits,
-  // capitals) needs no switch once the set is known.
+  // Only the blank is the same in every graphics set a terminal has: tmux,
+  // the Linux console and the terminals their terminfo entries describe also
+  // draw '+', ',', '-', '.' and '0' as arrows and a block while the set is
+  // in, so a digit after a window's edge would come out as a block.
   const char c = ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?';
-  if (c >= 0x5F || shift_ == Shift::unknown) shiftTo(Shift::text);
+  if (shift_ == Shift::unknown || (shift_ == Shift::graphics && c != ' ')) shiftTo(Shift::text);
   out_.push_back(c);
 }
 

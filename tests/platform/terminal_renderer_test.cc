@@ -311,6 +311,54 @@ TEST(TerminalRenderer, AGrowingWindowMovesItsFrameLines) {
   EXPECT_LT(bytes[true] + 200, bytes[false]);
 }
 
+// What goes out while the DEC graphics set is in: tmux and the Linux console
+// draw '+', ',', '-', '.' and '0' from it too (as arrows and a block), so
+// nothing but the line letters and blanks may go out in it. The item
+// screen's frame beside its position header, with a wrapped error window
+// above, on both forms that use the set.
+TEST(TerminalRenderer, TextBesideALineGoesOutInTheTextSet) {
+  const OutputCharset forms[] = {OutputCharset::utf8, OutputCharset::ascii};
+  for (OutputCharset form : forms) {
+    TerminalRenderer renderer(ColourDepth::ansi16, TerminalDialect::xterm, form,
+                              {RepeatSupport::asciiOnly, false, form == OutputCharset::utf8, true});
+    ScreenBuffer screen;
+    screen.clear(0x1F);
+    screen.setCursorShape(CursorShape::hidden);
+    for (int row = 1; row <= 25; ++row) {
+      screen.put(1, row, Cell{0xB3, 0x1F});
+      screen.put(80, row, Cell{0xB3, 0x1F});
+    }
+    for (int column = 2; column <= 79; ++column) {
+      screen.put(column, 9, Cell{0xC4, 0x4F});
+      screen.put(column, 13, Cell{0xC4, 0x4F});
+    }
+    auto write = [&screen](int column, int row, std::string_view text) {
+      for (char c : text) screen.put(column++, row, Cell{static_cast<std::uint8_t>(c), 0x1F});
+    };
+    write(2, 10, "-,.+0 External Program C:\\PCB\\DOORS\\A-VERY-LONG-NAME.EXE not found!");
+    write(2, 11, "0.5 + 1,000 -");
+    write(32, 14, "TRX 0001 of 0001");
+    write(2, 15, "0");
+    const std::string out = renderer.render(screen);
+    bool graphics = false;
+    std::string inGraphics;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (out.compare(i, 3, "\x1b(0") == 0 || out.compare(i, 3, "\x1b(B") == 0) {
+        graphics = out[i + 2] == '0';
+        i += 2;
+      } else if (out.compare(i, 2, "\x1b[") == 0) {
+        i = out.find_first_not_of("0123456789;?", i + 2);
+      } else if (out[i] == kEsc[0]) {
+        ++i;  // ESC M and the like
+      } else if (graphics && static_cast<unsigned char>(out[i]) >= 0x20) {
+        inGraphics.push_back(out[i]);
+      }
+    }
+    EXPECT_EQ(inGraphics.find_first_not_of("qx "), std::string::npos)
+        << (form == OutputCharset::utf8 ? "UTF-8 with DEC lines" : "7-bit") << ": " << inGraphics;
+  }
+}
+
 // A row of blanks in another colour: REP stops two columns short of the
 // margin unless the terminal keeps autowrap off for certain.
 TEST(TerminalRenderer, RepeatReachesTheMarginWhereAutowrapStaysOff) {
