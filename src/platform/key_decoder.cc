@@ -1,235 +1,23 @@
+// The key decoder's state machine: bytes in, inputs out. Which key a
+// sequence stands for is in key_sequences; mouse reports and bracketed
+// paste have files of their own.
 #include "platform/key_decoder.h"
 
 #include <algorithm>
 
 #include "platform/cp437.h"
+#include "platform/key_sequences.h"
 
 namespace tlw::platform {
+
+using namespace key_sequences;
+
 namespace {
 
 constexpr std::uint8_t kEscByte = 0x1B;
 constexpr std::uint8_t kBel = 0x07;
 constexpr std::uint8_t kCan = 0x18;
 constexpr std::uint8_t kSub = 0x1A;
-
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-  bool other = false;  // Super, Hyper or Meta: the PC has none of them
-};
-
-constexpr Modifiers operator|(Modifiers a, Modifiers b) {
-  return {a.shift || b.shift, a.alt || b.alt, a.ctrl || b.ctrl, a.other || b.other};
-}
-
-// A modifier parameter is 1 plus a bit mask: 1 Shift, 2 Alt, 4 Ctrl, 8 Super
-// (Meta in xterm), 16 Hyper, 32 Meta, 64 Caps Lock, 128 Num Lock. The locks
-// do not change which key was pressed.
-Modifiers decodeModifiers(std::uint32_t param) {
-  const std::uint32_t m = (param > 0 ? param - 1 : 0) & ~(64u | 128u);
-  return {(m & 1) != 0, (m & 2) != 0, (m & 4) != 0, (m & ~7u) != 0};
-}
-
-// What a key gives on the PC by itself, with Shift and with Ctrl (nullopt:
-// nothing the editor knows). Alt gives nothing for any of these keys.
-struct KeyRow {
-  KeyCode plain;
-  std::optional<KeyCode> shift;
-  std::optional<KeyCode> ctrl;
-};
-
-std::optional<KeyCode> pcKey(const KeyRow& key, Modifiers m) {
-  if (m.alt || m.other) return std::nullopt;
-  if (m.ctrl) return key.ctrl;  // Ctrl-Shift counts as Ctrl
-  if (m.shift) return key.shift;
-  return key.plain;
-}
-
-constexpr KeyRow cursorKey(KeyCode plain, std::optional<KeyCode> ctrl) {
-  return {plain, plain, ctrl};
-}
-constexpr KeyRow functionKey(int n) { return {keys::function(n), std::nullopt, std::nullopt}; }
-constexpr KeyRow keypadChar(char c) {
-  return {static_cast<KeyCode>(c), static_cast<KeyCode>(c), std::nullopt};
-}
-
-constexpr KeyRow kUpKey = cursorKey(keys::kUp, keys::kCtrlUp);
-constexpr KeyRow kDownKey = cursorKey(keys::kDown, keys::kCtrlDown);
-constexpr KeyRow kRightKey = cursorKey(keys::kRight, keys::kCtrlRight);
-constexpr KeyRow kLeftKey = cursorKey(keys::kLeft, keys::kCtrlLeft);
-constexpr KeyRow kHomeKey = cursorKey(keys::kHome, keys::kCtrlHome);
-constexpr KeyRow kEndKey = cursorKey(keys::kEnd, keys::kCtrlEnd);
-constexpr KeyRow kPgUpKey = cursorKey(keys::kPgUp, keys::kCtrlPgUp);
-constexpr KeyRow kPgDnKey = cursorKey(keys::kPgDn, keys::kCtrlPgDn);
-constexpr KeyRow kInsKey = cursorKey(keys::kIns, std::nullopt);
-constexpr KeyRow kDelKey = cursorKey(keys::kDel, std::nullopt);
-constexpr KeyRow kEnterKey{keys::kEnter, keys::kEnter, keys::kCtrlEnter};
-constexpr KeyRow kTabKey{keys::kTab, keys::kShiftTab, std::nullopt};
-constexpr KeyRow kShiftTabKey{keys::kShiftTab, keys::kShiftTab, std::nullopt};
-constexpr KeyRow kEscKey{keys::kEsc, keys::kEsc, keys::kEsc};
-constexpr KeyRow kBackspaceKey{keys::kBackspace, keys::kBackspace, keys::kCtrlBackspace};
-
-// How a sequence names its key.
-enum class Form : std::uint8_t {
-  csiLetter,  // CSI X, CSI 1;m X (xterm, tmux, screen, Linux console, kitty)
-  csiNumber,  // CSI n ~, CSI n;m ~ (VT220 and most others); rxvt's CSI n ^ $ @
-  ss3,        // ESC O X (application cursor keys and keypad), ESC O m X
-  linuxFkey,  // CSI [ X (Linux console F1-F5)
-  codepoint,  // kitty's CSI code;m u and xterm's CSI 27;m;code ~
-};
-
-struct Sequence {
-  Form form;
-  std::uint32_t id;  // the final byte, or the number
-  KeyRow key;
-  Modifiers implied = {};  // what the form itself says about the modifiers
-};
-
-constexpr Modifiers kShift{.shift = true};
-constexpr Modifiers kCtrl{.ctrl = true};
-
-// Every key sequence the decoder knows. A sequence that is not here is
-// swallowed without a trace.
-constexpr Sequence kSequences[] = {
-    {Form::csiLetter, 'A', kUpKey},
-    {Form::csiLetter, 'B', kDownKey},
-    {Form::csiLetter, 'C', kRightKey},
-    {Form::csiLetter, 'D', kLeftKey},
-    {Form::csiLetter, 'H', kHomeKey},
-    {Form::csiLetter, 'F', kEndKey},
-    {Form::csiLetter, 'Z', kShiftTabKey},
-    // F1, F2 and F4 as kitty sends them and with xterm's modifiers. CSI 1;m R
-    // is also a cursor position report, so F3 is only SS3 R or CSI 13~.
-    {Form::csiLetter, 'P', functionKey(1)},
-    {Form::csiLetter, 'Q', functionKey(2)},
-    {Form::csiLetter, 'S', functionKey(4)},
-    {Form::csiLetter, 'a', kUpKey, kShift},  // rxvt's Shift-arrows
-    {Form::csiLetter, 'b', kDownKey, kShift},
-    {Form::csiLetter, 'c', kRightKey, kShift},
-    {Form::csiLetter, 'd', kLeftKey, kShift},
-
-    {Form::csiNumber, 1, kHomeKey},
-    {Form::csiNumber, 2, kInsKey},
-    {Form::csiNumber, 3, kDelKey},
-    {Form::csiNumber, 4, kEndKey},
-    {Form::csiNumber, 5, kPgUpKey},
-    {Form::csiNumber, 6, kPgDnKey},
-    {Form::csiNumber, 7, kHomeKey},
-    {Form::csiNumber, 8, kEndKey},
-    {Form::csiNumber, 11, functionKey(1)}, {Form::csiNumber, 12, functionKey(2)},
-    {Form::csiNumber, 13, functionKey(3)}, {Form::csiNumber, 14, functionKey(4)},
-    {Form::csiNumber, 15, functionKey(5)}, {Form::csiNumber, 17, functionKey(6)},
-    {Form::csiNumber, 18, functionKey(7)}, {Form::csiNumber, 19, functionKey(8)},
-    {Form::csiNumber, 20, functionKey(9)}, {Form::csiNumber, 21, functionKey(10)},
-
-    {Form::ss3, 'A', kUpKey},
-    {Form::ss3, 'B', kDownKey},
-    {Form::ss3, 'C', kRightKey},
-    {Form::ss3, 'D', kLeftKey},
-    {Form::ss3, 'H', kHomeKey},
-    {Form::ss3, 'F', kEndKey},
-    {Form::ss3, 'P', functionKey(1)}, {Form::ss3, 'Q', functionKey(2)},
-    {Form::ss3, 'R', functionKey(3)}, {Form::ss3, 'S', functionKey(4)},
-    {Form::ss3, 'a', kUpKey, kCtrl},  // rxvt's Ctrl-arrows
-    {Form::ss3, 'b', kDownKey, kCtrl},
-    {Form::ss3, 'c', kRightKey, kCtrl},
-    {Form::ss3, 'd', kLeftKey, kCtrl},
-    {Form::ss3, 'M', kEnterKey},  // the keypad in application mode
-    {Form::ss3, 'X', keypadChar('=')}, {Form::ss3, 'j', keypadChar('*')},
-    {Form::ss3, 'k', keypadChar('+')}, {Form::ss3, 'l', keypadChar(',')},
-    {Form::ss3, 'm', keypadChar('-')}, {Form::ss3, 'n', keypadChar('.')},
-    {Form::ss3, 'o', keypadChar('/')}, {Form::ss3, 'p', keypadChar('0')},
-    {Form::ss3, 'q', keypadChar('1')}, {Form::ss3, 'r', keypadChar('2')},
-    {Form::ss3, 's', keypadChar('3')}, {Form::ss3, 't', keypadChar('4')},
-    {Form::ss3, 'u', keypadChar('5')}, {Form::ss3, 'v', keypadChar('6')},
-    {Form::ss3, 'w', keypadChar('7')}, {Form::ss3, 'x', keypadChar('8')},
-    {Form::ss3, 'y', keypadChar('9')},
-
-    {Form::linuxFkey, 'A', functionKey(1)}, {Form::linuxFkey, 'B', functionKey(2)},
-    {Form::linuxFkey, 'C', functionKey(3)}, {Form::linuxFkey, 'D', functionKey(4)},
-    {Form::linuxFkey, 'E', functionKey(5)},
-
-    // Keys that have no character of their own. Every other code point is
-    // the character itself (see finishCodepoint).
-    {Form::codepoint, 27, kEscKey},
-    {Form::codepoint, 13, kEnterKey},
-    {Form::codepoint, 9, kTabKey},
-    {Form::codepoint, 127, kBackspaceKey},
-    {Form::codepoint, 8, kBackspaceKey},
-    // kitty's keypad keys, which it reports apart under disambiguation.
-    {Form::codepoint, 57399, keypadChar('0')}, {Form::codepoint, 57400, keypadChar('1')},
-    {Form::codepoint, 57401, keypadChar('2')}, {Form::codepoint, 57402, keypadChar('3')},
-    {Form::codepoint, 57403, keypadChar('4')}, {Form::codepoint, 57404, keypadChar('5')},
-    {Form::codepoint, 57405, keypadChar('6')}, {Form::codepoint, 57406, keypadChar('7')},
-    {Form::codepoint, 57407, keypadChar('8')}, {Form::codepoint, 57408, keypadChar('9')},
-    {Form::codepoint, 57409, keypadChar('.')}, {Form::codepoint, 57410, keypadChar('/')},
-    {Form::codepoint, 57411, keypadChar('*')}, {Form::codepoint, 57412, keypadChar('-')},
-    {Form::codepoint, 57413, keypadChar('+')},
-    {Form::codepoint, 57414, kEnterKey},
-    {Form::codepoint, 57415, keypadChar('=')}, {Form::codepoint, 57416, keypadChar(',')},
-    {Form::codepoint, 57417, kLeftKey},
-    {Form::codepoint, 57418, kRightKey},
-    {Form::codepoint, 57419, kUpKey},
-    {Form::codepoint, 57420, kDownKey},
-    {Form::codepoint, 57421, kPgUpKey},
-    {Form::codepoint, 57422, kPgDnKey},
-    {Form::codepoint, 57423, kHomeKey},
-    {Form::codepoint, 57424, kEndKey},
-    {Form::codepoint, 57425, kInsKey},
-    {Form::codepoint, 57426, kDelKey},
-};
-
-// The finals of the numbered form: '~' carries the modifiers as a
-// parameter, rxvt's finals stand for them.
-struct NumberFinal {
-  std::uint8_t final;
-  Modifiers implied;
-};
-constexpr NumberFinal kNumberFinals[] = {
-    {'~', {}}, {'^', kCtrl}, {'$', kShift}, {'@', kCtrl | kShift}};
-
-const Sequence* findSequence(Form form, std::uint32_t id) {
-  const auto* it = std::find_if(std::begin(kSequences), std::end(kSequences),
-                                [&](const Sequence& s) { return s.form == form && s.id == id; });
-  return it == std::end(kSequences) ? nullptr : it;
-}
-
-std::optional<KeyCode> sequenceKey(Form form, std::uint32_t id, Modifiers m) {
-  const Sequence* s = findSequence(form, id);
-  if (s == nullptr) return std::nullopt;
-  return pcKey(s->key, m | s->implied);
-}
-
-bool isAsciiLetter(std::uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-KeyCode altKey(std::uint32_t letter) { return keys::alt(static_cast<char>(letter)); }
-
-// The key of a control byte typed outside a paste.
-std::optional<KeyCode> controlKey(std::uint8_t b, std::uint8_t erase) {
-  if (b == 0x00) return std::nullopt;  // Ctrl-Space: no PC character
-  if (b == 0x03) return keys::kCtrlBreak;
-  if (b == erase) return keys::kBackspace;
-  if (b == 0x08 || b == 0x7F) return keys::kCtrlBackspace;
-  if (b == 0x0A) return keys::kCtrlEnter;
-  return b;
-}
-
-// Ctrl with a letter, as the PC gives it (Ctrl-C being the terminal's break).
-KeyCode ctrlLetterKey(std::uint32_t letter) {
-  const auto b = static_cast<KeyCode>(letter & 0x1F);
-  return b == 0x03 ? keys::kCtrlBreak : b;
-}
-
-// A typed character as a CP437 byte, or nullopt when there is none. The
-// PC's glyphs for control bytes are not typed: they would act as commands.
-std::optional<KeyCode> charKey(std::uint32_t ch) {
-  if (ch >= 0x20 && ch < 0x7F) return static_cast<KeyCode>(ch);
-  if (ch < 0xA0 || ch > 0x10FFFF) return std::nullopt;
-  const auto b = unicodeToCp437(static_cast<char32_t>(ch));
-  if (!b || *b < 0x20 || *b == 0x7F) return std::nullopt;
-  return *b;
-}
 
 }  // namespace
 
@@ -314,17 +102,8 @@ void KeyDecoder::resolveTimeout(std::uint64_t nowMs) {
   if (inPaste_ && elapsed >= static_cast<std::uint64_t>(kPasteIdleMs)) endPaste();
 }
 
-void KeyDecoder::endPaste() {
-  inPaste_ = false;
-  emit({DecodedInput::Kind::pasteEnd, 0, 0});
-}
-
 void KeyDecoder::emit(const DecodedInput& in) {
   if (queue_.size() < kMaxQueuedInputs) queue_.push_back(in);
-}
-
-void KeyDecoder::emitFromSequence(std::optional<KeyCode> key) {
-  if (key && !inPaste_) emit({DecodedInput::Kind::key, *key, 0});
 }
 
 void KeyDecoder::start(State s) {
@@ -580,12 +359,8 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
       if (p.has(2, 0)) finishCodepoint(p.get(2, 0, 0), 0, p.get(1, 0, 1), 1);
       return;
     }
-    if (first == 200 && p.count == 1) {
-      inPaste_ = true;
-      return;
-    }
-    if (first == 201 && p.count == 1) {
-      if (inPaste_) endPaste();
+    if ((first == 200 || first == 201) && p.count == 1) {
+      pasteMarker(first == 200);
       return;
     }
   }
@@ -607,56 +382,6 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
   // CSI 1;m X, and from older terminals CSI m X.
   const std::uint32_t mods = p.count == 2 ? p.get(1, 0, 1) : std::max(p.get(0, 0, 1), 1u);
   emitFromSequence(sequenceKey(Form::csiLetter, final, decodeModifiers(mods)));
-}
-
-void KeyDecoder::emitCharacter(KeyCode ch) {
-  emit({inPaste_ ? DecodedInput::Kind::pasted : DecodedInput::Kind::key, ch, 0});
-}
-
-void KeyDecoder::finishSgrMouse(bool release) {
-  const Params& p = params_;
-  if (p.count != 3 || !p.has(0, 0) || !p.has(1, 0) || !p.has(2, 0)) return;
-  if (p.has(0, 1) || p.has(1, 1) || p.has(2, 1)) return;  // sub-parameters: not a mouse report
-  emitMouse(p.get(0, 0, 0), p.get(1, 0, 0), p.get(2, 0, 0), release);
-}
-
-void KeyDecoder::finishX10Mouse() {
-  state_ = State::ground;
-  const auto value = [this](int i) { return static_cast<std::uint32_t>(mouseBytes_[i]) - 32u; };
-  if (mouseBytes_[0] < 32 || mouseBytes_[1] < 32 || mouseBytes_[2] < 32) return;
-  const std::uint32_t code = value(0);
-  const bool release = (code & 0xE3u) == 3;  // button 3 is "released", no motion, no wheel
-  emitMouse(code, value(1), value(2), release);
-}
-
-// The button code: bits 0-1 the button, 4 Shift, 8 Alt (Meta), 16 Ctrl,
-// 32 motion, 64 the wheel group, 128 the extra buttons.
-void KeyDecoder::emitMouse(std::uint32_t code, std::uint32_t column, std::uint32_t row, bool release) {
-  if (inPaste_ || column == 0 || row == 0 || code > 255 || (code & 128) != 0) return;
-  MouseReport m;
-  m.shift = (code & 4) != 0;
-  m.alt = (code & 8) != 0;
-  m.ctrl = (code & 16) != 0;
-  m.column = column;
-  m.row = row;
-  const int button = static_cast<int>(code & 3);
-  if ((code & 64) != 0) {
-    if (button > 1 || release || (code & 32) != 0) return;  // the horizontal wheel
-    m.action = button == 0 ? MouseReport::Action::wheelUp : MouseReport::Action::wheelDown;
-  } else if (release) {
-    m.action = MouseReport::Action::release;
-    m.button = button == 3 ? -1 : button;
-  } else if ((code & 32) != 0) {
-    m.action = MouseReport::Action::drag;
-    m.button = button == 3 ? -1 : button;
-  } else if (button == 3) {
-    return;  // a press of no button: not a report any terminal sends
-  } else {
-    m.button = button;
-  }
-  DecodedInput in{DecodedInput::Kind::mouse, 0, 0};
-  in.mouse = m;
-  emit(in);
 }
 
 void KeyDecoder::finishCodepoint(std::uint32_t code, std::uint32_t shifted, std::uint32_t mods,

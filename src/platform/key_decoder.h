@@ -232,6 +232,8 @@ class KeyDecoder {
   void finishSgrMouse(bool release);
   void finishX10Mouse();
   void emitMouse(std::uint32_t code, std::uint32_t column, std::uint32_t row, bool release);
+  // CSI 200~ (start) or CSI 201~ (end; ignored outside a paste).
+  void pasteMarker(bool start);
   void endPaste();
   // A key that a sequence stands for: dropped inside a paste.
   void emitFromSequence(std::optional<KeyCode> key);
