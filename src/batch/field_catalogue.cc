@@ -2,24 +2,17 @@
 
 #include <cstdio>
 
-#include "data/program_exit.h"
-#include "data/text_forms.h"
-#include "editor/card_screen.h"
-#include "editor/item_editor_screen.h"
-#include "editor/main_settings_screen.h"
 #include "editor/screen/field_editor.h"
 
 namespace tlw::batch {
 namespace {
 
-bool isLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-// The members of a built screen: every field with a variable.
-void takeFields(const screen::EntryScreen& s, std::vector<FieldMember>& members) {
-  for (std::size_t id = 0; id < s.fieldCount(); ++id) {
-    const screen::EntryField& f = s.field(static_cast<int>(id));
-    if (f.kind == screen::FieldKind::nested) continue;
-    members.push_back({memberName(f.prompt), f});
+// The members of a screen's rows: every field with a variable.
+void takeFields(std::span<const editor::FieldRow> rows, std::span<std::uint8_t> record,
+                std::vector<FieldMember>& members) {
+  for (const editor::FieldRow& row : rows) {
+    if (row.kind == screen::FieldKind::nested) continue;
+    members.push_back({std::string(row.member), editor::boundField(row, record), &row});
   }
 }
 
@@ -32,57 +25,13 @@ std::string characterName(std::uint8_t ch) {
   return text;
 }
 
-[[noreturn]] void screenNotBuilt(int status) {
-  throw data::ProgramExit{1, "Error initializing entry screen: " +
-                                 data::formatInteger(static_cast<std::uint16_t>(status)) + "\r\n"};
-}
-
 }  // namespace
 
-std::string memberName(std::string_view prompt) {
-  std::string name;
-  bool gap = false;
-  auto word = [&](std::string_view w) {
-    if (gap && !name.empty()) name += '_';
-    gap = false;
-    name += w;
-  };
-  for (char c : prompt) {
-    if (isLetterOrDigit(c)) {
-      const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-      word(std::string_view(&lower, 1));
-    } else if (c == '#' || c == '%') {
-      gap = true;
-      word(c == '#' ? "number" : "percent");
-      gap = true;
-    } else if (c != '\'') {
-      gap = true;
-    }
-  }
-  return name;
-}
-
 FieldCatalogue::FieldCatalogue(editor::EditorData& editor) {
-  screen::CreatedEntryScreen built = buildMainSettingsScreen(desktop_, keys_, messages_, editor.settings);
-  if (built.status != 0) screenNotBuilt(built.status);
-  main_ = std::move(built.screen);
-  built = buildItemEditorScreen(desktop_, keys_, messages_, editor);
-  if (built.status != 0) screenNotBuilt(built.status);
-  items_ = std::move(built.screen);
-  built = buildCardScreen(desktop_, keys_, messages_, editor.settings);
-  if (built.status != 0) screenNotBuilt(built.status);
-  cards_ = std::move(built.screen);
-
-  takeFields(*main_, settings_);
-  takeFields(*cards_, settings_);
-  takeFields(*items_, item_);
-  for (FieldMember& m : item_) m.namesProgram = m.field.id == editor::kExternalProgramField;
-}
-
-FieldCatalogue::~FieldCatalogue() {
-  screen::disposeScreen(main_);
-  screen::disposeScreen(items_);
-  screen::disposeScreen(cards_);
+  takeFields(editor::kMainSettingsFields, editor.settings.bytes, settings_);
+  takeFields(editor::kCardFields, editor.settings.bytes, settings_);
+  takeFields(editor::kItemFields, editor.item.bytes, item_);
+  for (FieldMember& m : item_) m.namesProgram = m.row->id == editor::item_field::externalProgram;
 }
 
 FieldMember* FieldCatalogue::find(std::vector<FieldMember>& members, std::string_view name) {

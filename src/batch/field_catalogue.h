@@ -1,40 +1,31 @@
 // The fields of the editor's three screens as named members, for the
-// commands that read and write the files without a screen (--dump, --load).
+// commands that read and write the files without a screen (--dump, --load,
+// --check).
 //
-// The catalogue builds the main settings screen, the item editor screen and
-// the card acceptance screen exactly as the editor does, on a console of its
-// own that is never shown, and takes their fields from them: the member
-// names come from the screens' prompts, and every value is shown, checked
-// and stored by the fields' own code. The fields stay bound to the settings
-// record and the item record of the editor::EditorData the catalogue was built over,
-// so a caller puts a record there, reads or types its members, and takes it
-// back.
+// The members are the rows of the screens' table (editor/field_table.h),
+// each bound as its screen binds it: the member names are the table's, and
+// every value is shown, checked and stored by the fields' own code. The
+// fields stay bound to the settings record and the item record of the
+// editor::EditorData the catalogue was built over, so a caller puts a record
+// there, reads or types its members, and takes it back.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editor/editor_data.h"
-#include "editor/message_windows.h"
-#include "editor/screen/entry_screen.h"
-#include "platform/headless_console.h"
+#include "editor/field_table.h"
+#include "editor/screen/entry_field.h"
 
 namespace tlw::batch {
 
-// A prompt in the stable lower-case form used as a member name: letters and
-// digits lower-cased, apostrophes dropped, "#" read as "number" and "%" as
-// "percent", every other run of characters one "_" between words
-// ("Varnek Check/Savings #" gives varnek_check_savings_number, "Diner's
-// Club" diners_club).
-std::string memberName(std::string_view prompt);
-
 struct FieldMember {
   std::string name;
-  // A copy of the screen's field, bound to the same record bytes.
+  // The field as its screen has it, bound to the same record bytes.
   screen::EntryField field;
+  const editor::FieldRow* row = nullptr;
   // The item screen's "External Program": a changed name must name a file
   // that exists.
   bool namesProgram = false;
@@ -42,12 +33,9 @@ struct FieldMember {
 
 class FieldCatalogue {
  public:
-  // Builds the three screens over `editor.settings` and `editor.item`.
-  // A screen that cannot be built ends the program as the editor does
-  // (data::ProgramExit, exit code 1, "Error initializing entry screen: N").
-  // `editor` must outlive the catalogue.
+  // Binds the fields to `editor.settings` and `editor.item`, which must
+  // outlive the catalogue.
   explicit FieldCatalogue(editor::EditorData& editor);
-  ~FieldCatalogue();
   FieldCatalogue(const FieldCatalogue&) = delete;
   FieldCatalogue& operator=(const FieldCatalogue&) = delete;
 
@@ -64,13 +52,6 @@ class FieldCatalogue {
   static FieldMember* find(std::vector<FieldMember>& members, std::string_view name);
 
  private:
-  platform::HeadlessConsole console_;
-  screen::Desktop desktop_{console_};
-  screen::KeyTable keys_;
-  editor::MessageWindows messages_{desktop_};
-  std::unique_ptr<screen::EntryScreen> main_;
-  std::unique_ptr<screen::EntryScreen> items_;
-  std::unique_ptr<screen::EntryScreen> cards_;
   std::vector<FieldMember> settings_;
   std::vector<FieldMember> item_;
 };

@@ -20,6 +20,15 @@ screen::CreatedEntryScreen createEditorScreen(screen::Desktop& desktop, screen::
   return created;
 }
 
+int addFields(screen::EntryScreen& screen, std::span<const FieldRow> rows, std::span<std::uint8_t> record) {
+  int status = 0;
+  for (const FieldRow& row : rows) {
+    const int added = screen.addField(boundField(row, record));
+    if (status == 0) status = added;
+  }
+  return status;
+}
+
 void showPromptLines(screen::EntryScreen& screen, MessageWindows& messages, std::vector<std::string_view> lines) {
   const std::size_t count = lines.size();
   screen.setPreEditHook([&messages, lines = std::move(lines)](screen::EntryScreen& s) {

@@ -3,9 +3,11 @@
 // and give F1 help; most show a prompt line while a field is edited.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "editor/field_table.h"
 #include "editor/message_windows.h"
 #include "editor/screen/entry_screen.h"
 
@@ -17,6 +19,11 @@ screen::CreatedEntryScreen createEditorScreen(screen::Desktop& desktop, screen::
                                               MessageWindows& messages, const screen::Rect& interior,
                                               const screen::ColourSet& colours,
                                               const screen::WindowOptions& options);
+
+// Adds every row's field to `screen`, bound to `record` (the bytes of the
+// screen's record), in the rows' order; returns 0, or the first status a
+// field reported (the others are added all the same).
+int addFields(screen::EntryScreen& screen, std::span<const FieldRow> rows, std::span<std::uint8_t> record);
 
 // Hooks that show `lines[i]` in the prompt line window while field i is
 // edited and close it after.

@@ -1,8 +1,5 @@
 #include "editor/item_editor_screen.h"
 
-#include <array>
-
-#include "data/real48.h"
 #include "data/text_forms.h"
 #include "editor/editor_screen.h"
 #include "editor/screen/screen_text.h"
@@ -12,20 +9,6 @@ namespace {
 
 namespace item = data::item;
 using platform::keys::alt;
-
-constexpr std::array<const char*, 11> kPromptLines = {
-    "Description of transaction item",
-    "Price for this transaction item",
-    "Enable Quantity Prompt for this item (Y/N)",
-    "Additional % Markup for this item (5.25 = 5.25%)",
-    "Additional flat rate charge per item",
-    "Additional flat rate charge per order",
-    "New Security Level for user (0=no change)",
-    "Number of Days from Current Date to Set Expire Date (0=no change)",
-    "New Expired Security Level for user (0=no change)",
-    "Conference Number to register user (0=none)",
-    "Program (path, name and extension) to run for this item (Blank=none)",
-};
 
 constexpr std::uint8_t kHeaderAttribute = 0x1F;
 // The row below External Program, where the sysop is told that a program
@@ -38,9 +21,9 @@ std::string helpLine(std::string text) {
   return text;
 }
 
-double nearest(double v) { return data::toDouble(data::fromDouble(v)); }
-
-bool hasPromptLine(int id) { return id >= 0 && id < static_cast<int>(kPromptLines.size()); }
+bool hasPromptLine(int id) {
+  return id >= 0 && id < static_cast<int>(kItemFields.size()) && !kItemFields[static_cast<std::size_t>(id)].promptLine.empty();
+}
 
 }  // namespace
 
@@ -59,7 +42,7 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
 
   s.setPreEditHook([&messages, &editor](screen::EntryScreen& screen) {
     int id = screen.currentFieldId();
-    if (hasPromptLine(id)) messages.showPrompt(kPromptLines[static_cast<std::size_t>(id)]);
+    if (hasPromptLine(id)) messages.showPrompt(kItemFields[static_cast<std::size_t>(id)].promptLine);
     std::int32_t position = editor.itemFile.position();
     editor.io.ioCheck();
     std::int32_t size = editor.itemFile.size();
@@ -103,23 +86,7 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
   s.addKeyText(helpLine(" Alt-A=Add New TRX   Alt-D=Delete TRX    Alt-S=Sort TRXs   ESC=Return         "), 23, 1,
                0x4F, 0x4F);
 
-  data::ItemRecord& r = editor.item;
-  using screen::FieldOption;
-  s.addTextField("Item Name", 2, 3, std::string(40, 'x'), 2, 24, 40, 10, r.string(item::itemName));
-  s.addRealField("Price", 3, 3, "#########", 3, 24, 11, 0, nearest(999999.99), 2, r.field(item::price));
-  s.setFieldOption(FieldOption::protectedField);
-  s.addYesNoField("Prompt for Quantity?", 3, 40, 3, 61, 12, r.field(item::promptForQuantity));
-  s.clearFieldOption(FieldOption::protectedField);
-  s.addRealField("Mark Up %", 4, 3, "######", 4, 24, 13, 0, nearest(99.999), 3, r.field(item::markupPercent));
-  s.setFieldOption(FieldOption::protectedField);
-  s.addRealField("Markup/Unit", 4, 32, "######", 4, 46, 14, 0, nearest(999.99), 2, r.field(item::markupPerUnit));
-  s.addRealField("Markup/Order", 4, 54, "######", 4, 69, 15, 0, nearest(999.99), 2, r.field(item::markupPerOrder));
-  s.clearFieldOption(FieldOption::protectedField);
-  s.addIntegerField("New Security Level", 6, 3, "9999", 6, 24, 16, 0, 9999, r.field(item::newSecurityLevel));
-  s.addIntegerField("Expiration Days", 6, 30, "9999", 6, 46, 17, 0, 9999, r.field(item::expirationDays));
-  s.addIntegerField("Expired Sec. Level", 8, 3, "9999", 8, 24, 18, 0, 9999, r.field(item::expiredSecurityLevel));
-  s.addIntegerField("Conference #", 8, 30, "9999", 8, 46, 19, 0, 9999, r.field(item::conferenceNumber));
-  s.addTextField("External Program", 10, 3, std::string(50, '!'), 10, 20, 50, 20, r.string(item::externalProgram));
+  addFields(s, kItemFields, editor.item.bytes);
   return created;
 }
 

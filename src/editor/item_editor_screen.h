@@ -11,6 +11,7 @@
 
 #include "editor/editor_data.h"
 #include "editor/external_program.h"
+#include "editor/field_table.h"
 #include "editor/message_windows.h"
 #include "editor/screen/entry_screen.h"
 
@@ -24,7 +25,7 @@ inline constexpr screen::Command cmdDeleteItem = 205;
 inline constexpr screen::Command cmdAddItem = 206;
 inline constexpr screen::Command cmdSortItems = 207;
 
-inline constexpr int kExternalProgramField = 10;
+inline constexpr int kExternalProgramField = item_field::externalProgram;
 
 // " TRX 0003 of 0012 ": position and size, each padded with zeros to four
 // digits.

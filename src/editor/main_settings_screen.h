@@ -9,13 +9,14 @@
 #include <string_view>
 
 #include "data/records.h"
+#include "editor/field_table.h"
 #include "editor/message_windows.h"
 #include "editor/screen/entry_screen.h"
 
 namespace tlw::editor {
 
-inline constexpr int kTransactionItemsField = 5;
-inline constexpr int kAcceptableCardsField = 6;
+inline constexpr int kTransactionItemsField = main_field::transactionItems;
+inline constexpr int kAcceptableCardsField = main_field::acceptableCards;
 
 // Creates and builds the screen over `settings`. The status is the creation
 // status when the screen cannot be created (no screen then); the screen's

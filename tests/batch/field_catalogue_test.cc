@@ -30,9 +30,8 @@ class FieldCatalogueTest : public ::testing::Test {
   FieldCatalogue catalogue_{editor_};
 };
 
-// Scripts and the README rely on these names; a changed prompt must not
-// change them unnoticed.
-TEST_F(FieldCatalogueTest, MemberNamesAreTheScreensPromptsInOrder) {
+// Scripts and the README rely on these names.
+TEST_F(FieldCatalogueTest, MemberNamesInTheScreensOrder) {
   EXPECT_EQ(namesOf(catalogue_.settings()),
             (std::vector<std::string>{"sysop_name", "varnek_code", "varnek_check_savings_number", "your_state",
                                       "tax_rate", "discover", "carte_blanche", "diners_club", "optima",
@@ -45,19 +44,6 @@ TEST_F(FieldCatalogueTest, MemberNamesAreTheScreensPromptsInOrder) {
   for (const FieldMember& m : catalogue_.item())
     if (m.field.isProtected) guarded.push_back(m.name);
   EXPECT_EQ(guarded, (std::vector<std::string>{"prompt_for_quantity", "markup_unit", "markup_order"}));
-}
-
-TEST_F(FieldCatalogueTest, MemberNameForms) {
-  for (auto [prompt, name] : std::vector<std::pair<const char*, const char*>>{
-           {"Varnek Check/Savings #", "varnek_check_savings_number"},
-           {"Diner's Club", "diners_club"},
-           {"Mark Up %", "mark_up_percent"},
-           {"Prompt for Quantity?", "prompt_for_quantity"},
-           {"Expired Sec. Level", "expired_sec_level"},
-           {"Level#2", "level_number_2"},
-           {"  ", ""},
-       })
-    EXPECT_EQ(memberName(prompt), name) << prompt;
 }
 
 TEST_F(FieldCatalogueTest, HeldTextIsTheWholeValueAndTouchesNothing) {

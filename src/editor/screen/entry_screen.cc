@@ -23,6 +23,16 @@ void requireSize(std::span<std::uint8_t> variable, FieldKind kind) {
                                 std::to_string(variableSize(kind)));
 }
 
+// A text field has a counted string, a nested field nothing, the others
+// bytes of their kind's size.
+void requireVariable(const EntryField& field) {
+  if (field.kind == FieldKind::text) {
+    if (!field.text) throw std::invalid_argument("text entry field without a variable");
+  } else if (field.kind != FieldKind::nested) {
+    requireSize(field.bytes, field.kind);
+  }
+}
+
 // The picture and width of a text or nested field: an empty picture is
 // width times "X"; a width of 0 or beyond the picture is the picture's.
 void settleWidth(EntryField& field, std::string_view picture, int width) {
@@ -132,7 +142,14 @@ int EntryScreen::addStatic(StaticItem item, std::string_view text) {
 
 // --- fields ----------------------------------------------------------------
 
+int EntryScreen::addWithOptions(EntryField field) {
+  field.isProtected = newProtected_;
+  field.emptiesOnFirstCharacter = newEmptying_;
+  return addField(std::move(field));
+}
+
 int EntryScreen::addField(EntryField field) {
+  requireVariable(field);
   if (fields_.size() >= kMaxFields) {
     report(kErrorTooManyFields, "");
     return kErrorTooManyFields;
@@ -144,8 +161,6 @@ int EntryScreen::addField(EntryField field) {
     return kErrorDoesNotFit;
   }
   field.id = static_cast<std::uint16_t>(fields_.size());
-  field.isProtected = newProtected_;
-  field.emptiesOnFirstCharacter = newEmptying_;
   try {
     fields_.push_back(std::move(field));
   } catch (const std::bad_alloc&) {
@@ -161,7 +176,7 @@ int EntryScreen::addTextField(std::string_view prompt, int promptRow, int prompt
   EntryField field = withPrompt(FieldKind::text, prompt, promptRow, promptColumn, row, column, helpIndex);
   settleWidth(field, picture, width);
   field.text = variable;
-  return addField(std::move(field));
+  return addWithOptions(std::move(field));
 }
 
 int EntryScreen::addYesNoField(std::string_view prompt, int promptRow, int promptColumn, int row, int column,
@@ -171,7 +186,7 @@ int EntryScreen::addYesNoField(std::string_view prompt, int promptRow, int promp
   field.picture.assign(1, kPictureYesNo);
   field.width = 1;
   field.bytes = variable;
-  return addField(std::move(field));
+  return addWithOptions(std::move(field));
 }
 
 int EntryScreen::addNumberField(FieldKind kind, std::string_view prompt, int promptRow, int promptColumn,
@@ -184,7 +199,7 @@ int EntryScreen::addNumberField(FieldKind kind, std::string_view prompt, int pro
   field.low = low;
   field.high = high;
   field.bytes = variable;
-  return addField(std::move(field));
+  return addWithOptions(std::move(field));
 }
 
 int EntryScreen::addLongField(std::string_view prompt, int promptRow, int promptColumn, std::string_view picture,
@@ -212,14 +227,14 @@ int EntryScreen::addRealField(std::string_view prompt, int promptRow, int prompt
   field.high = high;
   field.decimals = picture.find('.') != std::string_view::npos ? 0 : std::clamp(decimals, 0, 255);
   field.bytes = variable;
-  return addField(std::move(field));
+  return addWithOptions(std::move(field));
 }
 
 int EntryScreen::addNestedField(std::string_view prompt, int promptRow, int promptColumn, std::string_view picture,
                                 int row, int column, int width, std::uint16_t helpIndex) {
   EntryField field = withPrompt(FieldKind::nested, prompt, promptRow, promptColumn, row, column, helpIndex);
   settleWidth(field, picture, width);
-  return addField(std::move(field));
+  return addWithOptions(std::move(field));
 }
 
 std::vector<FieldPlace> EntryScreen::places() const {

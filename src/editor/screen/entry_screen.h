@@ -151,6 +151,12 @@ class EntryScreen {
   // Width and picture as for a text field.
   int addNestedField(std::string_view prompt, int promptRow, int promptColumn, std::string_view picture, int row,
                      int column, int width, std::uint16_t helpIndex);
+  // A field made whole elsewhere (a screen's table of fields), bound to its
+  // variable: its kind, picture, width, range and options are taken as they
+  // are (the new-field options above are not applied); only its identifier
+  // is set here. Checked and reported as the others; a variable that does
+  // not fit the kind is a programming error (std::invalid_argument).
+  int addField(EntryField field);
 
   // The screen's error status, else the window's, else 0. Not cleared by
   // reading.
@@ -234,7 +240,8 @@ class EntryScreen {
 
   platform::Console& console() { return desktop_.console(); }
   void report(int code, std::string_view message);
-  int addField(EntryField field);
+  // Adds the field with the screen's new-field options.
+  int addWithOptions(EntryField field);
   // Keeps the item (with `text` for a text item); 8 when memory runs out.
   int addStatic(StaticItem item, std::string_view text = {});
   // An integer or long integer field.
