@@ -32,7 +32,7 @@ using ChangedRows = std::array<bool, ScreenBuffer::kRows>;
 // Writes to `writer` what brings the terminal from `shown` to `want` (the
 // whole frame; the terminal shows the rows not marked in `rows` already),
 // and updates `shown`. The terminal has `shownRows` rows of the frame (25,
-// or 24 when it is that short); the rows below them are never marked.
+// or fewer when it is that short); the rows below them are never marked.
 // The cursor is then to go to (cursorColumn, cursorRow): the move there
 // counts when the orders are weighed, but is not written.
 void paintChanges(TerminalWriter& writer, TerminalCells& shown, const TerminalCells& want, const ChangedRows& rows,

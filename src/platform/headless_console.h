@@ -11,8 +11,9 @@
 // stays pending.
 //
 // The console stands for a terminal of 80 x 25 unless it is given another
-// size (at the start or as a step of the script): one of 24 rows shows 24
-// of the screen's rows, a smaller one none, as the real terminal does
+// size (at the start or as a step of the script): one of 20 to 24 rows
+// shows that many of the screen's rows, a smaller one none, as the real
+// terminal does
 // (screen_view.h, too_small_terminal.h). Each flush, pause and beep shows
 // the screen on it, as far as it can; keys read while it is too small go
 // blind as they do there.

@@ -9,8 +9,8 @@
 // updates have long done. The lines are deleted first, top down, which
 // brings blank lines up from the bottom, then inserted top down, which
 // pushes those out again: the lines below the 25th (on a taller terminal)
-// stay blank; on a terminal of 24 rows, which shows 24 of the 25, its
-// bottom lies right below the last row shown. Both are done in the default
+// stay blank; on a terminal of 20 to 24 rows, which shows that many of the
+// 25, its bottom lies right below the last row shown. Both are done in the default
 // pen, so that the lines that come in are blank in the terminal's own
 // colours, on every terminal alike.
 //
@@ -34,7 +34,7 @@ struct RowMove {
 
 // The moves that are expected to save bytes when `shown` is to become
 // `want`, painted by `writer`; empty when none would. Only the first
-// `rows` rows are on the terminal (25, or 24 on a terminal of 24 rows).
+// `rows` rows are on the terminal (25, or fewer on a shorter terminal).
 std::vector<RowMove> planRowMoves(const TerminalCells& shown, const TerminalCells& want,
                                   const TerminalWriter& writer, int rows = ScreenBuffer::kRows);
 

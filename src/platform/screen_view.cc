@@ -1,6 +1,7 @@
 #include "platform/screen_view.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tlw::platform {
 namespace {
@@ -16,13 +17,27 @@ bool holdsText(std::span<const Cell, ScreenBuffer::kColumns> row) {
 
 }  // namespace
 
-int firstRowShownOf24(const ScreenBuffer& screen) {
+int firstRowShown(const ScreenBuffer& screen, int rows) {
   constexpr int kLast = ScreenBuffer::kRows;
-  if (screen.cursorShape() != CursorShape::hidden) {
-    if (screen.cursorRow() >= kLast) return 2;
-    if (screen.cursorRow() <= 1) return 1;
+  rows = std::clamp(rows, 1, kLast);
+  // The views that keep every row kept so far: those from `low` to `high`.
+  int low = 1, high = kLast + 1 - rows;
+  // A row that cannot be kept with those before it is given up.
+  auto keep = [&](int row) {
+    const int from = std::max(low, row - rows + 1), to = std::min(high, row);
+    if (from <= to) low = from, high = to;
+  };
+  if (screen.cursorShape() != CursorShape::hidden) keep(std::clamp(screen.cursorRow(), 1, kLast));
+  std::array<bool, kLast + 1> text{};
+  for (int row = 1; row <= kLast; ++row) text[static_cast<std::size_t>(row)] = holdsText(screen.row(row));
+  if (text[1]) keep(1);
+  int best = low, most = -1;
+  for (int top = low; top <= high; ++top) {
+    const auto first = text.begin() + top;
+    const int count = static_cast<int>(std::count(first, first + rows, true));
+    if (count > most) best = top, most = count;
   }
-  return holdsText(screen.row(kLast)) && !holdsText(screen.row(1)) ? 2 : 1;
+  return best;
 }
 
 void ScreenView::resize(int columns, int rows) {
@@ -31,7 +46,7 @@ void ScreenView::resize(int columns, int rows) {
   } else {
     rows_ = std::min(rows, ScreenBuffer::kRows);
   }
-  if (rows_ != kLeastRows) top_ = 1;
+  if (rows_ == 0 || rows_ == ScreenBuffer::kRows) top_ = 1;
 }
 
 }  // namespace tlw::platform

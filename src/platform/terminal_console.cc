@@ -345,7 +345,7 @@ bool TerminalConsole::fromMouse(const MouseReport& report, Input& input) const {
   if (report.alt || report.ctrl || report.shift) return false;
   switch (report.action) {
     case MouseReport::Action::press: {
-      // The row as the terminal shows it (one row short: 1-24 or 2-25).
+      // The row as the terminal shows it (up to five rows short).
       const int row = report.row <= static_cast<std::uint32_t>(ScreenBuffer::kRows)
                           ? view_.screenRow(static_cast<int>(report.row))
                           : 0;

@@ -1,6 +1,6 @@
 // The real Console: the process's terminal (/dev/tty), shown as an 80 x 25
 // PC screen in the terminal's top-left corner on the alternate screen; on a
-// terminal of 24 rows as 24 of its rows (screen_view.h).
+// terminal of 20 to 24 rows as that many of its rows (screen_view.h).
 //
 // - Colours: see terminal_traits.h. Without colours the screen is put in
 //   monochrome mode, so the editor draws with monochrome attributes.
@@ -31,13 +31,13 @@
 //   every other report is dropped. Both modes are switched off again on
 //   every way out, with the others.
 // - A paste is one Input of its text, handed over when its end has come.
-// - A terminal smaller than 80 x 24 shows a centred request to enlarge it,
+// - A terminal smaller than 80 x 20 shows a centred request to enlarge it,
 //   with how to leave; keys typed meanwhile are dropped and readKey waits,
 //   but for Esc (the end request of the sysop), Ctrl-C and the answer to a
 //   question (too_small_terminal.h). Once it is large enough the screen is
 //   repainted and the program goes on.
-// - Clicks count on the rows shown: on a terminal of 24 rows that shows
-//   rows 2-25, a click on its row r is on the screen's row r + 1.
+// - Clicks count on the rows shown: on a terminal of 20 rows that shows
+//   rows 3-22, a click on its row r is on the screen's row r + 2.
 // - A lost terminal (end of file or EIO when reading, EIO when writing) and
 //   a SIGHUP or SIGTERM (see terminal_mode.h) become the console's end
 //   request (console.h): from then on nothing is sent to the terminal, no

@@ -3,8 +3,8 @@
 // changed since: the changed cells, the cursor's position, shape and
 // visibility. It writes nothing to any file; the caller sends the bytes in
 // one write. The screen appears in the terminal's top-left corner; the
-// terminal must have at least 80 columns and 25 rows (or exactly 24 rows,
-// when it is told to show 24 of the screen's), and must have autowrap off
+// terminal must have at least 80 columns and 25 rows (or as many rows as it
+// is told to show of the screen's), and must have autowrap off
 // (or wrap lazily, as xterm does) so that writing the last column never
 // scrolls.
 //
@@ -51,7 +51,7 @@ class TerminalRenderer {
   // monochrome ones while screen.monochrome() is set or the depth is none.
   // A cursor outside the screen is shown on the nearest cell of its edge.
   // The terminal shows `rows` rows of the screen from row `top` on (all 25
-  // from the first by default, or 24 on a terminal of exactly 24 rows), and
+  // from the first by default, fewer on a terminal of fewer rows), and
   // nothing is written below them; the cursor is shown on them, on the
   // nearest row when it is on a row not shown. Another number of rows than
   // the last frame's repaints everything.

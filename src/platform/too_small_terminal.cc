@@ -46,7 +46,7 @@ BlindKey blindKey(KeyCode key, const ScreenBuffer& screen) {
 
 std::vector<std::string> tooSmallMessage(int columns, int rows) {
   std::vector<std::string> lines, leaving;
-  wrapInto(lines, "Please make the terminal at least 80 x 24.", columns);
+  wrapInto(lines, "Please make the terminal at least 80 x 20.", columns);
   wrapInto(lines, "It is " + std::to_string(columns) + " x " + std::to_string(rows) + " now.", columns);
   wrapInto(leaving, "Esc: save and leave.", columns);
   wrapInto(leaving, "Ctrl-C, then Y if asked: leave without saving.", columns);

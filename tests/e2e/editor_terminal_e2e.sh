@@ -3,7 +3,9 @@
 # sysops have them: a scroll region and origin mode left set by another
 # program; 80 x 24, where the editor shows 24 of its rows (the main
 # settings screen from row 2, with its notice line; the item editor and the
-# error line from row 1) and clicks count on the rows shown; and smaller,
+# error line from row 1) and clicks count on the rows shown; 80 x 23 (an
+# 80 x 24 window less tmux's status line) and 80 x 20, where a name is
+# typed, F1 shows its help and Esc saves; and smaller (80 x 19, 60 x 20),
 # where Esc saves and leaves and Ctrl-C leaves without saving.
 # Usage: editor_terminal_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
@@ -105,9 +107,38 @@ expect_rc 0
 [ "$(export_line 6)" = "6.00" ] || fail "the tax rate is '$(export_line 6)'"
 [ "$(export_line 3)" = "VK4821" ] || fail "the field edited when Esc came changed: '$(export_line 3)'"
 
+# --- 80 x 23 and 80 x 20: the main settings screen from row 1, its prompt
+# line and help window whole; the item editor from its first field.
+for rows in 23 20; do
+  start "rows$rows" 80 "$rows"
+  wait_cells 2 3 " ESC=Exit " "$rows rows: the title"
+  wait_cells 17 35 "Sysop's Name" "$rows rows: the prompt line"
+  typed "short $rows"
+  keys F1
+  wait_cells 12 25 "Place the name of the Sysop here" "$rows rows: the help window"
+  wait_cells 15 34 "Press Any Key" "$rows rows: the help window's foot"
+  keys x
+  wait_cells 12 25 "                                " "$rows rows: the help window closed"
+  keys Tab Tab Tab Tab Tab Enter
+  top=$((rows == 20 ? 3 : 2))
+  wait_cells $((3 - top + 1)) 4 "Item Name" "$rows rows: the item editor's first field"
+  wait_cells $((14 - top + 1)) 32 "TRX 0001 of 0005" "$rows rows: the position header"
+  keys Escape
+  wait_cells 2 3 " ESC=Exit " "$rows rows: the main settings screen again"
+  keys Escape
+  wait_ended
+  expect_rc 0
+  [ "$(export_line 1)" = "SHORT $rows" ] || fail "$rows rows: the name typed is not saved: '$(export_line 1)'"
+done
+
 # --- Smaller: Esc saves and leaves, from the start and from the item editor.
+start small-rows 80 19
+wait_for "pane_shows 'It is 80 x 19 now.'" || fail "no request to enlarge a terminal of 19 rows"
+keys Escape
+wait_ended
+expect_rc 0
 start small 60 20
-wait_for "pane_shows 'Please make the terminal at least 80 x 24.'" || fail "no request to enlarge the terminal"
+wait_for "pane_shows 'Please make the terminal at least 80 x 20.'" || fail "no request to enlarge the terminal"
 pane_shows "Esc: save and leave." || fail "the request does not say how to leave"
 keys z Escape
 wait_ended

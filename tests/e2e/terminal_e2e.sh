@@ -213,7 +213,7 @@ t new-session -d -s small -x 60 -y 20 "sleep 600"
 mkdir -p "$WORK/small"
 DIR=$WORK/small
 PANE=$(t new-window -d -P -F '#{pane_id}' -t small: "sh $WORK/run.sh $DIR $DEMO")
-wait_for "pane_shows 'Please make the terminal at least 80 x 24.'" || fail "no request to enlarge the terminal"
+wait_for "pane_shows 'Please make the terminal at least 80 x 20.'" || fail "no request to enlarge the terminal"
 pane_shows "It is 60 x 20 now." || fail "the request does not give the size"
 pane_shows "Esc: save and leave." || fail "the request does not say how to leave"
 line=$(screen_text | grep -n 'Please make' | cut -d: -f1)

@@ -1,7 +1,9 @@
-// The whole editor on terminals smaller than its screen: at 80 x 24 it
-// shows 24 of its 25 rows (rows 2-25 on the main settings screen, whose
-// notice line is on row 25, rows 1-24 on the framed item editor and while
-// the error line is on row 1), and clicks count on the rows shown; smaller,
+// The whole editor on terminals smaller than its screen: at 80 x 20 to
+// 80 x 24 it shows that many of its 25 rows (at 24 rows 2-25 on the main
+// settings screen, whose notice line is on row 25, rows 1-24 on the framed
+// item editor and while the error line is on row 1; at 20 the item editor
+// from its first field to its F1 key label), and clicks count on the rows
+// shown; smaller,
 // Esc saves and leaves from every screen, Ctrl-C and the answer to its
 // question reach the editor, and anything else typed blind is dropped.
 #include <gtest/gtest.h>
@@ -71,6 +73,56 @@ TEST_F(SmallTerminalTest, At80x24TheScreensShowWhatMatters) {
   console().press(keys::kEsc);
   EXPECT_EQ(run_.run(), 0);
   EXPECT_EQ(savedSettings().string(settings::sysopName).text(), "New Name");
+}
+
+// Below 24 rows the cursor's field, its prompt line, the error line, the
+// help window, the position header and the question are all on the
+// terminal. Rows here are the screen's.
+TEST_F(SmallTerminalTest, FewerRowsShowWhatMatters) {
+  struct Case {
+    int rows;
+    int mainTop, itemTop;
+  };
+  for (const Case c : {Case{23, 1, 2}, Case{20, 1, 3}}) {
+    SCOPED_TRACE(c.rows);
+    TempDir dir;
+    writeSettings(someSettings());
+    writeItems({"First item"});
+    EditorRun run;
+    ProbeConsole& console = run.console();
+    console.setTerminalSize(80, c.rows);
+    auto expectShown = [&console](int top, std::vector<std::pair<int, std::string>> texts, const char* what) {
+      console.probe([&console, top, texts = std::move(texts), what] {
+        console.flush();
+        EXPECT_EQ(console.shownTop(), top) << what;
+        for (const auto& [row, text] : texts)
+          EXPECT_NE(console.shownRowBytes(row - top + 1).find(text), std::string::npos)
+              << what << ": the screen's row " << row << " is \"" << console.shownRowBytes(row - top + 1) << "\"";
+      });
+    };
+    expectShown(c.mainTop, {{2, "ESC=Exit"}, {5, "Sysop Name  Board Op"}, {17, "Sysop's Name"}},
+                "the main settings screen");
+    console.type("New Name");
+    console.press(keys::kF1);
+    expectShown(c.mainTop, {{12, "Place the name of the Sysop here"}, {15, "Press Any Key"}}, "the help window");
+    console.press('x');
+    for (int i = 0; i < 4; ++i) console.press(keys::kTab);
+    console.type("150");
+    console.press(keys::kTab);
+    expectShown(1, {{1, "Value not in valid range"}, {9, "Tax Rate"}}, "the error line");
+    console.press(keys::ctrl('y'));
+    console.press(keys::kTab);
+    console.press(keys::kEnter);
+    expectShown(c.itemTop, {{3, "Item Name            First item"}, {14, header(1, 1)}, {17, "Description"}},
+                "the item editor");
+    console.press(keys::kEsc);
+    console.press(keys::kCtrlBreak);
+    expectShown(c.mainTop, {{11, "Leave without saving? (Y/N)"}}, "the question");
+    console.press('n');
+    console.press(keys::kEsc);
+    EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(savedSettings().string(settings::sysopName).text(), "New Name");
+  }
 }
 
 // Showing rows 2-25, a click on the terminal's row 6 is on the screen's

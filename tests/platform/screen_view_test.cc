@@ -47,7 +47,67 @@ TEST(ScreenView, RowTwentyFiveIsShownWhenItAloneHoldsTextOrTheCursor) {
     write(screen, 25, c.last);
     screen.setCursor(10, c.cursorRow == 0 ? 10 : c.cursorRow);
     if (c.cursorRow == 0) screen.setCursorShape(CursorShape::hidden);
-    EXPECT_EQ(firstRowShownOf24(screen), c.top) << c.what;
+    EXPECT_EQ(firstRowShown(screen, 24), c.top) << c.what;
+  }
+}
+
+// The two screens' shapes: the main settings screen (a title box on rows
+// 1-3, fields on rows 5-11, the prompt line on row 17, the notice on row
+// 25) and the item editor (a frame on rows 1 and 25, fields on rows 3-11,
+// the position header on row 14, key labels on rows 22-24).
+ScreenBuffer mainScreen() {
+  ScreenBuffer screen;
+  screen.clear();
+  write(screen, 1, kBoxTop);
+  write(screen, 2, "\xB3  ESC=Exit       Tillwright Configuration v1.2");
+  write(screen, 3, kFrameBottom);
+  for (int row : {5, 7, 9, 11}) write(screen, row, "  Field");
+  write(screen, 17, "    \xB3   Sysop's Name");
+  write(screen, 25, kNotice);
+  return screen;
+}
+ScreenBuffer itemScreen() {
+  ScreenBuffer screen;
+  screen.clear();
+  write(screen, 1, kFrameBottom);
+  for (int row : {3, 4, 5, 7, 9, 11}) write(screen, row, "\xB3  Field");
+  write(screen, 14, "\xB3     TRX 0001 of 0005");
+  write(screen, 17, "\xB3   \xB3   Description of transaction item");
+  for (int row : {22, 23, 24}) write(screen, row, "\xB3 F1=Help");
+  write(screen, 25, kFrameBottom);
+  return screen;
+}
+
+// Fewer rows: the cursor's row first, then the error line, then as many
+// rows of text as fit, the view nearest the top among equals.
+TEST(ScreenView, FewerRowsShowTheCursorTheErrorLineAndTheMostText) {
+  struct Case {
+    const char* what;
+    bool items;
+    int rows;
+    int cursorRow;  // 0: hidden
+    bool errorLine;
+    int top;
+  };
+  const Case cases[] = {
+      {"main screen, Sysop Name", false, 20, 5, false, 1},
+      {"main screen, Acceptable Cards", false, 20, 11, false, 1},
+      {"main screen at 23 rows: the title before the notice", false, 23, 5, false, 1},
+      {"main screen, cursor hidden (a help window)", false, 20, 0, false, 1},
+      {"item editor, Item Name: the key labels from row 22", true, 20, 3, false, 3},
+      {"item editor, External Program", true, 20, 11, false, 3},
+      {"item editor at 23 rows: every row of text", true, 23, 4, false, 2},
+      {"item editor at 24 rows", true, 24, 4, false, 1},
+      {"item editor, the error line", true, 20, 11, true, 1},
+      {"the cursor on row 24", true, 20, 24, false, 5},
+      {"the cursor on row 24 over the error line: the cursor wins", true, 20, 24, true, 5},
+  };
+  for (const Case& c : cases) {
+    ScreenBuffer screen = c.items ? itemScreen() : mainScreen();
+    if (c.errorLine) write(screen, 1, kErrorLine);
+    screen.setCursor(20, c.cursorRow == 0 ? 10 : c.cursorRow);
+    if (c.cursorRow == 0) screen.setCursorShape(CursorShape::hidden);
+    EXPECT_EQ(firstRowShown(screen, c.rows), c.top) << c.what;
   }
 }
 
@@ -56,8 +116,8 @@ TEST(ScreenView, SizesAndTheRowsTheyShow) {
     int columns, rows;
     int shown;  // 0: too small
   };
-  const Case cases[] = {{80, 25, 25}, {132, 50, 25}, {80, 24, 24}, {100, 24, 24},
-                        {79, 25, 0},  {80, 23, 0},   {60, 20, 0},  {0, 0, 0}};
+  const Case cases[] = {{80, 25, 25}, {132, 50, 25}, {80, 24, 24}, {100, 24, 24}, {80, 23, 23},
+                        {80, 20, 20}, {79, 25, 0},   {80, 19, 0},  {60, 20, 0},   {0, 0, 0}};
   ScreenBuffer notice;
   notice.clear();
   notice.setCursor(10, 10);
@@ -69,7 +129,8 @@ TEST(ScreenView, SizesAndTheRowsTheyShow) {
     const std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
     EXPECT_EQ(view.rows(), c.shown) << size;
     EXPECT_EQ(view.tooSmall(), c.shown == 0) << size;
-    EXPECT_EQ(view.top(), c.shown == 24 ? 2 : 1) << size;
+    // The notice is on the last row shown.
+    EXPECT_EQ(view.top(), c.shown == 0 ? 1 : ScreenBuffer::kRows + 1 - c.shown) << size;
     // A click on the terminal's first and last rows.
     EXPECT_EQ(view.screenRow(1), c.shown == 0 ? 0 : view.top()) << size;
     EXPECT_EQ(view.screenRow(c.shown + 1), 0) << size;

@@ -37,13 +37,13 @@ TEST(TooSmallTerminal, OnlyTheKeysThatLeaveAreTaken) {
 }
 
 TEST(TooSmallTerminal, MessageFitsTheTerminal) {
-  EXPECT_EQ(tooSmallMessage(60, 20), (std::vector<std::string>{"Please make the terminal at least 80 x 24.",
+  EXPECT_EQ(tooSmallMessage(60, 20), (std::vector<std::string>{"Please make the terminal at least 80 x 20.",
                                                                 "It is 60 x 20 now.", "", "Esc: save and leave.",
                                                                 "Ctrl-C, then Y if asked: leave without saving."}));
   // Narrow: broken at blanks, a word longer than the line cut; short: what
   // fits, the blank line given up first.
   EXPECT_EQ(tooSmallMessage(20, 7),
-            (std::vector<std::string>{"Please make the", "terminal at least 80", "x 24.", "It is 20 x 7 now.",
+            (std::vector<std::string>{"Please make the", "terminal at least 80", "x 20.", "It is 20 x 7 now.",
                                       "Esc: save and leave.", "Ctrl-C, then Y if", "asked: leave without"}));
   EXPECT_EQ(tooSmallMessage(5, 2), (std::vector<std::string>{"Pleas", "make"}));
   EXPECT_TRUE(tooSmallMessage(80, 0).empty());
