@@ -23,6 +23,7 @@
 #include "platform/headless_console.h"
 #include "platform/key.h"
 #include "platform/text_output.h"
+#include "programs/program_exit.h"
 #include "screen_svg.h"
 
 namespace {
@@ -98,8 +99,9 @@ int main(int argc, char** argv) {
     for (KeyCode key : kScript) console.press(key);
     tlw::platform::StringOutput said;
     tlw::platform::VirtualClock clock;
-    code = tlw::editor::runEditor({"TLWCFG.CFG"},
-                                  {tlw::platform::realFileSystem(), said, clock, console, said});
+    code = tlw::programs::runWithErrorReport(said, {said, "tlwcfg"}, [&] {
+      return tlw::editor::runEditor({"TLWCFG.CFG"}, {tlw::platform::realFileSystem(), said, clock, console, said});
+    });
     if (code != 0) fail("the editor ended with " + std::to_string(code) + ": " + said.text());
   }
   std::filesystem::current_path(before);

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "data/backup_file.h"
-#include "data/program_exit.h"
 #include "data/record_runs.h"
 #include "batch/batch_files.h"
 #include "batch/field_catalogue.h"
@@ -221,11 +220,9 @@ int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem&
   const std::string& name = words[1];
   if (command == kLoad && words.size() < 3)
     return missingArgument(command, "the settings file's name and the JSON file (- for standard input)", streams);
-  return data::runWithErrorReport(streams.errors, {streams.errors, "tlwcfg"}, [&] {
-    if (command == kExport) return exportCommand(fs, name, streams);
-    if (command == kDump) return dumpCommand(fs, name, streams);
-    return loadCommand(fs, name, words[2], streams);
-  });
+  if (command == kExport) return exportCommand(fs, name, streams);
+  if (command == kDump) return dumpCommand(fs, name, streams);
+  return loadCommand(fs, name, words[2], streams);
 }
 
 }  // namespace tlw::batch

@@ -7,9 +7,9 @@
 //
 // Each uses the editor's own pieces: the export, the screens' fields with
 // their pictures and checks, and the editor's file steps. None creates a
-// missing settings file or TLWTRX.DAT. Messages, the run-time error report
-// included, go to `errors`, never to standard output, which carries the
-// dump.
+// missing settings file or TLWTRX.DAT. Messages go to `errors` (and tlwcfg
+// sends the run-time error report there too), never to standard output,
+// which carries the dump.
 #pragma once
 
 #include <functional>
@@ -39,8 +39,9 @@ bool isBatchCommand(const std::vector<std::string>& words);
 // Runs the command and returns the exit code: 0 when it did its work; 1
 // after a message when an argument is missing, a file does not exist, the
 // settings file is too short, FILE cannot be read (it is opened for reading
-// only), or the JSON is refused (then no file has been touched); the error
-// number, after the run-time error report, when a file operation failed.
+// only), or the JSON is refused (then no file has been touched). A failed
+// file operation, or a door file refused, is thrown (platform::Failure):
+// tlwcfg's main reports it through the exit path, to `errors` too.
 // --dump writes its output as it is made, so a dump that fails partway has
 // written a part of the document, never all of it. Words after the
 // command's arguments are ignored, as the editor ignores them.

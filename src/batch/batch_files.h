@@ -25,7 +25,7 @@ namespace tlw::batch {
 
 // As the editor starts: finds the door's files under their own spelling
 // (into `editor.names`), refuses a settings name that is one of the
-// programs' own files, settles what each name leads to (data::ProgramExit
+// programs' own files, settles what each name leads to (platform::ProgramExit
 // for a device, a FIFO, a socket or a link to nothing), and when `lock` is
 // given takes it on the files and puts right what a stopped run left.
 // Returns the settings file's name as found.

@@ -14,7 +14,8 @@ constexpr std::string_view kSettings = "settings";
 constexpr std::string_view kItems = "items";
 
 // Thrown from inside the reading to stop it at the first refusal.
-struct Refused {
+struct Refused : platform::Failure {
+  explicit Refused(LoadRefusal refused) : Failure(refused.message), refusal(std::move(refused)) {}
   LoadRefusal refusal;
 };
 

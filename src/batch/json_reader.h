@@ -23,19 +23,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/standard_streams.h"
 
 namespace tlw::batch {
 
 enum class JsonKind { object, array, string, boolean, null, number };
 
-struct JsonSyntaxError {
+struct JsonSyntaxError : platform::Failure {
+  JsonSyntaxError(std::uint64_t atLine, std::uint64_t atColumn, std::string text)
+      : Failure(text), line(atLine), column(atColumn), message(std::move(text)) {}
   std::uint64_t line;
   std::uint64_t column;
   std::string message;  // "'x' where a value was expected"
 };
 
-struct JsonInputError {
+struct JsonInputError : platform::Failure {
+  JsonInputError(int number, std::uint64_t most)
+      : Failure(number != 0 ? "the JSON could not be read" : "the JSON is too long"), error(number), limit(most) {}
   int error;          // the source's error number, or 0 when over the limit
   std::uint64_t limit;
 };

@@ -8,7 +8,6 @@
 #include "data/file_replacement.h"
 #include "data/interrupted_runs.h"
 #include "data/io_state.h"
-#include "data/program_exit.h"
 #include "data/record_file.h"
 #include "data/record_runs.h"
 
@@ -176,7 +175,7 @@ int runItemConverter(const std::vector<std::string>& words, ProgramContext& cont
     return platform::kUsageExitCode;
   }
   context.out.clearScreen();
-  return data::runWithErrorReport(context.out, {context.errors, "tlwtrxcv"}, [&] { return convert(context); });
+  return convert(context);
 }
 
 }  // namespace tlw::convert

@@ -21,6 +21,9 @@ namespace tlw::convert {
 // new name's length keep what earlier, longer names left there.
 void convertItem(const data::ItemRecordV10& old, data::ItemRecord& item);
 
+// Runs the program on `words`; returns the exit code. A failed file
+// operation, or a file refused, is thrown (platform::Failure), for the
+// program's exit path to report (programs/program_exit.h).
 int runItemConverter(const std::vector<std::string>& words, ProgramContext& context);
 
 }  // namespace tlw::convert

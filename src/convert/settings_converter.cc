@@ -8,7 +8,6 @@
 #include "data/file_replacement.h"
 #include "data/interrupted_runs.h"
 #include "data/io_state.h"
-#include "data/program_exit.h"
 #include "data/record_file.h"
 #include "platform/dos_name.h"
 
@@ -140,8 +139,7 @@ int runSettingsConverter(const std::vector<std::string>& words, ProgramContext& 
     context.clock.delay(1900);
     return 1;
   }
-  return data::runWithErrorReport(context.out, {context.errors, "tlw10-11"},
-                                  [&] { return convert(words.front(), context); });
+  return convert(words.front(), context);
 }
 
 }  // namespace tlw::convert

@@ -23,8 +23,9 @@ namespace tlw::convert {
 // are, and Visa and MasterCard accepted.
 data::SettingsRecord convertSettings(const data::SettingsRecordV10& old);
 
-// Runs the program on `words`; returns the exit code. Writes the run-time
-// error report itself when a file operation fails.
+// Runs the program on `words`; returns the exit code. A failed file
+// operation, or a file refused, is thrown (platform::Failure), for the
+// program's exit path to report (programs/program_exit.h).
 int runSettingsConverter(const std::vector<std::string>& words, ProgramContext& context);
 
 }  // namespace tlw::convert

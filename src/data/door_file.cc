@@ -1,10 +1,11 @@
 #include "data/door_file.h"
 
-#include "data/program_exit.h"
+#include "platform/failure.h"
 
 namespace tlw::data {
 
 using platform::FileKind;
+using platform::ProgramExit;
 
 namespace {
 

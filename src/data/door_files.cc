@@ -1,11 +1,12 @@
 #include "data/door_files.h"
 
-#include "data/program_exit.h"
 #include "platform/dos_name.h"
+#include "platform/failure.h"
 
 namespace tlw::data {
 
 using platform::lastPart;
+using platform::ProgramExit;
 using platform::sameDosName;
 
 std::string nameList(const std::vector<std::string>& names) {

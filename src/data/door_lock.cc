@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "data/door_files.h"
-#include "data/program_exit.h"
+#include "platform/failure.h"
 
 namespace tlw::data {
+
+using platform::ProgramExit;
 
 DoorLock::DoorLock(IoState& io) : io_(io) { io_.setLock(this); }
 

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "data/door_files.h"
-#include "data/program_exit.h"
 #include "platform/dos_name.h"
+#include "platform/failure.h"
 
 namespace tlw::data {
+
+using platform::ProgramExit;
 
 namespace {
 

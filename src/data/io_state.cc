@@ -6,7 +6,7 @@
 namespace tlw::data {
 
 RuntimeError::RuntimeError(int number, std::string place, std::string file, std::string reason, bool changed)
-    : std::runtime_error("Runtime error " + std::to_string(number) + " at " + place),
+    : platform::Failure("Runtime error " + std::to_string(number) + " at " + place),
       number_(number),
       place_(std::move(place)),
       file_(std::move(file)),

@@ -20,13 +20,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/failure.h"
 #include "platform/file_system.h"
 
 namespace tlw::data {
 
 // Thrown by ioCheck; carries the error number (also the exit code) and the
 // place of the failed check, and what the exit path tells about it.
-class RuntimeError : public std::runtime_error {
+class RuntimeError : public platform::Failure {
  public:
   RuntimeError(int number, std::string place, std::string file = "", std::string reason = "",
                bool changed = true);

@@ -2,7 +2,6 @@
 
 #include "data/door_lock.h"
 #include "data/interrupted_runs.h"
-#include "data/program_exit.h"
 #include "data/text_forms.h"
 #include "editor/card_screen.h"
 #include "editor/item_editor_loop.h"
@@ -10,6 +9,7 @@
 #include "editor/item_export.h"
 #include "editor/main_settings_screen.h"
 #include "platform/dos_name.h"
+#include "platform/failure.h"
 
 namespace tlw::editor {
 
@@ -19,7 +19,9 @@ namespace {
 
 // Thrown from inside the screens when the sysop leaves without saving: it
 // unwinds every open screen without the saves that leaving them runs.
-struct LeftWithoutSaving {};
+struct LeftWithoutSaving : platform::Failure {
+  LeftWithoutSaving() : Failure("left without saving") {}
+};
 
 }  // namespace
 
@@ -226,15 +228,9 @@ int Editor::run(const std::vector<std::string>& words) {
   return end ? end.exitCode() : 0;
 }
 
-int runEditor(const std::vector<std::string>& words, EditorEnvironment environment,
-              const std::function<void()>& shutDownDisplay) {
-  return data::runWithErrorReport(
-      environment.out, {environment.errors, "tlwcfg"},
-      [&] {
-        Editor editor(environment);
-        return editor.run(words);
-      },
-      shutDownDisplay);
+int runEditor(const std::vector<std::string>& words, EditorEnvironment environment) {
+  Editor editor(environment);
+  return editor.run(words);
 }
 
 }  // namespace tlw::editor

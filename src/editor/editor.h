@@ -70,14 +70,14 @@ class Editor {
   // sockets and links that lead nowhere), locks the files, and puts right
   // what a run that was stopped left beside them; a file too long for the
   // formats is refused when opened. Each refusal ends the run with
-  // data::ProgramExit, nothing touched.
+  // platform::ProgramExit, nothing touched.
   //
   // Only a missing settings file (once the sysop agrees) or TLWTRX.DAT
   // (error 2) is created; any
   // other failure to open one, like every failed file operation after it,
   // ends the run with data::RuntimeError, and a sort that cannot hold the
-  // items with data::ProgramExit (runEditor reports both). The settings and
-  // items written are flushed to the disk before the run ends.
+  // items with platform::ProgramExit (the exit path reports both). The
+  // settings and items written are flushed to the disk before the run ends.
   int run(const std::vector<std::string>& words);
 
   // For tests: the state the run works on.
@@ -118,10 +118,10 @@ class Editor {
   bool newSettingsFile_ = false;
 };
 
-// Runs an Editor and turns a failed file operation into the run-time error
-// report (after `shutDownDisplay`, which gives the terminal back) and its
-// exit code.
-int runEditor(const std::vector<std::string>& words, EditorEnvironment environment,
-              const std::function<void()>& shutDownDisplay = {});
+// Runs an Editor on `words` and returns what Editor::run returns. A failure
+// is thrown (platform::Failure) and the Editor gone when it arrives: tlwcfg's
+// main turns it into the report and the exit code (programs/program_exit.h),
+// after giving the terminal back.
+int runEditor(const std::vector<std::string>& words, EditorEnvironment environment);
 
 }  // namespace tlw::editor

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/file_replacement.h"
-#include "data/program_exit.h"
+#include "platform/failure.h"
 #include "data/record_runs.h"
 
 namespace tlw::editor {
@@ -257,7 +257,7 @@ void ItemOperations::abortSort() {
   io.ioCheck();
   editor_.itemFile.close();
   io.ioCheck();
-  throw data::ProgramExit{1, "\a Error during sort... Aborting! \r\n", true};
+  throw platform::ProgramExit{1, "\a Error during sort... Aborting! \r\n", true};
 }
 
 void ItemOperations::sortItems(std::size_t maxItems) {

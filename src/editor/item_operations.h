@@ -60,7 +60,7 @@ class ItemOperations {
   // Orders the items by name as unsigned bytes; the current item becomes the
   // last (the greatest name) and the position the end. More items than
   // `maxItems` save the settings and end the editor with exit code 1
-  // (data::ProgramExit). All the memory is taken before the items are read,
+  // (platform::ProgramExit). All the memory is taken before the items are read,
   // and no memory for it leaves everything as it was. The items are held
   // once, in place: the file's size plus 4 bytes per item.
   void sortItems(std::size_t maxItems = kMaxSortItems);
@@ -70,7 +70,7 @@ class ItemOperations {
   void seekCurrent();
   void readCurrent();
   // Saves the settings record, closes the item file and ends the editor
-  // with exit code 1 (data::ProgramExit with the abort message).
+  // with exit code 1 (platform::ProgramExit with the abort message).
   [[noreturn]] void abortSort();
   // Learns whether the item file can be replaced (`replacement` prepared);
   // false after the refusal was shown (see the constructor).

@@ -26,7 +26,7 @@ class RunChanges {
   // Notes what the run begins with, once both files are open (the records
   // read, editor.names found): the settings record, and which of the two
   // files the run created. Finds the name of TLWTRX.DAT's backup, which may
-  // end the run (data::ProgramExit) when two files answer to it.
+  // end the run (platform::ProgramExit) when two files answer to it.
   void begin(const std::string& settingsName, bool settingsCreated, bool itemFileCreated);
 
   // Asked before every change of TLWTRX.DAT. The first time, keeps

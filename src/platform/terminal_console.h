@@ -56,14 +56,15 @@
 
 #include "platform/charset_choice.h"
 #include "platform/console.h"
+#include "platform/failure.h"
 #include "platform/key_decoder.h"
 #include "platform/screen_view.h"
 #include "platform/terminal_renderer.h"
 
 namespace tlw::platform {
 
-struct TerminalUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct TerminalUnavailable : Failure {
+  using Failure::Failure;
 };
 
 class TerminalConsole final : public Console {

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/charset_choice.h"
-#include "platform/command_line.h"
 #include "batch/batch_commands.h"
 #include "editor/editor.h"
+#include "platform/charset_choice.h"
+#include "platform/command_line.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_mode.h"
+#include "programs/program_exit.h"
 
 namespace {
 
@@ -98,9 +99,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (tlw::batch::isBatchCommand(words)) {
-    return tlw::batch::runBatchCommand(
-        words, tlw::platform::realFileSystem(),
-        {tlw::platform::standardError(), tlw::platform::writeStandardOutput, tlw::platform::openInputFile});
+    // Standard output carries the dump: the run-time error report goes to
+    // standard error with the other messages.
+    tlw::platform::TextOutput& errors = tlw::platform::standardError();
+    return tlw::programs::runWithErrorReport(errors, {errors, "tlwcfg"}, [&] {
+      return tlw::batch::runBatchCommand(words, tlw::platform::realFileSystem(),
+                                         {errors, tlw::platform::writeStandardOutput, tlw::platform::openInputFile});
+    });
   }
   if (std::string refusal = tlw::platform::unknownOption(words, "tlwcfg", kUsage); !refusal.empty()) {
     tlw::platform::standardError().write(refusal);
@@ -112,10 +117,14 @@ int main(int argc, char** argv) {
   }
   try {
     tlw::platform::TerminalConsole console(tlw::platform::TerminalConsole::Start::onFirstUse);
-    int code = tlw::editor::runEditor(words,
-                                      {tlw::platform::realFileSystem(), tlw::platform::standardOutput(),
-                                       tlw::platform::realClock(), console},
-                                      [] { tlw::platform::restoreTerminal(); });
+    tlw::platform::TextOutput& out = tlw::platform::standardOutput();
+    int code = tlw::programs::runWithErrorReport(
+        out, {tlw::platform::standardError(), "tlwcfg"},
+        [&] {
+          return tlw::editor::runEditor(words,
+                                        {tlw::platform::realFileSystem(), out, tlw::platform::realClock(), console});
+        },
+        [] { tlw::platform::restoreTerminal(); });
     // Told to stop by a signal, with everything saved: the program ends by
     // that signal (a lost line ends with its exit code, as returned).
     if (tlw::platform::EndRequest end = console.endRequest(); end.delivered && code == end.exitCode())

@@ -18,6 +18,7 @@
 #include "editor/screen/entry_field.h"
 #include "platform/standard_streams.h"
 #include "platform/text_output.h"
+#include "programs/program_exit.h"
 #include "support/fault_loop.h"
 
 namespace tlw::batch::batch_testing {
@@ -76,7 +77,8 @@ struct BatchRun {
                                                 : std::make_unique<platform::StringSource>(input);
                            return 0;
                          }};
-    exitCode = runBatchCommand(words, fs, streams);
+    exitCode = programs::runWithErrorReport(streams.errors, {streams.errors, "tlwcfg"},
+                                            [&] { return runBatchCommand(words, fs, streams); });
     return exitCode;
   }
   int dump(platform::FileSystem& fs = platform::realFileSystem()) { return run({"--dump", kSettings}, fs); }

@@ -10,6 +10,7 @@
 #include "convert/item_file_version.h"
 #include "data/real48.h"
 #include "platform/forwarding_file_system.h"
+#include "programs/program_exit.h"
 #include "support/fault_loop.h"
 
 namespace tlw::convert {
@@ -65,7 +66,7 @@ class ItemConverterTest : public ::testing::Test {
     out_ = platform::StringOutput();
     errors_ = platform::StringOutput();
     ProgramContext context{fs, out_, clock_, errors_};
-    return runItemConverter({}, context);
+    return programs::runWithErrorReport(out_, {errors_, "tlwtrxcv"}, [&] { return runItemConverter({}, context); });
   }
   TempDir dir_;
   platform::StringOutput out_;

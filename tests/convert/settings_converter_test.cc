@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "data/backup_file.h"
+#include "programs/program_exit.h"
 #include "support/fault_loop.h"
 
 namespace tlw::convert {
@@ -55,7 +56,8 @@ class SettingsConverterTest : public ::testing::Test {
     out_ = platform::StringOutput();
     errors_ = platform::StringOutput();
     ProgramContext context{fs, out_, clock_, errors_};
-    return runSettingsConverter(words, context);
+    return programs::runWithErrorReport(out_, {errors_, "tlw10-11"},
+                                        [&] { return runSettingsConverter(words, context); });
   }
   TempDir dir_;
   platform::StringOutput out_;

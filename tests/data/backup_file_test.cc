@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/program_exit.h"
+#include "platform/failure.h"
 #include "support/fault_loop.h"
 #include "support/no_new_files.h"
 
@@ -59,7 +59,7 @@ TEST_F(BackupFileTest, TheBackupIsNamedAfterTheFileInItsLetterCase) {
   try {
     backupNameOf(io_, "OLD.CFG");
     ADD_FAILURE() << "two backups were taken for one";
-  } catch (const ProgramExit& e) {
+  } catch (const platform::ProgramExit& e) {
     EXPECT_EQ(e.exitCode, 1);
     EXPECT_NE(e.message.find("(OLD.CFG.BAK and OLD.CFG.bak)"), std::string::npos) << e.message;
   }

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "data/door_lock.h"
-#include "data/program_exit.h"
+#include "platform/failure.h"
 #include "support/fault_loop.h"
 
 namespace tlw::data {
@@ -28,7 +28,7 @@ class DoorFilesTest : public ::testing::Test {
   std::string refusal(Body body) {
     try {
       body();
-    } catch (const ProgramExit& e) {
+    } catch (const platform::ProgramExit& e) {
       EXPECT_EQ(e.exitCode, 1);
       EXPECT_FALSE(e.consoleLine) << "a refusal is a diagnostic, for standard error";
       return e.message;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "data/program_exit.h"
 #include "support/fault_loop.h"
 
 namespace tlw::data {

@@ -26,6 +26,7 @@
 #include "platform/headless_console.h"
 #include "platform/key.h"
 #include "platform/text_output.h"
+#include "programs/program_exit.h"
 
 namespace {
 
@@ -96,7 +97,9 @@ int main(int argc, char** argv) {
   } else {
     tlw::platform::StringOutput said;
     tlw::platform::VirtualClock clock;
-    tlw::editor::runEditor({"TLWCFG.CFG"}, {tlw::platform::realFileSystem(), said, clock, console, said});
+    tlw::programs::runWithErrorReport(said, {said, "tlwcfg"}, [&] {
+      return tlw::editor::runEditor({"TLWCFG.CFG"}, {tlw::platform::realFileSystem(), said, clock, console, said});
+    });
   }
   std::filesystem::current_path(before);
   std::filesystem::remove_all(work);

@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/headless_console.h"
 #include "platform/text_output.h"
+#include "programs/program_exit.h"
 #include "support/fault_loop.h"
 
 namespace tlw::editor::editor_testing {
@@ -107,7 +108,8 @@ class EditorSession {
   // run-time error report on `out`) and returns the exit code.
   int run(const std::vector<std::string>& words = {kSettings},
           platform::FileSystem& fs = platform::realFileSystem()) {
-    exitCode = runEditor(words, {fs, out, clock, console, errors});
+    exitCode = programs::runWithErrorReport(out, {errors, "tlwcfg"},
+                                            [&] { return runEditor(words, {fs, out, clock, console, errors}); });
     return exitCode;
   }
 

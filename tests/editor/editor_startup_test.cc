@@ -424,8 +424,10 @@ TEST(EditorWaysOut, TheDisplayIsShutDownBeforeTheReportIsWritten) {
   writeFile("TLWTRX.DAT", Bytes(145 + 10, 0));  // a partial record: 100 in the export
   run.console.press(keys::kEsc);
   std::string saidBeforeShutDown = "not called";
-  int code = runEditor({"BBS.CFG"}, {platform::realFileSystem(), run.out, run.clock, run.console, run.errors},
-                       [&] { saidBeforeShutDown = run.out.text(); });
+  int code = programs::runWithErrorReport(
+      run.out, {run.errors, "tlwcfg"},
+      [&] { return runEditor({"BBS.CFG"}, {platform::realFileSystem(), run.out, run.clock, run.console, run.errors}); },
+      [&] { saidBeforeShutDown = run.out.text(); });
   EXPECT_EQ(code, 100);
   EXPECT_EQ(saidBeforeShutDown, "");
   EXPECT_TRUE(isReport(run.out.text(), 100)) << run.out.text();

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "data/program_exit.h"
+#include "programs/program_exit.h"
 #include "data/records.h"
 #include "editor/editor.h"
 #include "platform/clock.h"
@@ -206,7 +206,7 @@ class EditorRun {
       tlw::testing::writeFile(kSettingsName, {});
     int code = -1;
     try {
-      code = data::runWithErrorReport(out_, {errors_, "tlwcfg"}, [&] { return editor_.run({kSettingsName}); });
+      code = programs::runWithErrorReport(out_, {errors_, "tlwcfg"}, [&] { return editor_.run({kSettingsName}); });
     } catch (const platform::KeyScriptExhausted&) {
       ADD_FAILURE() << "the editor asked for more keys than were scripted";
     }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/program_exit.h"
+#include "platform/failure.h"
 #include "platform/headless_console.h"
 #include "support/fault_loop.h"
 
@@ -259,7 +259,7 @@ TEST_F(ItemOperationsTest, ASortThatCannotHoldTheItemsSavesTheSettingsAndEnds) {
   try {
     f.ops().sortItems(2);
     FAIL() << "the sort did not abort";
-  } catch (const data::ProgramExit& e) {
+  } catch (const platform::ProgramExit& e) {
     EXPECT_EQ(e.exitCode, 1);
     EXPECT_EQ(e.message, "\a Error during sort... Aborting! \r\n");
   }

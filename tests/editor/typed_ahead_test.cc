@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/little_endian.h"
-#include "data/program_exit.h"
+#include "programs/program_exit.h"
 #include "data/real48.h"
 #include "editor/editor.h"
 #include "editor/item_fixture.h"
@@ -58,7 +58,7 @@ Outcome runScript(const Script& script, bool typedAhead) {
   {
     Editor editor(EditorEnvironment{platform::realFileSystem(), out, clock, console, errors});
     try {
-      o.exitCode = data::runWithErrorReport(out, {errors, "tlwcfg"}, [&] { return editor.run({kSettingsName}); });
+      o.exitCode = programs::runWithErrorReport(out, {errors, "tlwcfg"}, [&] { return editor.run({kSettingsName}); });
     } catch (const platform::KeyScriptExhausted&) {
       ADD_FAILURE() << "the editor asked for more keys than were scripted";
     }

@@ -1,13 +1,16 @@
-#include "data/program_exit.h"
+#include "programs/program_exit.h"
 
 #include <new>
 
 #include <gtest/gtest.h>
 
 #include "data/io_state.h"
+#include "platform/failure.h"
 
-namespace tlw::data {
+namespace tlw::programs {
 namespace {
+
+using platform::ProgramExit;
 
 // Every way a program ends with a failure leaves by the one path: the
 // screen shut down first, then the message, then the exit code.
@@ -20,7 +23,7 @@ TEST(ProgramExitTest, EveryFailureLeavesByTheOnePath) {
     std::string diagnostics;  // standard error
   };
   const Case cases[] = {
-      {"a failed file operation", [] () -> int { throw RuntimeError(101, "1A2B:0003"); }, 101,
+      {"a failed file operation", [] () -> int { throw data::RuntimeError(101, "1A2B:0003"); }, 101,
        "Runtime error 101 at 1A2B:0003.\r\n", ""},
       {"a console line of the original program", [] () -> int { throw ProgramExit{1, "Stopped.\r\n", true}; }, 1,
        "Stopped.\r\n", ""},
@@ -28,6 +31,8 @@ TEST(ProgramExitTest, EveryFailureLeavesByTheOnePath) {
        "tlwcfg: BBS.CFG is in use.\n"},
       {"a refusal with a line end of its own", [] () -> int { throw ProgramExit{1, "No.\r\n"}; }, 1, "",
        "tlwcfg: No.\n"},
+      {"a failure of no kind of its own", [] () -> int { throw platform::Failure("the line was taken"); }, 1, "",
+       "tlwcfg: stopped: the line was taken\n"},
       {"no memory", [] () -> int { throw std::bad_alloc(); }, 1, "", "tlwcfg: stopped: std::bad_alloc\n"},
       {"success", [] { return 0; }, 0, "", ""},
   };
@@ -47,4 +52,4 @@ TEST(ProgramExitTest, EveryFailureLeavesByTheOnePath) {
 }
 
 }  // namespace
-}  // namespace tlw::data
+}  // namespace tlw::programs

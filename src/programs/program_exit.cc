@@ -1,8 +1,9 @@
-#include "data/program_exit.h"
+#include "programs/program_exit.h"
 
 #include "data/io_state.h"
+#include "platform/failure.h"
 
-namespace tlw::data {
+namespace tlw::programs {
 
 void Diagnostics::write(std::string_view message) const {
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.remove_suffix(1);
@@ -14,13 +15,13 @@ int runWithErrorReport(platform::TextOutput& out, const Diagnostics& diagnostics
                        const std::function<int()>& body, const std::function<void()>& shutDown) {
   try {
     return body();
-  } catch (const RuntimeError& error) {
+  } catch (const data::RuntimeError& error) {
     if (shutDown) shutDown();
-    out.write(runtimeErrorReport(error));
+    out.write(data::runtimeErrorReport(error));
     out.flush();
-    if (std::string said = runtimeErrorDiagnostic(error); !said.empty()) diagnostics.write(said);
+    if (std::string said = data::runtimeErrorDiagnostic(error); !said.empty()) diagnostics.write(said);
     return error.number();
-  } catch (const ProgramExit& exit) {
+  } catch (const platform::ProgramExit& exit) {
     if (shutDown) shutDown();
     if (exit.consoleLine) {
       out.write(exit.message);
@@ -30,12 +31,13 @@ int runWithErrorReport(platform::TextOutput& out, const Diagnostics& diagnostics
     }
     return exit.exitCode;
   } catch (const std::exception& failure) {
-    // Nothing the programs throw on purpose, but it must still leave by
-    // this one path: the terminal given back, a report, a failing code.
+    // Every other Failure (none is meant to get this far), and what the
+    // programs never throw on purpose (no memory), must still leave by this
+    // one path: the terminal given back, a report, a failing code.
     if (shutDown) shutDown();
     diagnostics.write(std::string("stopped: ") + failure.what());
     return 1;
   }
 }
 
-}  // namespace tlw::data
+}  // namespace tlw::programs
