@@ -162,7 +162,9 @@ void Editor::mainLoop() {
         break;
       case screen::cmdNested:
         if (main_->currentFieldId() == kTransactionItemsField)
-          runItemEditor(*items_, operations_, [this] { return changes_.beforeItemFileChange(); });
+          runItemEditor(
+              *items_, operations_, [this] { return changes_.beforeItemFileChange(); },
+              [this] { return messages_.askYesNo("Delete this item? (Y/N)"); });
         if (main_->currentFieldId() == kAcceptableCardsField) runCardScreen(*cards_);
         break;
       default:

@@ -14,10 +14,15 @@ ProgramCheck checkExternalProgram(platform::FileSystem& fs, const platform::DosD
     case platform::DosLookup::unchecked:
       break;
   }
-  const std::string why = lookup.reason + " (" + platform::kDosDrivesVariable + ")";
-  std::string notice = name + " not checked: " + why;
-  if (notice.size() > kProgramNoticeWidth) notice = "Not checked: " + why;
-  return {ProgramCheck::Outcome::unchecked, notice};
+  // What the lookup needs, when there is room for it, rather than the
+  // name, which the field above shows anyway.
+  const std::string variable = platform::kDosDrivesVariable;
+  const std::string told = lookup.reason + " (" + variable + "=C=/dir maps a drive)";
+  const std::string short_ = lookup.reason + " (" + variable + ")";
+  for (const std::string& notice : {"Not checked: " + told, name + " not checked: " + short_}) {
+    if (notice.size() <= kProgramNoticeWidth) return {ProgramCheck::Outcome::unchecked, notice};
+  }
+  return {ProgramCheck::Outcome::unchecked, "Not checked: " + short_};
 }
 
 std::optional<std::string> missingProgramMessage(platform::FileSystem& fs, const std::string& name) {

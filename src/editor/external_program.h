@@ -27,8 +27,10 @@ inline constexpr std::size_t kProgramNoticeWidth = 78;
 
 // The test of `name` as stored (an empty name runs no program and is
 // found). A missing one gives "NAME not found! Include drive, path and
-// filename with extension"; one not checked "NAME not checked: drive C: is
-// not mapped (TLW_DOS_DRIVES)", without the name where that would not fit.
+// filename with extension"; one not checked "Not checked: drive C: is not
+// mapped (TLW_DOS_DRIVES=C=/dir maps a drive)", or where that does not fit
+// "NAME not checked: ... (TLW_DOS_DRIVES)", without the name where that
+// would not fit either.
 ProgramCheck checkExternalProgram(platform::FileSystem& fs, const platform::DosDrives& drives,
                                   const std::string& name);
 

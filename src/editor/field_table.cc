@@ -27,6 +27,7 @@ screen::EntryField boundField(const FieldRow& row, std::span<std::uint8_t> recor
   field.helpIndex = row.helpIndex;
   field.isProtected = row.isProtected;
   field.emptiesOnFirstCharacter = row.emptiesOnFirstCharacter;
+  field.replacesZero = row.replacesZero;
   if (row.kind == screen::FieldKind::nested) return field;
   const std::span<std::uint8_t> bytes = record.subspan(row.recordField.offset, row.recordField.size);
   if (row.kind == screen::FieldKind::text) {

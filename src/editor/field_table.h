@@ -76,6 +76,9 @@ struct FieldRow {
   // screen); none for a nested field, which only leads to another screen.
   data::FieldAt recordField{0, 0};
   std::string_view member;  // empty for a nested field
+  // A number field whose text is just "0" takes the first digit, "." or "-"
+  // typed in place of the 0, so that typing 25 gives 25, not 250.
+  bool replacesZero = false;
 };
 
 namespace detail {
@@ -86,7 +89,8 @@ using K = screen::FieldKind;
 
 // The rows' columns, in order: identifier, kind, prompt, prompt at (row,
 // column), input area at, width, picture, low, high, decimals, help index,
-// prompt line, protected, first character empties, record field, member.
+// prompt line, protected, first character empties, record field, member,
+// a lone 0 gives way.
 inline constexpr std::array<FieldRow, 7> kMainSettingsFields = [] {
   using namespace detail;
   constexpr bool e = true;  // the first character typed replaces the value
@@ -112,29 +116,30 @@ inline constexpr std::array<FieldRow, 7> kMainSettingsFields = [] {
 inline constexpr std::array<FieldRow, 11> kItemFields = [] {
   using namespace detail;
   constexpr bool p = true;  // protected
+  constexpr bool z = true;  // a new item's 0 gives way to the number typed
   return std::array<FieldRow, 11>{{
       {item_field::itemName, K::text, "Item Name", {2, 3}, {2, 24}, 40, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 0, 0,
        0, 10, "Description of transaction item", false, false, item::itemName, "item_name"},
       {item_field::price, K::real, "Price", {3, 3}, {3, 24}, 9, "#########", 0, 999999.99, 2, 11,
-       "Price for this transaction item", false, false, item::price, "price"},
+       "Price for this transaction item", false, false, item::price, "price", z},
       {item_field::promptForQuantity, K::yesNo, "Prompt for Quantity?", {3, 40}, {3, 61}, 1, "Y", 0, 0, 0, 12,
        "Enable Quantity Prompt for this item (Y/N)", p, false, item::promptForQuantity, "prompt_for_quantity"},
       {item_field::markupPercent, K::real, "Mark Up %", {4, 3}, {4, 24}, 6, "######", 0, 99.999, 3, 13,
-       "Additional % Markup for this item (5.25 = 5.25%)", false, false, item::markupPercent, "mark_up_percent"},
+       "Additional % Markup for this item (5.25 = 5.25%)", false, false, item::markupPercent, "mark_up_percent", z},
       {item_field::markupPerUnit, K::real, "Markup/Unit", {4, 32}, {4, 46}, 6, "######", 0, 999.99, 2, 14,
        "Additional flat rate charge per item", p, false, item::markupPerUnit, "markup_unit"},
       {item_field::markupPerOrder, K::real, "Markup/Order", {4, 54}, {4, 69}, 6, "######", 0, 999.99, 2, 15,
        "Additional flat rate charge per order", p, false, item::markupPerOrder, "markup_order"},
       {item_field::newSecurityLevel, K::integer, "New Security Level", {6, 3}, {6, 24}, 4, "9999", 0, 9999, 0, 16,
-       "New Security Level for user (0=no change)", false, false, item::newSecurityLevel, "new_security_level"},
+       "New Security Level for user (0=no change)", false, false, item::newSecurityLevel, "new_security_level", z},
       {item_field::expirationDays, K::integer, "Expiration Days", {6, 30}, {6, 46}, 4, "9999", 0, 9999, 0, 17,
        "Number of Days from Current Date to Set Expire Date (0=no change)", false, false, item::expirationDays,
-       "expiration_days"},
+       "expiration_days", z},
       {item_field::expiredSecurityLevel, K::integer, "Expired Sec. Level", {8, 3}, {8, 24}, 4, "9999", 0, 9999, 0, 18,
        "New Expired Security Level for user (0=no change)", false, false, item::expiredSecurityLevel,
-       "expired_sec_level"},
+       "expired_sec_level", z},
       {item_field::conferenceNumber, K::integer, "Conference #", {8, 30}, {8, 46}, 4, "9999", 0, 9999, 0, 19,
-       "Conference Number to register user (0=none)", false, false, item::conferenceNumber, "conference_number"},
+       "Conference Number to register user (0=none)", false, false, item::conferenceNumber, "conference_number", z},
       {item_field::externalProgram, K::text, "External Program", {10, 3}, {10, 20}, 50,
        "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!", 0, 0, 0, 20,
        "Program (path, name and extension) to run for this item (Blank=none)", false, false, item::externalProgram,
@@ -163,7 +168,8 @@ inline constexpr std::array<FieldRow, 7> kCardFields = [] {
 }();
 
 // True when every row's identifier is its place, its picture is as long as
-// its width, and its record field is as large as its kind's variable.
+// its width, its record field is as large as its kind's variable, and only
+// number fields let a lone 0 give way.
 constexpr bool wellFormed(std::span<const FieldRow> rows) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const FieldRow& r = rows[i];
@@ -190,6 +196,9 @@ constexpr bool wellFormed(std::span<const FieldRow> rows) {
         break;
     }
     if (r.kind != screen::FieldKind::nested && r.member.empty()) return false;
+    const bool number = r.kind == screen::FieldKind::integer || r.kind == screen::FieldKind::longInteger ||
+                        r.kind == screen::FieldKind::real;
+    if (r.replacesZero && !number) return false;
   }
   return true;
 }

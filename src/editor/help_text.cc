@@ -81,17 +81,22 @@ const Entry kTable[] = {
       StoredLine{74, "user when they purchase this item. Leave this field at 0 if you do not"},
       StoredLine{74, "wish to use this function."}, kNone, kNone}},
     {20,
-     {StoredLine{73, "Enter the complete path, filename and extension (EXE or COM) of the"},
-      StoredLine{74, "program to run upon successful completion of a purchase of this item, or"},
-      StoredLine{74, "leave this field blank. A drive letter is looked up through TLW_DOS_DRIVES"},
-      StoredLine{74, "(C=/srv/dos/c:D=/mnt/cd); a name on a drive that is not listed there is"},
-      StoredLine{74, "taken without being checked."}}},
+     {StoredLine{73, "Enter the complete path, filename and filename extension of the external"},
+      StoredLine{74, "program to run when a user purchases this item. You may only execute"},
+      StoredLine{74, "programs that have EXE or COM extensions. The program will run upon"},
+      StoredLine{74, "successful completion of the transaction. Leave this field blank if you"},
+      StoredLine{74, "do not wish to use this function."}}},
 };
 
 }  // namespace
 
 std::string_view helpKeysFor(int helpIndex) {
-  return helpIndex >= 0 && helpIndex < 10 ? " ESC=Save and Exit   Ctrl-C=Exit without Saving " : "";
+  // Said so that it cannot be read as what Esc does in the help window,
+  // which only closes it.
+  if (helpIndex >= 0 && helpIndex < 10) return " Main screen: ESC saves and exits, Ctrl-C exits without saving ";
+  // The item commands without Alt, which some terminals never send.
+  if (helpIndex >= 10 && helpIndex <= 20) return " F5=Add copy (Alt-A)   F8=Delete (Alt-D)   F6=Sort (Alt-S) ";
+  return "";
 }
 
 std::optional<HelpLines> helpFor(int helpIndex) {

@@ -16,9 +16,10 @@ using HelpLines = std::array<std::string, 5>;
 // the card acceptance screen's 30 to 36).
 std::optional<HelpLines> helpFor(int helpIndex);
 
-// The ways out of the editor, which the help windows of the main settings
-// screen's fields (help indexes 0 to 9) show on their top frame; empty for
-// the other screens' fields.
+// What the help windows show on their top frame: for the main settings
+// screen's fields (help indexes 0 to 9) the ways out of the editor, for the
+// item editor's (10 to 20) the item commands' function keys; empty for the
+// card acceptance screen's fields.
 std::string_view helpKeysFor(int helpIndex);
 
 }  // namespace tlw::editor

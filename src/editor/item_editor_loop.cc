@@ -33,10 +33,11 @@ bool rewritesFile(screen::Command command) {
 }  // namespace
 
 void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
-                   const std::function<bool()>& mayChangeItemFile) {
+                   const std::function<bool()>& mayChangeItemFile, const std::function<bool()>& mayDeleteItem) {
   for (bool end = false; !end;) {
     items.process();
     const screen::Command command = items.lastCommand();
+    if (command == cmdDeleteItem && mayDeleteItem && !mayDeleteItem()) continue;
     const bool saves = savesFirst(command);
     const bool changes = rewritesFile(command) || (saves && operations.saveChangesFile());
     if (changes && mayChangeItemFile && !mayChangeItemFile()) continue;

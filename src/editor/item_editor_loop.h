@@ -13,8 +13,12 @@ namespace tlw::editor {
 // `mayChangeItemFile` is asked before a command changes the item file (a
 // save that writes other bytes, an add, a delete, a sort): when it says no,
 // the command is not carried out and the sysop stays on the item as it is.
-// Without it every change is made.
+// Without it every change is made. `mayDeleteItem` is asked first when the
+// sysop deletes the item shown (Alt-D, F8): when it says no, nothing is
+// deleted and editing goes on in the item as it is. Without it the item is
+// deleted at once.
 void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
-                   const std::function<bool()>& mayChangeItemFile = {});
+                   const std::function<bool()>& mayChangeItemFile = {},
+                   const std::function<bool()>& mayDeleteItem = {});
 
 }  // namespace tlw::editor

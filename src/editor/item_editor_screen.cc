@@ -9,6 +9,22 @@ namespace {
 
 namespace item = data::item;
 using platform::keys::alt;
+using platform::keys::function;
+
+// The item commands' keys, bound in the shared key table. Every command
+// that has an Alt key has a function key too: inside tmux or GNU screen in
+// an xterm with its default settings Alt-A arrives as a character ("á").
+struct ItemKey {
+  platform::KeyCode key;
+  screen::Command command;
+};
+constexpr ItemKey kItemKeys[] = {
+    {platform::keys::kPgUp, cmdPrevItem},      {platform::keys::kPgDn, cmdNextItem},
+    {platform::keys::kCtrlHome, cmdFirstItem}, {platform::keys::kCtrlEnd, cmdLastItem},
+    {alt('d'), cmdDeleteItem},                 {alt('a'), cmdAddItem},
+    {alt('s'), cmdSortItems},                  {function(5), cmdAddItem},
+    {function(8), cmdDeleteItem},              {function(6), cmdSortItems},
+};
 
 constexpr std::uint8_t kHeaderAttribute = 0x1F;
 // The row below External Program, where the sysop is told that a program
@@ -68,13 +84,7 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
 
   s.bindKey(0, platform::keys::kPgUp);
   s.bindKey(0, platform::keys::kPgDn);
-  s.bindKey(static_cast<std::uint8_t>(cmdPrevItem), platform::keys::kPgUp);
-  s.bindKey(static_cast<std::uint8_t>(cmdNextItem), platform::keys::kPgDn);
-  s.bindKey(static_cast<std::uint8_t>(cmdFirstItem), platform::keys::kCtrlHome);
-  s.bindKey(static_cast<std::uint8_t>(cmdLastItem), platform::keys::kCtrlEnd);
-  s.bindKey(static_cast<std::uint8_t>(cmdDeleteItem), alt('d'));
-  s.bindKey(static_cast<std::uint8_t>(cmdAddItem), alt('a'));
-  s.bindKey(static_cast<std::uint8_t>(cmdSortItems), alt('s'));
+  for (const ItemKey& k : kItemKeys) s.bindKey(k.command, k.key);
 
   s.setWheelKeys(platform::keys::kPgUp, platform::keys::kPgDn);
 

@@ -4,7 +4,9 @@
 // check that the external program exists (external_program.h), which says
 // below the field, until the next key, when it could not be made. Building
 // it binds the seven item keys (PgUp, PgDn, Ctrl-Home, Ctrl-End, Alt-D,
-// Alt-A, Alt-S) in the shared key table, for all three screens.
+// Alt-A, Alt-S) in the shared key table, for all three screens, and the
+// function keys that do the same without Alt: F5 adds (Alt-A), F6 sorts
+// (Alt-S), F8 deletes (Alt-D).
 #pragma once
 
 #include <string>

@@ -38,8 +38,8 @@ ended() { wait_for "[ -s '$DIR/$1.rc' ] && [ -e '$DIR/$1.out' ]" || fail "$1: tl
 rc_is() { [ "$(cat "$DIR/$1.rc")" = "$2" ] || fail "$1: exit code $(cat "$DIR/$1.rc"), expected $2"; }
 said() { tr -d '\r' <"$DIR/$1.out"; }
 on_main() { wait_for "pane_shows \"Sysop's Name\"" || fail "the main settings screen did not come up"; }
-# Into the item editor, a pack (Alt-D on the first item), a sort, out, and
-# leave the editor with exit code 0.
+# Into the item editor, a pack (Alt-D on the first item, and Y to its
+# question), a sort, out, and leave the editor with exit code 0.
 pack_sort_and_leave() {
   local i
   for i in 1 2 3 4 5; do t send-keys -t "$PANE" Tab; done
@@ -47,6 +47,8 @@ pack_sort_and_leave() {
   t send-keys -t "$PANE" Enter
   wait_for "pane_shows ' TRX 0001 of 0005 '" || fail "the item editor screen did not open"
   t send-keys -t "$PANE" M-d
+  wait_for "pane_shows 'Delete this item? (Y/N)'" || fail "Alt-D did not ask"
+  t send-keys -t "$PANE" y
   wait_for "pane_shows ' TRX 0001 of 0004 '" || fail "Alt-D did not pack"
   t send-keys -t "$PANE" M-s
   wait_for "pane_shows ' TRX 0004 of 0004 '" || fail "Alt-S did not sort"

@@ -6,6 +6,8 @@
 # screen on settings fresh from the settings converter. After each key the
 # screen is read back, and the files are checked while the editor runs and
 # after it ends.
+# The item commands without Alt (F5, F8 with its question, F6) through tmux
+# with TERM=screen-256color, and a new item's price typed over its 0.
 # Usage: editor_items_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -91,12 +93,13 @@ start() {
   mkdir -p "$DIR"
   "$HELPERS/make_demo_files" "$DIR" ${2:-} >/dev/null
   if [ -n "${ITEMS:-}" ]; then cp "$ITEMS" "$DIR/TLWTRX.DAT"; fi
+  if [ -n "${NO_ITEMS:-}" ]; then rm "$DIR/TLWTRX.DAT"; fi
   if [ "${2:-}" = --v10 ]; then
     (cd "$DIR" && "$BIN/tlw10-11" TLWCFG.CFG >/dev/null) || fail "$1: tlw10-11 failed"
     rm "$DIR/TLWTRX.DAT"  # the editor makes a new one
   fi
   PANE=$(t new-window -d -P -F '#{pane_id}' -t main: -c "$DIR" \
-    "env -u TLW_DOS_DRIVES ${DRIVES:+TLW_DOS_DRIVES='$DRIVES'} $BIN/tlwcfg TLWCFG.CFG; echo \$? >'$DIR/rc'; exec sleep 600")
+    "env -u TLW_DOS_DRIVES ${DRIVES:+TLW_DOS_DRIVES='$DRIVES'} ${TERM_SET:+TERM=$TERM_SET} $BIN/tlwcfg TLWCFG.CFG; echo \$? >'$DIR/rc'; exec sleep 600")
   wait_for "pane_shows \"Sysop's Name\"" || fail "$1: the main settings screen did not come up"
 }
 # Tab to "Transaction Items" and ENTER.
@@ -113,6 +116,16 @@ back_to_main() {
   t send-keys -t "$PANE" Escape
   wait_for "pane_shows 'Press ENTER to edit Transaction Item definitions' && pane_shows 'ESC=Exit'" ||
     fail "Esc did not go back to Transaction Items on the main settings screen"
+}
+# delete KEY ANSWER HEADER NAME: KEY asks before deleting; ANSWER (y or n)
+# and the header and name shown afterwards.
+QUESTION='Delete this item? (Y/N)'
+delete() {
+  t send-keys -t "$PANE" "$1"
+  wait_for "pane_shows '$QUESTION'" || fail "$1 did not ask '$QUESTION'"
+  t send-keys -t "$PANE" "$2"
+  wait_for "! pane_shows '$QUESTION'" || fail "the question stayed after $2"
+  shows "$1 and $2" "$3" "$4"
 }
 leave_editor() {
   t send-keys -t "$PANE" Escape
@@ -171,10 +184,12 @@ wait_for '[ "$(name_shown)" = "Zebra Stripes" ]' || fail "the typed name shows a
 key PageDown ' TRX 0001 of 0006 ' "$ONE_YEAR_SHOWN"
 [ "$(record_name 5)" = "Zebra Stripes" ] || fail "record 5 is named '$(record_name 5)'"
 key C-End ' TRX 0006 of 0006 ' "Zebra Stripes"
-key M-d ' TRX 0001 of 0005 ' "$ONE_YEAR_SHOWN"
+delete M-d n ' TRX 0006 of 0006 ' "Zebra Stripes"
+[ "$(records)" = 6 ] || fail "N to the question deleted an item"
+delete M-d y ' TRX 0001 of 0005 ' "$ONE_YEAR_SHOWN"
 expect_names "$ONE_YEAR" "$THREE" "$ADULT" "$CDROM" "$DONATION"
 ! ls "$DIR" | grep -q tlwnew- || fail "packing left its work file behind"
-key M-d ' TRX 0001 of 0004 ' "$THREE"
+delete M-d y ' TRX 0001 of 0004 ' "$THREE"
 expect_names "$THREE" "$ADULT" "$CDROM" "$DONATION"
 key M-s ' TRX 0004 of 0004 ' "$THREE"
 expect_names "$ADULT" "$DONATION" "$CDROM" "$THREE"
@@ -183,6 +198,53 @@ back_to_main
 leave_editor
 [ "$(export_line 7)" = 4 ] || fail "TLWITEMS.DAT gives $(export_line 7) items"
 [ "$(export_line 8)" = "$ADULT" ] || fail "TLWITEMS.DAT starts with '$(export_line 8)'"
+
+# --- Without Alt, where tmux in an xterm passes Alt on as a character. -----
+# A new TLWTRX.DAT holds one blank item, whose price shows 0: typed as 25 it
+# is 25, not 250.
+NO_ITEMS=1 TERM_SET=screen-256color start fkeys
+open_items
+shows "the first visit" ' TRX 0001 of 0001 ' ""
+t send-keys -t "$PANE" -l 'gold'
+t send-keys -t "$PANE" Tab
+wait_for "pane_shows 'Price for this transaction item'" || fail "Tab did not go to Price"
+[ "$(cells 4 25 33)" = "0        " ] || fail "a new item's price shows as '$(cells 4 25 33)'"
+t send-keys -t "$PANE" -l 25
+wait_for '[ "$(cells 4 25 33)" = "25       " ]' || fail "25 typed over the price 0 shows as '$(cells 4 25 33)'"
+key F5 ' TRX 0002 of 0002 ' Gold
+[ "$(records)" = 2 ] || fail "after F5 the file holds $(records) records"
+delete F8 n ' TRX 0002 of 0002 ' Gold
+[ "$(records)" = 2 ] || fail "N to the question deleted an item"
+delete F8 y ' TRX 0001 of 0001 ' Gold
+[ "$(records)" = 1 ] || fail "after F8 and Y the file holds $(records) records"
+key F5 ' TRX 0002 of 0002 ' Gold
+t send-keys -t "$PANE" BTab C-y
+t send-keys -t "$PANE" -l 'apple'
+wait_for '[ "$(name_shown)" = Apple ]' || fail "the typed name shows as '$(name_shown)'"
+key F6 ' TRX 0002 of 0002 ' Gold
+expect_names Apple Gold
+# F1 on External Program: the help as the door's sysops know it, and the
+# function keys on its top line.
+t send-keys -t "$PANE" C-PageDown F1
+wait_for "pane_shows 'Enter the complete path, filename and filename extension of the external'" ||
+  fail "F1 on External Program did not show its help"
+HELP20=("Enter the complete path, filename and filename extension of the external"
+  "program to run when a user purchases this item. You may only execute"
+  "programs that have EXE or COM extensions. The program will run upon"
+  "successful completion of the transaction. Leave this field blank if you"
+  "do not wish to use this function.")
+for i in 0 1 2 3 4; do
+  [ "$(cells $((10 + i)) 4 $((3 + ${#HELP20[$i]})))" = "${HELP20[$i]}" ] ||
+    fail "help row $((i + 1)) reads '$(cells $((10 + i)) 3 78)'"
+done
+pane_shows 'F5=Add copy (Alt-A)   F8=Delete (Alt-D)   F6=Sort (Alt-S)' || fail "the help does not name F5, F8 and F6"
+t send-keys -t "$PANE" Escape
+wait_for "! pane_shows 'Enter the complete path'" || fail "the help window did not close"
+back_to_main
+leave_editor
+[ "$(export_line 7)" = 2 ] || fail "TLWITEMS.DAT gives $(export_line 7) items"
+[ "$(export_line 8),$(export_line 10)" = "Apple,25.00" ] || fail "TLWITEMS.DAT: '$(export_line 8)' at '$(export_line 10)'"
+[ "$(export_line 19),$(export_line 21)" = "Gold,25.00" ] || fail "TLWITEMS.DAT: '$(export_line 19)' at '$(export_line 21)'"
 
 # --- The mouse: the wheel steps through the items, the key labels act. ------
 start mouse
@@ -268,8 +330,8 @@ program_on_drive() {  # NAME HEADER-AFTER-PGDN
 }
 program_on_drive 'C:\PCB\DOORS\CDORDER.EXE'
 shows "PgDn from an unmapped drive's program" ' TRX 0003 of 0005 ' "$ADULT"
-NOTICE='C:\PCB\DOORS\CDORDER.EXE not checked: drive C: is not mapped (TLW_DOS_DRIVES)'
-[ "$(cells 12 2 79)" = "$NOTICE " ] || fail "row 12 shows '$(cells 12 2 79)'"
+NOTICE='Not checked: drive C: is not mapped (TLW_DOS_DRIVES=C=/dir maps a drive)'
+[ "$(cells 12 2 79 | sed 's/^ *//; s/ *$//')" = "$NOTICE" ] || fail "row 12 shows '$(cells 12 2 79)'"
 t send-keys -t "$PANE" Right
 wait_for "! pane_shows 'not checked'" || fail "the notice stayed after the next key"
 back_to_main

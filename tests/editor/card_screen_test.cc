@@ -183,7 +183,7 @@ TEST_F(CardScreenTest, MovesHelpAndItemKeys) {
   con.press(keys::kF1);
   con.probe([&] { EXPECT_TRUE(sameScreen(before, run.screen())) << "F1 opened something"; });
   for (KeyCode k : {keys::kPgUp, keys::kPgDn, keys::kCtrlHome, keys::kCtrlEnd, keys::alt('a'), keys::alt('d'),
-                    keys::alt('s')}) {
+                    keys::alt('s'), keys::function(5), keys::function(6), keys::function(8)}) {
     con.press(k);
     con.probe([&, k] {
       SCOPED_TRACE("key " + std::to_string(k));

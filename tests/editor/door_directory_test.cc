@@ -50,10 +50,11 @@ Names namesIn(const std::string& fileName) {
   return names;
 }
 
-// Into the item editor, sort, delete the first item, back out and leave.
+// Into the item editor, sort, delete the first item (Y to the question),
+// back out and leave.
 void sortPackAndLeave(WatchingConsole& c) {
   for (int i = 0; i < 5; ++i) c.press(keys::kTab);
-  c.press({keys::kEnter, keys::alt('s'), keys::kCtrlHome, keys::alt('d'), keys::kEsc, keys::kEsc});
+  c.press({keys::kEnter, keys::alt('s'), keys::kCtrlHome, keys::alt('d'), 'y', keys::kEsc, keys::kEsc});
 }
 
 TEST(DoorDirectory, FilesCopiedFromDosInLowerCaseAreUsedUnderTheirOwnNames) {
@@ -182,7 +183,7 @@ TEST(DoorDirectory, WithoutRoomForNewFilesSortAndPackAreRefusedAndTheExportIsRew
   const Bytes items = readFile("TLWTRX.DAT");
   NoNewFiles fs(platform::realFileSystem());
   for (int i = 0; i < 5; ++i) run.console.press(keys::kTab);
-  run.console.press({keys::kEnter, keys::alt('s'), 'x', keys::alt('d'), 'x', keys::kEsc, keys::kEsc});
+  run.console.press({keys::kEnter, keys::alt('s'), 'x', keys::alt('d'), 'y', 'x', keys::kEsc, keys::kEsc});
   EXPECT_EQ(run.run({"BBS.CFG"}, fs), 0) << run.out.text();
   // The error windows, over as many rows as they take.
   auto said = [&](std::size_t key) {
@@ -198,7 +199,7 @@ TEST(DoorDirectory, WithoutRoomForNewFilesSortAndPackAreRefusedAndTheExportIsRew
   const std::string why =
       " TLWTRX.DAT: Access denied: no new file can be made beside it, and it is never rewritten in place (error 5).";
   EXPECT_NE(said(7).find("The items were not sorted:" + why), std::string::npos) << said(7);
-  EXPECT_NE(said(9).find("Nothing was deleted:" + why), std::string::npos) << said(9);
+  EXPECT_NE(said(10).find("Nothing was deleted:" + why), std::string::npos) << said(10);
   EXPECT_EQ(readFile("TLWTRX.DAT"), items);
   EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), items);
   std::vector<std::string> lines = splitLines(fileText("TLWITEMS.DAT"));

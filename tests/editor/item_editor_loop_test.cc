@@ -26,24 +26,35 @@ std::vector<std::string> exportLines() {
   return lines;
 }
 
+// Into the item editor, on to item 2, and "!" typed behind its name.
+void editSecondName(ProbeConsole& con) {
+  openItemEditor(con);
+  con.press({keys::kPgDn, keys::kEnd});
+  con.type("!");
+}
+
 class ItemEditorLoopTest : public ::testing::Test {
  protected:
   TempDir dir_;
 };
 
-enum class Key { pgUp, pgDn, ctrlHome, ctrlEnd, altA, altD, altS };
+enum class Key { pgUp, pgDn, ctrlHome, ctrlEnd, altA, altD, altS, f5, f6, f8 };
 
-KeyCode keyOf(Key k) {
+// The keys a sysop presses for the command: a delete is answered Y.
+std::vector<KeyCode> keysOf(Key k) {
   switch (k) {
-    case Key::pgUp: return keys::kPgUp;
-    case Key::pgDn: return keys::kPgDn;
-    case Key::ctrlHome: return keys::kCtrlHome;
-    case Key::ctrlEnd: return keys::kCtrlEnd;
-    case Key::altA: return keys::alt('a');
-    case Key::altD: return keys::alt('d');
-    case Key::altS: return keys::alt('s');
+    case Key::pgUp: return {keys::kPgUp};
+    case Key::pgDn: return {keys::kPgDn};
+    case Key::ctrlHome: return {keys::kCtrlHome};
+    case Key::ctrlEnd: return {keys::kCtrlEnd};
+    case Key::altA: return {keys::alt('a')};
+    case Key::altD: return {keys::alt('d'), 'y'};
+    case Key::altS: return {keys::alt('s')};
+    case Key::f5: return {keys::function(5)};
+    case Key::f6: return {keys::function(6)};
+    case Key::f8: return {keys::function(8), 'Y'};
   }
-  return 0;
+  return {};
 }
 
 // Every item key, pressed on item k of n as a sysop would reach it (PgDn
@@ -73,6 +84,10 @@ TEST_F(ItemEditorLoopTest, EveryItemKeyShowsTheRightItemAndHeader) {
       {"Alt-D on 2 of 5", five, 2, Key::altD, "Eve", header(1, 4), {"Eve", "Cat", "Bob", "Amy"}},
       {"Alt-D on the last", five, 5, Key::altD, "Eve", header(1, 4), {"Eve", "Dan", "Cat", "Bob"}},
       {"Alt-S on 3 of 5", five, 3, Key::altS, "Eve", header(5, 5), {"Amy", "Bob", "Cat", "Dan", "Eve"}},
+      // The function keys that do the same without Alt.
+      {"F5 on 2 of 5", five, 2, Key::f5, "Dan", header(6, 6), {"Eve", "Dan", "Cat", "Bob", "Amy", "Dan"}},
+      {"F8 on 2 of 5", five, 2, Key::f8, "Eve", header(1, 4), {"Eve", "Cat", "Bob", "Amy"}},
+      {"F6 on 3 of 5", five, 3, Key::f6, "Eve", header(5, 5), {"Amy", "Bob", "Cat", "Dan", "Eve"}},
       {"PgUp on 1 of 2", two, 1, Key::pgUp, "Quin", header(2, 2), two},
       {"PgUp on 2 of 2", two, 2, Key::pgUp, "Pat", header(1, 2), two},
       {"PgDn on 2 of 2 wraps", two, 2, Key::pgDn, "Pat", header(1, 2), two},
@@ -110,7 +125,7 @@ TEST_F(ItemEditorLoopTest, EveryItemKeyShowsTheRightItemAndHeader) {
     });
     for (int i = 1; i < c.k; ++i) con.press(keys::kPgDn);
     con.probe([&] { EXPECT_EQ(headerShown(run.screen()), header(n > 0 ? c.k : 0, n)); });
-    con.press(keyOf(c.key));
+    for (KeyCode k : keysOf(c.key)) con.press(k);
     con.probe([&] {
       EXPECT_EQ(nameShown(run.screen()), c.shown);
       EXPECT_EQ(run.currentName(), c.shown);
@@ -189,7 +204,7 @@ TEST_F(ItemEditorLoopTest, DeletingTheOnlyItemEmptiesTheFileUntilTheNextSave) {
   EditorRun run;
   ProbeConsole& con = run.console();
   openItemEditor(con);
-  con.press(keys::alt('d'));
+  con.press({keys::alt('d'), 'y'});
   con.probe([&] {
     EXPECT_EQ(readFile(data::files::kItemFile).size(), 0u);
     EXPECT_EQ(headerShown(run.screen()), header(0, 0));
@@ -204,13 +219,55 @@ TEST_F(ItemEditorLoopTest, DeletingTheOnlyItemEmptiesTheFileUntilTheNextSave) {
   EXPECT_EQ(itemsInFile(), std::vector<data::ItemRecord>{data::ItemRecord{}});
 }
 
+// Alt-D and F8 ask first; only Y deletes. N and Esc change nothing: not
+// the file, not the item shown, not the edit just made to it.
+TEST_F(ItemEditorLoopTest, DeletingAsksFirst) {
+  struct Case {
+    KeyCode key;
+    KeyCode answer;
+    Names file;
+  };
+  const Case cases[] = {
+      {keys::alt('d'), 'n', {"Amy", "Bob", "Cat"}}, {keys::function(8), keys::kEsc, {"Amy", "Bob", "Cat"}},
+      {keys::function(8), 'N', {"Amy", "Bob", "Cat"}}, {keys::alt('d'), 'Y', {"Amy", "Cat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("key " + std::to_string(c.key) + ", answer " + std::to_string(c.answer));
+    writeItems({"Amy", "Bob", "Cat"});
+    EditorRun run;
+    ProbeConsole& con = run.console();
+    editSecondName(con);
+    con.press(c.key);
+    con.probe([&] {
+      EXPECT_EQ(textAt(run.screen(), 11, 3, 76), screen::centre("Delete this item? (Y/N)", ' ', 74));
+      EXPECT_EQ(namesInFile(), (Names{"Amy", "Bob", "Cat"}));
+    });
+    // A key that is no answer is dropped, and the question stays.
+    con.press('x');
+    con.probe([&] { EXPECT_EQ(textAt(run.screen(), 11, 3, 76), screen::centre("Delete this item? (Y/N)", ' ', 74)); });
+    con.press(c.answer);
+    con.probe([&] {
+      if (c.file.size() == 3) {
+        EXPECT_EQ(nameShown(run.screen()), "Bob!");
+        EXPECT_EQ(headerShown(run.screen()), header(2, 3));
+        EXPECT_EQ(run.editor().itemScreen()->currentFieldId(), 0);
+      } else {
+        EXPECT_EQ(nameShown(run.screen()), "Amy");
+      }
+      EXPECT_EQ(namesInFile(), c.file);
+    });
+    con.press({keys::kEsc, keys::kEsc});
+    EXPECT_EQ(run.run(), 0);
+  }
+}
+
 // The packing progress window, caught as packing shows it.
 TEST_F(ItemEditorLoopTest, DeleteShowsThePackingWindowWhilePacking) {
   writeItems({"a", "b", "c"});
   EditorRun run;
   ProbeConsole& con = run.console();
   openItemEditor(con);
-  con.press(keys::alt('d'));
+  con.press({keys::alt('d'), 'y'});
   con.probe([&] {
     // The window is gone again and the item screen is whole.
     EXPECT_EQ(textAt(run.screen(), 12, 31, 49), std::string(19, ' '));
@@ -234,10 +291,7 @@ TEST_F(ItemEditorLoopTest, EditsReachTheirOwnRecordBeforeTheCommand) {
   writeItems({"One", "Two", "Three"});
   EditorRun run;
   ProbeConsole& con = run.console();
-  openItemEditor(con);
-  con.press(keys::kPgDn);
-  con.press(keys::kEnd);
-  con.type("!");
+  editSecondName(con);
   con.press(keys::alt('a'));
   con.probe([&] {
     EXPECT_EQ(namesInFile(), (Names{"One", "Two!", "Three", "Two!"}));
@@ -335,7 +389,7 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
        {"Evex", "DELETED", "Cat", "Bob", "Amy"}},
       {"add", [](ProbeConsole& c) { c.press({keys::kPgDn, keys::kPgDn, keys::alt('a')}); },
        {"Eve", "DELETED", "Cat", "Bob", "Amy", "Cat"}},
-      {"delete and pack", [](ProbeConsole& c) { c.press({keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::alt('d')}); },
+      {"delete and pack", [](ProbeConsole& c) { c.press({keys::kPgDn, keys::kPgDn, keys::kPgDn, keys::alt('d'), 'y'}); },
        {"Eve", "Cat", "Amy"}},
       {"sort", [](ProbeConsole& c) { c.press(keys::alt('s')); }, {"Amy", "Bob", "Cat", "DELETED", "Eve"}},
   };

@@ -240,7 +240,7 @@ TEST_F(ItemEditorScreenTest, AShorterHeaderBlanksWhatTheLongerShowed) {
   openItemEditor(con);
   con.press(keys::kCtrlEnd);
   con.probe([&] { EXPECT_EQ(textAt(run.screen(), 14, 31, 50), " TRX 10000 of 10000 "); });
-  con.press(keys::alt('d'));
+  con.press({keys::alt('d'), 'y'});
   con.probe([&] {
     EXPECT_EQ(textAt(run.screen(), 14, 31, 50), " TRX 0001 of 9999   ");
     EXPECT_TRUE(screen::testing::allAttrs(run.screen(), {49, 14, 50, 14}, 0x31));
@@ -413,6 +413,7 @@ TEST_F(ItemEditorScreenTest, TheExternalProgramMustNameAnExistingFile) {
             EXPECT_EQ(run.editor().itemScreen()->currentFieldId(), 0);
           }
         });
+        if (leaving == keys::alt('d')) con.press('n');  // the question before deleting
       } else {
         con.probe([&] {
           EXPECT_EQ(con.beeps(), 2) << "one beep before the error window, one from it";
@@ -498,7 +499,9 @@ TEST_F(ItemEditorScreenTest, TheProgramIsLookedForAsTheDoorFindsIt) {
   };
   const Case cases[] = {
       {std::nullopt, "C:\\PCB\\DOORS\\CDORDER.EXE", Then::notChecked,
-       "C:\\PCB\\DOORS\\CDORDER.EXE not checked: drive C: is not mapped (TLW_DOS_DRIVES)"},
+       "Not checked: drive C: is not mapped (TLW_DOS_DRIVES=C=/dir maps a drive)"},
+      {"D=/nowhere", "\\X.EXE", Then::notChecked,
+       "\\X.EXE not checked: the door directory's drive is not mapped (TLW_DOS_DRIVES)"},
       {"D=/nowhere", "\\PCB\\DOORS\\CDORDER.EXE", Then::notChecked,
        "Not checked: the door directory's drive is not mapped (TLW_DOS_DRIVES)"},
       {"C=" + dir_.path() + "/c", "C:\\PCB\\DOORS\\CDORDER.EXE", Then::goesOn, ""},
@@ -581,7 +584,7 @@ TEST_F(ItemEditorScreenTest, ItemKeysOnlyRedrawTheMainScreen) {
   ScreenBuffer start;
   con.probe([&] { start = run.screen(); });
   for (KeyCode k : {keys::kPgUp, keys::kPgDn, keys::kCtrlHome, keys::kCtrlEnd, keys::alt('a'), keys::alt('d'),
-                    keys::alt('s')}) {
+                    keys::alt('s'), keys::function(5), keys::function(6), keys::function(8)}) {
     for (int i = 0; i < 5; ++i) con.press(keys::kRight);
     con.press(k);
     con.probe([&, k] {

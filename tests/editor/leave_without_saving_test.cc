@@ -105,7 +105,8 @@ TEST(LeaveWithoutSaving, CtrlCAndYLeaveEveryFileAsItWas) {
                                      Keys{keys::kPgDn} + ctrlC,
        true, true},
       {"an item added", kToItems + Keys{keys::alt('a')} + ctrlC, true, true},
-      {"an item deleted", kToItems + Keys{keys::alt('d')} + ctrlC, true, true},
+      {"an item deleted", kToItems + Keys{keys::alt('d'), 'y'} + ctrlC, true, true},
+      {"an item not deleted", kToItems + Keys{keys::alt('d'), 'n'} + ctrlC, false, false},
       {"the items sorted", kToItems + Keys{keys::alt('s')} + ctrlC, true, true},
       {"a card accepted", kToCards + Keys{'Y'} + ctrlC, true, false},
   };

@@ -402,11 +402,12 @@ TEST_F(MainScreenTest, HelpWindowGeometryAndCentring) {
   EXPECT_EQ(help.at(79, 9).ch, 0xB8);
   EXPECT_EQ(help.at(2, 15).ch, 0xD4);
   EXPECT_EQ(help.at(79, 15).ch, 0xBE);
-  // The top line names the two ways out of the editor.
-  EXPECT_EQ(cells(help, 17, 9, 48), " ESC=Save and Exit   Ctrl-C=Exit without Saving ");
-  EXPECT_TRUE(allAttrs(help, {17, 9, 64, 9}, 0x4A));
-  EXPECT_TRUE(allAttrs(help, {2, 9, 16, 9}, 0x48));
-  EXPECT_TRUE(allAttrs(help, {65, 9, 79, 9}, 0x48));
+  // The top line names the two ways out of the editor, saying that they
+  // are the main screen's (Esc in the help window only closes it).
+  EXPECT_EQ(cells(help, 9, 9, 63), " Main screen: ESC saves and exits, Ctrl-C exits without saving ");
+  EXPECT_TRUE(allAttrs(help, {9, 9, 71, 9}, 0x4A));
+  EXPECT_TRUE(allAttrs(help, {2, 9, 8, 9}, 0x48));
+  EXPECT_TRUE(allAttrs(help, {72, 9, 79, 9}, 0x48));
   EXPECT_EQ(cells(help, 3, 15, 31), std::string(31, '\xCD'));
   EXPECT_EQ(cells(help, 34, 15, 13), "Press Any Key");
   EXPECT_TRUE(allAttrs(help, {34, 15, 46, 15}, 0x4A));

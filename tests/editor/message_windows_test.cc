@@ -74,6 +74,42 @@ TEST(MessageWindowsLook, HelpLinesAreCentredAsStored) {
   }
 }
 
+// The External Program's help as the door's sysops have always read it,
+// and the item commands' function keys on the top frame of every item
+// field's help.
+TEST(MessageWindowsLook, ItemFieldHelpNamesTheFunctionKeys) {
+  LookingConsole console;
+  screen::Desktop desktop(console);
+  MessageWindows messages(desktop);
+  const std::string keys = " F5=Add copy (Alt-A)   F8=Delete (Alt-D)   F6=Sort (Alt-S) ";
+  for (int helpIndex : {10, 20}) {
+    SCOPED_TRACE(helpIndex);
+    bool looked = false;
+    console.onKey = [&] {
+      looked = true;
+      const platform::ScreenBuffer& s = console.screen();
+      EXPECT_EQ(textAt(s, 9, 11, 69), keys);
+      if (helpIndex != 20) return;
+      const char* lines[] = {
+          "Enter the complete path, filename and filename extension of the external",
+          "program to run when a user purchases this item. You may only execute",
+          "programs that have EXE or COM extensions. The program will run upon",
+          "successful completion of the transaction. Leave this field blank if you",
+          "do not wish to use this function.",
+      };
+      // Stored with 73 characters, then 74: from interior column 2.
+      for (int row = 0; row < 5; ++row) {
+        std::string line = lines[row];
+        line.resize(row == 0 ? 73 : 74, ' ');
+        EXPECT_EQ(textAt(s, 10 + row, 3, 78), screen::centre(line, ' ', 76)) << row;
+      }
+    };
+    console.press('x');
+    messages.fieldHelp(helpIndex);
+    EXPECT_TRUE(looked);
+  }
+}
+
 TEST(MessageWindowsLook, HelpWindowForSysopName) {
   LookingConsole console;
   paintPattern(console.screen());

@@ -96,7 +96,7 @@ TEST(TypedAheadTest, EveryFramePauseAndBeepShowsWhatKeysPressedOneByOneShow) {
        toItems + press(keys::kPgDn) + press(keys::kF1) + press('x') + press(keys::kPgDn) + press(keys::kTab) +
            press(keys::kF1) + press(keys::kEsc) + press(keys::kPgDn) + leave},
       {"adding, deleting and sorting",
-       toItems + press(keys::alt('a')) + press(keys::kTab) + press(keys::kPgDn) + press(keys::alt('d')) +
+       toItems + press(keys::alt('a')) + press(keys::kTab) + press(keys::kPgDn) + press(keys::alt('d')) + press('y') +
            times(2, keys::kPgDn) +
            press(keys::alt('s')) + press(keys::kPgDn) + press(keys::alt('a')) + waits() + press(keys::kPgUp) +
            leave},

@@ -72,6 +72,9 @@ struct EntryField {
   std::uint16_t helpIndex = 0;
   bool isProtected = false;
   bool emptiesOnFirstCharacter = false;
+  // A number field whose text is just "0" takes the first digit, point or
+  // minus typed into it in place of the 0.
+  bool replacesZero = false;
   // The variable: a counted string for a text field, else 2, 4, 6 or 1
   // bytes (integer, long integer, real, yes/no); none for a nested field.
   std::optional<data::CountedStringRef> text;

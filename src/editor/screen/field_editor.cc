@@ -137,6 +137,7 @@ EditResult FieldEditor::edit(Command command) {
     case cmdRestore:
       text_ = entryText_;
       cursor_ = 0;
+      zeroArmed_ = true;
       break;
     default:
       break;  // no use for it in a field
@@ -161,18 +162,26 @@ EditResult FieldEditor::typeCharacter(std::uint8_t ch, bool literal) {
     return {};
   }
   const auto picture = [this](int cell) { return field_.picture[static_cast<std::size_t>(cell)]; };
-  if (armed_ && field_.emptiesOnFirstCharacter && pictureAccepts(picture(0), ch)) {
+  if ((armed_ && field_.emptiesOnFirstCharacter && pictureAccepts(picture(0), ch)) || replacesLoneZero(ch)) {
     text_.assign(static_cast<std::size_t>(width_), ' ');
     cursor_ = 0;
   }
   armed_ = false;
   if (!pictureAccepts(picture(cursor_), ch)) return {};
+  zeroArmed_ = false;
   const std::optional<std::uint8_t> before =
       cursor_ > 0 ? std::optional<std::uint8_t>(at(cursor_ - 1)) : std::nullopt;
   put(caseForCell(picture(cursor_), ch, before));
   if (cursor_ == width_ - 1) return leave(cmdNextField);
   ++cursor_;
   return {};
+}
+
+bool FieldEditor::replacesLoneZero(std::uint8_t ch) const {
+  if (!zeroArmed_ || !field_.replacesZero) return false;
+  const bool numberStart = (ch >= '0' && ch <= '9') || ch == '.' || ch == '-';
+  if (!numberStart || !pictureAccepts(field_.picture[0], ch)) return false;
+  return text_.find_first_not_of(' ', 1) == std::string::npos && text_[0] == '0';
 }
 
 void FieldEditor::paste(std::string_view text) {

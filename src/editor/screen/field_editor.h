@@ -84,6 +84,8 @@ class FieldEditor {
   void deleteRange(int from, int to);  // cells [from, to), blanks coming in at the end
   int endOfText() const;
   int startOfLastWord() const;
+  // True when `ch` is to take the place of the field's lone 0.
+  bool replacesLoneZero(std::uint8_t ch) const;
   std::uint8_t at(int cell) const { return static_cast<std::uint8_t>(text_[static_cast<std::size_t>(cell)]); }
 
   const EntryField& field_;
@@ -93,6 +95,9 @@ class FieldEditor {
   int width_;
   int cursor_ = 0;
   bool armed_;  // first-character emptying still waits for the first key
+  // No character has gone into the field since it was entered or restored:
+  // a lone 0 still gives way to the first one (EntryField::replacesZero).
+  bool zeroArmed_ = true;
 };
 
 }  // namespace tlw::screen

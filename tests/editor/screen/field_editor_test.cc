@@ -34,6 +34,7 @@ struct Case {
   bool emptying = false;
   EntryPoint entryPoint = EntryPoint::firstCell;
   FieldKind kind = FieldKind::text;
+  bool zero = false;  // FieldOption::zeroReplacing
 };
 
 struct Outcome {
@@ -50,6 +51,7 @@ Outcome run(const Case& c) {
   field.picture = c.picture;
   field.width = static_cast<int>(c.picture.size());
   field.emptiesOnFirstCharacter = c.emptying;
+  field.replacesZero = c.zero;
   bool insert = c.insert;
   FieldEditor editor(field, c.entry, insert, c.entryPoint);
   std::optional<Command> left;
@@ -127,6 +129,42 @@ TEST(FieldEditorTest, FirstCharacterEmptying) {
       {"entered from the right, the typed character still comes first", x(10), old, {typed("z")}, "Z         ",
        1, std::nullopt, true, true, EntryPoint::lastCell},
       {"without the option typing edits", x(10), old, {typed("a")}, "AOld Name ", 1},
+  });
+}
+
+// A number field showing just 0 (as a new item's do): typing 25 must give
+// 25, not 250, wherever the cursor stands.
+TEST(FieldEditorTest, ALoneZeroGivesWayToTheFirstCharacterTyped) {
+  const auto real = FieldKind::real;
+  const auto integer = FieldKind::integer;
+  const auto first = EntryPoint::firstCell;
+  const std::string price = "#########";
+  const std::string zero9 = "0        ";
+  check({
+      {"25 into 0", "9999", "0   ", {typed("25")}, "25  ", 2, std::nullopt, true, false, first, integer, true},
+      {"a price", price, zero9, {typed("19.95")}, "19.95    ", 5, std::nullopt, true, false, first, real, true},
+      {"a point first", "######", "0     ", {typed(".5")}, ".5    ", 2, std::nullopt, true, false, first, real,
+       true},
+      {"a minus first where the picture takes it", "######", "0     ", {typed("-2")}, "-2    ", 2, std::nullopt,
+       true, false, first, real, true},
+      {"a minus the picture refuses changes nothing", "9999", "0   ", {typed("-7")}, "7   ", 1, std::nullopt, true,
+       false, first, integer, true},
+      {"behind the 0 too", "9999", "0   ", {cmd(cmdEndOfText), typed("25")}, "25  ", 2, std::nullopt, true, false,
+       first, integer, true},
+      {"in overtype mode", "9999", "0   ", {cmd(cmdEndOfText), typed("5")}, "5   ", 1, std::nullopt, false, false,
+       first, integer, true},
+      {"entered from the right it stays in the field", "9999", "0   ", {typed("2")}, "2   ", 1, std::nullopt, true,
+       false, EntryPoint::lastCell, integer, true},
+      {"only the first character", "9999", "0   ", {typed("0"), cmd(cmdStartOfField), typed("5")}, "50  ", 1,
+       std::nullopt, true, false, first, integer, true},
+      {"Ctrl-R brings it back", "9999", "0   ", {typed("3"), cmd(cmdRestore), typed("25")}, "25  ", 2,
+       std::nullopt, true, false, first, integer, true},
+      {"another value is edited", "9999", "10  ", {typed("5")}, "510 ", 1, std::nullopt, true, false, first,
+       integer, true},
+      {"a pasted number", price, zero9, {pasted("25")}, "25       ", 2, std::nullopt, true, false, first, real,
+       true},
+      {"without the option typing edits", "9999", "0   ", {typed("25")}, "250 ", 2, std::nullopt, true, false,
+       first, integer, false},
   });
 }
 
