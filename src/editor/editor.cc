@@ -55,8 +55,10 @@ int Editor::buildScreens() {
   if (built.status != 0) return built.status;
   items_ = std::move(built.screen);
   built = buildCardScreen(desktop_, keys_, messages_, data_.settings);
+  if (built.status != 0) return built.status;
   cards_ = std::move(built.screen);
-  return built.status;
+  lookup_ = std::make_unique<ItemLookup>(data_, desktop_, keys_, messages_, operations_, *items_);
+  return lookup_->buildStatus();
 }
 
 int Editor::openSettings(const std::string& name, const std::string& given) {
@@ -164,7 +166,7 @@ void Editor::mainLoop() {
         if (main_->currentFieldId() == kTransactionItemsField)
           runItemEditor(
               *items_, operations_, [this] { return changes_.beforeItemFileChange(); },
-              [this] { return messages_.askYesNo("Delete this item? (Y/N)"); });
+              [this] { return messages_.askYesNo("Delete this item? (Y/N)"); }, lookup_.get());
         if (main_->currentFieldId() == kAcceptableCardsField) runCardScreen(*cards_);
         break;
       default:

@@ -13,6 +13,7 @@
 
 #include "data/door_lock.h"
 #include "editor/editor_data.h"
+#include "editor/item_lookup.h"
 #include "editor/item_operations.h"
 #include "editor/message_windows.h"
 #include "editor/run_changes.h"
@@ -113,6 +114,7 @@ class Editor {
   std::unique_ptr<screen::EntryScreen> main_;
   std::unique_ptr<screen::EntryScreen> items_;
   std::unique_ptr<screen::EntryScreen> cards_;
+  std::unique_ptr<ItemLookup> lookup_;
   data::DoorLock* lock_ = nullptr;
   // The settings file did not exist when the run began.
   bool newSettingsFile_ = false;

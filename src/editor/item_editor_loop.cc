@@ -19,6 +19,8 @@ bool savesFirst(screen::Command command) {
     case cmdLastItem:
     case cmdAddItem:
     case cmdSortItems:
+    case cmdListItems:
+    case cmdFindItem:
       return true;
     default:
       return false;
@@ -33,7 +35,8 @@ bool rewritesFile(screen::Command command) {
 }  // namespace
 
 void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
-                   const std::function<bool()>& mayChangeItemFile, const std::function<bool()>& mayDeleteItem) {
+                   const std::function<bool()>& mayChangeItemFile, const std::function<bool()>& mayDeleteItem,
+                   ItemLookup* lookup) {
   for (bool end = false; !end;) {
     items.process();
     const screen::Command command = items.lastCommand();
@@ -68,6 +71,12 @@ void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
         break;
       case cmdSortItems:
         operations.sortItems();
+        break;
+      case cmdListItems:
+        if (lookup) lookup->chooseFromList();
+        break;
+      case cmdFindItem:
+        if (lookup) lookup->findNext();
         break;
       default:
         break;

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "editor/item_lookup.h"
 #include "editor/item_operations.h"
 #include "editor/screen/entry_screen.h"
 
@@ -16,9 +17,10 @@ namespace tlw::editor {
 // Without it every change is made. `mayDeleteItem` is asked first when the
 // sysop deletes the item shown (Alt-D, F8): when it says no, nothing is
 // deleted and editing goes on in the item as it is. Without it the item is
-// deleted at once.
+// deleted at once. `lookup` carries out the item list (F3) and find (F7);
+// without it they only save the item shown.
 void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
                    const std::function<bool()>& mayChangeItemFile = {},
-                   const std::function<bool()>& mayDeleteItem = {});
+                   const std::function<bool()>& mayDeleteItem = {}, ItemLookup* lookup = nullptr);
 
 }  // namespace tlw::editor

@@ -24,6 +24,7 @@ constexpr ItemKey kItemKeys[] = {
     {alt('d'), cmdDeleteItem},                 {alt('a'), cmdAddItem},
     {alt('s'), cmdSortItems},                  {function(5), cmdAddItem},
     {function(8), cmdDeleteItem},              {function(6), cmdSortItems},
+    {function(3), cmdListItems},               {function(7), cmdFindItem},
 };
 
 constexpr std::uint8_t kHeaderAttribute = 0x1F;

@@ -6,7 +6,7 @@
 // it binds the seven item keys (PgUp, PgDn, Ctrl-Home, Ctrl-End, Alt-D,
 // Alt-A, Alt-S) in the shared key table, for all three screens, and the
 // function keys that do the same without Alt: F5 adds (Alt-A), F6 sorts
-// (Alt-S), F8 deletes (Alt-D).
+// (Alt-S), F8 deletes (Alt-D); and F3 for the item list, F7 for find.
 #pragma once
 
 #include <string>
@@ -26,6 +26,9 @@ inline constexpr screen::Command cmdLastItem = 204;
 inline constexpr screen::Command cmdDeleteItem = 205;
 inline constexpr screen::Command cmdAddItem = 206;
 inline constexpr screen::Command cmdSortItems = 207;
+// The item list (F3) and find (F7): item_lookup.h.
+inline constexpr screen::Command cmdListItems = 208;
+inline constexpr screen::Command cmdFindItem = 209;
 
 inline constexpr int kExternalProgramField = item_field::externalProgram;
 

@@ -148,6 +148,12 @@ void ItemOperations::showLastItem() {
   readCurrent();
 }
 
+void ItemOperations::showItem(std::int32_t index) {
+  editor_.itemFile.seek(index);
+  editor_.io.ioCheck();
+  readCurrent();
+}
+
 void ItemOperations::addItem() {
   std::int32_t n = editor_.itemFile.size();
   editor_.io.ioCheck();

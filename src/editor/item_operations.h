@@ -51,6 +51,8 @@ class ItemOperations {
   void showNextItem();
   void showFirstItem();
   void showLastItem();
+  // Item `index` (from 0), which must be in the file.
+  void showItem(std::int32_t index);
   // Appends a copy of the current item, which becomes the current item.
   void addItem();
   // Drops the current item and every item named exactly "DELETED", keeping

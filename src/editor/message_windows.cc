@@ -121,8 +121,11 @@ bool MessageWindows::askYesNo(std::string_view question) {
 }
 
 void MessageWindows::showErrorLine(int unitCode, int errorCode, std::string_view message) {
-  std::string text = "ERROR: " + data::formatInteger(unitCode & 0xFF) +
-                     data::formatInteger(static_cast<std::uint16_t>(errorCode)) + "  " + std::string(message);
+  showErrorText("ERROR: " + data::formatInteger(unitCode & 0xFF) +
+                data::formatInteger(static_cast<std::uint16_t>(errorCode)) + "  " + std::string(message));
+}
+
+void MessageWindows::showErrorText(std::string_view text) {
   // Written straight onto the screen, over what is held, which is drawn
   // first.
   screen::fastWrite(desktop_.cells().upToDate(), text, 1, 1, kErrorLine);

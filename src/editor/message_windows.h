@@ -52,6 +52,9 @@ class MessageWindows {
   // error code (as an unsigned 16-bit number) run together, two blanks and
   // the message, written over the top row in 0x70; holds for two seconds.
   void showErrorLine(int unitCode, int errorCode, std::string_view message);
+  // `text` on the error line as showErrorLine writes its message, held as
+  // long.
+  void showErrorText(std::string_view text);
   // The help procedure of the shared key table: the help window for
   // `helpIndex` when the help text table has an entry for it.
   void fieldHelp(int helpIndex);

@@ -87,6 +87,17 @@ void Window::addShadow() {
 
 void Window::addHeader(std::string_view text, HeaderPlace place) { headers_.push_back({std::string(text), place}); }
 
+void Window::setHeader(HeaderPlace place, std::string_view text) {
+  auto at = std::find_if(headers_.begin(), headers_.end(), [&](const Header& h) { return h.place == place; });
+  if (at == headers_.end()) {
+    if (!text.empty()) addHeader(text, place);
+  } else if (text.empty()) {
+    headers_.erase(at);
+  } else {
+    at->text.assign(text);
+  }
+}
+
 Rect Window::frameRect() const {
   if (!options_.framed) return interior_;
   return {interior_.x1 - 1, interior_.y1 - 1, interior_.x2 + 1, interior_.y2 + 1};

@@ -108,6 +108,10 @@ class Window : private HeldDrawing {
   // effect when the main frame is next drawn.
   void addShadow();
   void addHeader(std::string_view text, HeaderPlace place);
+  // The header at `place` gets `text` instead (it is added when there is
+  // none; an empty text takes it away). It shows when the main frame is
+  // next drawn: drawWindow on the current window draws it at once.
+  void setHeader(HeaderPlace place, std::string_view text);
   // A window that may be drawn late: coming onto the display while the
   // desktop holds drawing (keys are typed ahead), without an effect and
   // without kept contents, it is drawn only once the screen is to be seen
