@@ -57,7 +57,7 @@ int Editor::buildScreens() {
   built = buildCardScreen(desktop_, keys_, messages_, data_.settings);
   if (built.status != 0) return built.status;
   cards_ = std::move(built.screen);
-  lookup_ = std::make_unique<ItemLookup>(data_, desktop_, keys_, messages_, operations_, *items_);
+  lookup_ = std::make_unique<ItemLookup>(data_, desktop_, keys_, messages_, operations_);
   return lookup_->buildStatus();
 }
 

@@ -15,11 +15,11 @@ constexpr std::uint16_t kNoHelp = 99;
 }  // namespace
 
 ItemLookup::ItemLookup(EditorData& editor, screen::Desktop& desktop, screen::KeyTable& keys,
-                       MessageWindows& messages, ItemOperations& operations, const screen::EntryScreen& items)
+                       MessageWindows& messages, ItemOperations& operations)
     : editor_(editor),
       messages_(messages),
       operations_(operations),
-      rows_(items, editor.item, ItemList::kInterior.width()),
+      rows_(ItemList::kInterior.width()),
       list_(editor, desktop, keys, rows_) {
   screen::CreatedEntryScreen created = screen::createEntryScreen(
       desktop, keys, kPromptInterior, screen::kMessageColours, {.framed = true, .cleared = true, .alternateFrame = true});

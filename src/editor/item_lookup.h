@@ -26,10 +26,9 @@ namespace tlw::editor {
 
 class ItemLookup {
  public:
-  // `items` is the item editor screen (its fields give the list its
-  // columns). Check buildStatus() before use.
+  // Check buildStatus() before use.
   ItemLookup(EditorData& editor, screen::Desktop& desktop, screen::KeyTable& keys, MessageWindows& messages,
-             ItemOperations& operations, const screen::EntryScreen& items);
+             ItemOperations& operations);
   ~ItemLookup();
   ItemLookup(const ItemLookup&) = delete;
   ItemLookup& operator=(const ItemLookup&) = delete;

@@ -3,31 +3,25 @@
 #include <algorithm>
 
 #include "data/text_forms.h"
-#include "editor/item_editor_screen.h"
+#include "editor/field_table.h"
 
 namespace tlw::editor {
 namespace {
 
-// The item editor screen's fields the list shows, by identifier, and the
+// The item fields the list shows as they are shown on the screen, and the
 // short titles that fit over their columns.
-constexpr int kNameField = 0;
 struct ValueColumn {
-  int field;
+  item_field::Id field;
   const char* title;
 };
-constexpr ValueColumn kValueColumns[] = {{1, "Price"}, {6, "Sec"}, {7, "Days"}, {9, "Conf"}};
+constexpr ValueColumn kValueColumns[] = {{item_field::price, "Price"},
+                                         {item_field::newSecurityLevel, "Sec"},
+                                         {item_field::expirationDays, "Days"},
+                                         {item_field::conferenceNumber, "Conf"}};
 
 constexpr int kNumberWidth = 5;  // 65535
 constexpr std::string_view kProgramTitle = "Prg";
 constexpr std::uint8_t kProgramMark = '*';
-
-// Where the screen's field `f` keeps its value in `bound`, the record it
-// edits.
-data::FieldAt placeIn(const screen::EntryField& f, const data::ItemRecord& bound) {
-  const std::uint8_t* start = f.text ? f.text->characters().data() - 1 : f.bytes.data();
-  const std::size_t size = f.text ? f.text->capacity() + 1 : f.bytes.size();
-  return {static_cast<std::size_t>(start - bound.bytes.data()), size};
-}
 
 void putRight(std::string& row, std::string_view text, std::size_t width) {
   text = screen::trimBlanks(text).substr(0, width);
@@ -43,16 +37,16 @@ void putLeft(std::string& row, std::string_view text, std::size_t width) {
 
 }  // namespace
 
-ItemRows::ItemRows(const screen::EntryScreen& items, const data::ItemRecord& bound, int width) {
-  name_ = placeIn(items.field(kNameField), bound);
-  program_ = placeIn(items.field(kExternalProgramField), bound);
+ItemRows::ItemRows(int width) {
+  name_ = kItemFields[item_field::itemName].recordField;
+  program_ = kItemFields[item_field::externalProgram].recordField;
   findFields_[0] = name_;
   findFields_[1] = program_;
   // " 00012 Name ... Price Sec Days Conf Prg "
   int rest = width - (1 + kNumberWidth + 1) - static_cast<int>(kProgramTitle.size()) - 2;
   for (const ValueColumn& c : kValueColumns) {
-    const screen::EntryField& f = items.field(c.field);
-    columns_.push_back({c.title, f, placeIn(f, bound)});
+    const FieldRow& f = kItemFields[c.field];
+    columns_.push_back({c.title, boundField(f, unbound_.bytes), f.recordField});
     rest -= 1 + f.width;
   }
   nameWidth_ = std::max(rest, 1);

@@ -2,9 +2,9 @@
 // stored (cut to the room the row leaves it), the price, the new security
 // level, the expiration days and the conference as the item editor
 // screen's fields show them, and a mark when it names an external program.
-// Every column but the number and the mark takes its width and its form
-// from the item editor screen's field, so the list cannot show a value
-// other than the screen would.
+// Every column but the number and the mark takes its place in the record,
+// its width and its form from the item fields' table (field_table.h), so
+// the list cannot show a value other than the screen would.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "data/records.h"
-#include "editor/screen/entry_screen.h"
+#include "editor/screen/entry_field.h"
 
 namespace tlw::editor {
 
 class ItemRows {
  public:
-  // `items` is the item editor screen, whose fields are bound to `bound`,
-  // the current item record. Rows are `width` characters wide.
-  ItemRows(const screen::EntryScreen& items, const data::ItemRecord& bound, int width);
+  // Rows `width` characters wide.
+  explicit ItemRows(int width);
+  ItemRows(const ItemRows&) = delete;
+  ItemRows& operator=(const ItemRows&) = delete;
 
   // The column titles, as wide as a row.
   const std::string& heading() const { return heading_; }
@@ -38,10 +39,13 @@ class ItemRows {
  private:
   struct Column {
     const char* title;
-    screen::EntryField field;  // the screen's, for its width and form
+    screen::EntryField field;  // for its width and form
     data::FieldAt at;          // the value's place in a record
   };
 
+  // What the columns' fields are bound to; they only format the bytes
+  // they are given.
+  data::ItemRecord unbound_;
   data::FieldAt name_{};
   data::FieldAt program_{};
   data::FieldAt findFields_[2]{};

@@ -355,27 +355,33 @@ TEST_F(ItemListTest, ARowShowsTheItemAsStored) {
   EXPECT_EQ(itemsInFile()[0], full);
 }
 
-// The list on a terminal of 24 rows and on a monochrome display: all of
-// it is seen, and the highlight still stands out.
-TEST_F(ItemListTest, ShowsWholeOn24RowsAndInMonochrome) {
+// The list on terminals of 20 to 24 rows, in colour and monochrome: all of
+// it is seen, its shadow included, and the highlight stands out.
+TEST_F(ItemListTest, ShowsWholeOnShortTerminalsAndInMonochrome) {
+  struct Case {
+    int rows;
+    bool monochrome;
+  };
   writeItems(numbered(30));
-  for (bool monochrome : {false, true}) {
-    SCOPED_TRACE(monochrome ? "monochrome" : "colour");
+  for (const Case& c : {Case{24, false}, Case{23, true}, Case{20, false}, Case{20, true}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + (c.monochrome ? " rows, monochrome" : " rows, colour"));
     EditorRun run;
     ProbeConsole& con = run.console();
-    con.setTerminalSize(80, 24);
-    run.screen().setMonochrome(monochrome);
+    con.setTerminalSize(80, c.rows);
+    run.screen().setMonochrome(c.monochrome);
     openItemEditor(con);
-    con.press({kF3, keys::kDown});
+    con.press(kF3);
+    con.type("12");
     con.probe([&] {
       const ScreenBuffer& s = run.screen();
-      EXPECT_EQ(highlighted(s), 2);
-      EXPECT_NE(s.at(40, kFirstItemRow).attr, s.at(40, kFirstItemRow + 1).attr);
+      EXPECT_EQ(highlighted(s), 12);
+      EXPECT_NE(s.at(40, kFirstItemRow).attr, s.at(40, kFirstItemRow + 11).attr);
       con.flush();  // the terminal shows what the read of the next key would
       const int top = con.shownTop();
       EXPECT_LE(top, kTopFrameRow);
-      EXPECT_GE(top + con.shownRows() - 1, kBottomFrameRow + 1);  // the shadow too
-      EXPECT_TRUE(contains(con.shownRowBytes(kTopFrameRow - top + 1), header(2, 30)));
+      EXPECT_GE(top + con.shownRows() - 1, kBottomFrameRow + 1);
+      EXPECT_TRUE(contains(con.shownRowBytes(kTopFrameRow - top + 1), header(12, 30)));
+      EXPECT_TRUE(contains(con.shownRowBytes(kBottomFrameRow - top + 1), " Find: 12 "));
     });
     con.press({keys::kEsc, keys::kEsc, keys::kEsc});
     EXPECT_EQ(run.run(), 0);
