@@ -7,15 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/door_directory.h"
 #include "support/other_program.h"
-#include "support/fault_loop.h"
 #include "support/run_program.h"
 
 namespace tlw::testing {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-using Names = std::vector<std::string>;
 
 Bytes settingsV10() {
   Bytes r(55, 0);
@@ -35,10 +32,7 @@ Bytes itemsV10(int count) {
   return all;
 }
 
-class ConverterProgramsTest : public ::testing::Test {
- protected:
-  TempDir dir_;
-};
+class ConverterProgramsTest : public DoorDirectoryTest {};
 
 // --help, -h and --version answer on standard output; an unknown option (a
 // slip) is refused on standard error with exit code 2. Nothing is read,
@@ -125,7 +119,7 @@ TEST_F(ConverterProgramsTest, AFullDiskIsReportedAndLosesNothing) {
 
 // A directory of the sysop's, RO, with files in it of his: the programs run
 // as "nobody" when the tests run as root, so rights count as for a sysop.
-class SysopDirectory : public ::testing::Test {
+class SysopDirectory : public DoorDirectoryTest {
  protected:
   void SetUp() override {
     for (const char* program : {"tlw10-11", "tlwtrxcv"}) {
@@ -162,7 +156,6 @@ class SysopDirectory : public ::testing::Test {
     expected.insert(expected.end(), {0, 0, 0, 0, 0, 1, 1});
     return expected;
   }
-  TempDir dir_;
 };
 
 // The backup comes first, and in a read-only directory it can only be an

@@ -7,23 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/converter_fixture.h"
 #include "convert/item_file_version.h"
 #include "data/real48.h"
 #include "platform/forwarding_file_system.h"
-#include "programs/program_exit.h"
-#include "support/fault_loop.h"
 
 namespace tlw::convert {
 namespace {
 
-using platform::realFileSystem;
-using tlw::testing::directoryEntries;
-using tlw::testing::fileExists;
-using tlw::testing::readFile;
-using tlw::testing::TempDir;
-using tlw::testing::writeFile;
-using Bytes = std::vector<std::uint8_t>;
-using Names = std::vector<std::string>;
+using namespace tlw::testing;
 
 void putReal(Bytes& r, std::size_t at, double v) {
   data::Real48 x = data::fromDouble(v);
@@ -60,18 +52,11 @@ Bytes newItem(const Bytes& old, const Bytes& nameField) {
   return r;
 }
 
-class ItemConverterTest : public ::testing::Test {
+class ItemConverterTest : public ConverterTest {
  protected:
   int run(platform::FileSystem& fs = realFileSystem()) {
-    out_ = platform::StringOutput();
-    errors_ = platform::StringOutput();
-    ProgramContext context{fs, out_, clock_, errors_};
-    return programs::runWithErrorReport(out_, {errors_, "tlwtrxcv"}, [&] { return runItemConverter({}, context); });
+    return runConverter("tlwtrxcv", fs, [](ProgramContext& context) { return runItemConverter({}, context); });
   }
-  TempDir dir_;
-  platform::StringOutput out_;
-  platform::StringOutput errors_;
-  platform::VirtualClock clock_;
 };
 
 TEST_F(ItemConverterTest, WithoutTheItemFileClearsTheScreenAndSaysSo) {

@@ -11,16 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fault_loop.h"
+#include "support/door_directory.h"
 #include "support/run_program.h"
 
 namespace tlw::testing {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Names = std::vector<std::string>;
-
-class OtherUsers : public ::testing::Test {
+class OtherUsers : public DoorDirectoryTest {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "the programs can run as another user only when the tests run as root";
@@ -43,12 +40,6 @@ class OtherUsers : public ::testing::Test {
   ProgramResult tlwcfg(const std::vector<std::string>& args) {
     return runProgram(builtProgram("tlwcfg"), args, RunOptions{.asNobody = true});
   }
-  static struct stat statOf(const std::string& name) {
-    struct stat st{};
-    EXPECT_EQ(::stat(name.c_str(), &st), 0) << name;
-    return st;
-  }
-  TempDir dir_;
 };
 
 TEST_F(OtherUsers, DumpReadsFilesThatMayOnlyBeRead) {

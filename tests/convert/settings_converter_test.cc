@@ -7,21 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "convert/converter_fixture.h"
 #include "data/backup_file.h"
-#include "programs/program_exit.h"
-#include "support/fault_loop.h"
 
 namespace tlw::convert {
 namespace {
 
-using platform::realFileSystem;
-using tlw::testing::directoryEntries;
-using tlw::testing::fileExists;
-using tlw::testing::readFile;
-using tlw::testing::TempDir;
-using tlw::testing::writeFile;
-using Bytes = std::vector<std::uint8_t>;
-using Names = std::vector<std::string>;
+using namespace tlw::testing;
 
 // A version 1.0 record with a name whose tail holds the leftovers of an
 // older, longer name, and distinctive number bytes.
@@ -50,19 +42,11 @@ Bytes expectedConversion(Bytes v10) {
   return out;
 }
 
-class SettingsConverterTest : public ::testing::Test {
+class SettingsConverterTest : public ConverterTest {
  protected:
   int run(const std::vector<std::string>& words, platform::FileSystem& fs = realFileSystem()) {
-    out_ = platform::StringOutput();
-    errors_ = platform::StringOutput();
-    ProgramContext context{fs, out_, clock_, errors_};
-    return programs::runWithErrorReport(out_, {errors_, "tlw10-11"},
-                                        [&] { return runSettingsConverter(words, context); });
+    return runConverter("tlw10-11", fs, [&](ProgramContext& context) { return runSettingsConverter(words, context); });
   }
-  TempDir dir_;
-  platform::StringOutput out_;
-  platform::StringOutput errors_;
-  platform::VirtualClock clock_;
 };
 
 TEST_F(SettingsConverterTest, WithoutANamePrintsUsageWithBellAndPauses) {

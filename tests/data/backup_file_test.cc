@@ -6,21 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/failure.h"
-#include "support/fault_loop.h"
+#include "support/door_directory.h"
 #include "support/no_new_files.h"
 
 namespace tlw::data {
 namespace {
 
-using platform::realFileSystem;
-using tlw::testing::directoryEntries;
-using tlw::testing::fileExists;
-using tlw::testing::readFile;
-using tlw::testing::statOf;
-using tlw::testing::TempDir;
-using tlw::testing::writeFile;
-using Bytes = std::vector<std::uint8_t>;
-using Names = std::vector<std::string>;
+using namespace tlw::testing;
 using InPlace = FileReplacement::InPlace;
 
 // Bytes enough for several runs of the copy, none of them alike.
@@ -30,11 +22,7 @@ Bytes manyBytes(std::size_t n) {
   return b;
 }
 
-class BackupFileTest : public ::testing::Test {
- protected:
-  TempDir dir_;
-  IoState io_{realFileSystem()};
-};
+class BackupFileTest : public FileLayerTest {};
 
 TEST_F(BackupFileTest, TheBackupIsNamedAfterTheFileInItsLetterCase) {
   ASSERT_EQ(::mkdir("bbs", 0755), 0);

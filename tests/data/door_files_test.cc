@@ -10,18 +10,14 @@
 
 #include "data/door_lock.h"
 #include "platform/failure.h"
-#include "support/fault_loop.h"
+#include "support/door_directory.h"
 
 namespace tlw::data {
 namespace {
 
-using platform::realFileSystem;
-using tlw::testing::directoryEntries;
-using tlw::testing::TempDir;
-using tlw::testing::writeFile;
-using Names = std::vector<std::string>;
+using namespace tlw::testing;
 
-class DoorFilesTest : public ::testing::Test {
+class DoorFilesTest : public FileLayerTest {
  protected:
   // The message of the refusal `body` ends with, or "" when it goes on.
   template <typename Body>
@@ -35,8 +31,6 @@ class DoorFilesTest : public ::testing::Test {
     }
     return "";
   }
-  TempDir dir_;
-  IoState io_{realFileSystem()};
 };
 
 TEST_F(DoorFilesTest, FindsEachDoorFileUnderItsOwnSpelling) {

@@ -16,20 +16,12 @@
 #include "platform/faulty_file_system.h"
 #include "platform/forwarding_file_system.h"
 #include "support/no_new_files.h"
-#include "support/fault_loop.h"
+#include "support/door_directory.h"
 
 namespace tlw::data {
 namespace {
 
-using tlw::testing::NoNewFiles;
-using platform::realFileSystem;
-using tlw::testing::directoryEntries;
-using tlw::testing::readFile;
-using tlw::testing::statOf;
-using tlw::testing::TempDir;
-using tlw::testing::writeFile;
-using Bytes = std::vector<std::uint8_t>;
-using Names = std::vector<std::string>;
+using namespace tlw::testing;
 using Way = FileReplacement::Way;
 
 // Writes `records` as the new version of `target` and puts it in place;
@@ -46,11 +38,7 @@ int replaceWith(IoState& io, const std::string& target, const Bytes& records, Wa
   return io.ioResult();
 }
 
-class FileReplacementTest : public ::testing::Test {
- protected:
-  TempDir dir_;
-  IoState io_{realFileSystem()};
-};
+class FileReplacementTest : public FileLayerTest {};
 
 TEST_F(FileReplacementTest, KeepsThePermissionBitsOwnerAndGroup) {
   const bool root = ::geteuid() == 0;

@@ -6,22 +6,14 @@
 
 #include "data/text_file.h"
 #include "platform/faulty_file_system.h"
-#include "support/fault_loop.h"
+#include "support/door_directory.h"
 
 namespace tlw::data {
 namespace {
 
-using platform::realFileSystem;
-using tlw::testing::readFile;
-using tlw::testing::TempDir;
-using tlw::testing::writeFile;
-using Bytes = std::vector<std::uint8_t>;
+using namespace tlw::testing;
 
-class RecordFileTest : public ::testing::Test {
- protected:
-  TempDir dir_;
-  IoState io_{realFileSystem()};
-};
+class RecordFileTest : public FileLayerTest {};
 
 TEST_F(RecordFileTest, SizeCountsWholeRecordsOnly) {
   struct Case {

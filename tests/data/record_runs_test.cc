@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fault_loop.h"
+#include "support/door_directory.h"
 
 namespace tlw::data {
 namespace {
 
-using platform::realFileSystem;
-using tlw::testing::TempDir;
-using tlw::testing::writeFile;
-using Bytes = std::vector<std::uint8_t>;
+using namespace tlw::testing;
 
 // Record i of the fixture's files holds the byte i % 251 throughout, so a
 // record handed over twice, out of order or cut shows in the bytes.
