@@ -2,10 +2,12 @@
 # Builds the programs alone (no tests, no test library) in BUILD, checks
 # that nothing but the programs and their helpers was built, installs them into a
 # temporary prefix and lists what went where, makes the Debian package and
-# shows its contents and control fields, and checks it with lintian (no
+# shows its contents and control fields (its dependencies, libstdc++6 among
+# them, found by dpkg-shlibdeps), and checks it with lintian (no
 # error or warning may remain); with --install, also installs the package
 # with dpkg and removes it again, checking that nothing is left.
-# CI runs it; it needs dpkg-dev (dpkg-shlibdeps), file and lintian.
+# The manual pages pass groff's and mandoc's lint. CI runs it; it needs
+# dpkg-dev (dpkg-shlibdeps), file, lintian, groff and mandoc.
 #
 #   tools/package-check.sh [--install]
 set -euo pipefail
@@ -26,7 +28,7 @@ PREFIX=$(mktemp -d)
 trap 'rm -rf "$PREFIX"' EXIT
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 echo "== cmake --install into a temporary prefix:"
-(cd "$PREFIX" && find . -type f | sed 's|^\./||' | sort)
+(cd "$PREFIX" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort)
 (cd "$BUILD" && rm -f ./*.deb && cpack -G DEB >/dev/null)
 DEB=$(ls "$BUILD"/*.deb)
 echo "== $(basename "$DEB"): dpkg-deb -I"
@@ -34,7 +36,15 @@ dpkg-deb -I "$DEB"
 echo "== dpkg-deb -c"
 dpkg-deb -c "$DEB"
 [ "$(dpkg-deb -f "$DEB" Package)" = tillwright-config ] || { echo "FAIL: wrong package name"; exit 1; }
-dpkg-deb -f "$DEB" Depends | grep -q libc6 || { echo "FAIL: no dependencies found by dpkg-shlibdeps"; exit 1; }
+depends=$(dpkg-deb -f "$DEB" Depends)
+for library in libc6 libstdc++6; do
+  grep -q "\b$library\b" <<<"$depends" || { echo "FAIL: dpkg-shlibdeps found no dependency on $library"; exit 1; }
+done
+# The C++ run-time library is the shared one Debian updates, in every program.
+for p in tlwcfg tlw10-11 tlwtrxcv; do
+  objdump -p "$BUILD/bin/$p" | grep -q 'NEEDED *libstdc++\.so\.6' ||
+    { echo "FAIL: $p does not load libstdc++.so.6"; exit 1; }
+done
 echo "== lintian"
 if command -v lintian >/dev/null; then
   status=0
@@ -46,6 +56,8 @@ else
   echo "FAIL: lintian is not installed (tools/install-deps.sh ci)"
   exit 1
 fi
+echo "== manual pages: groff and mandoc lint"
+bash tests/install/lint_man_pages.sh --require man/*.1 || { echo "FAIL: a manual page has lint reports"; exit 1; }
 if [ "$INSTALL" = --install ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
