@@ -6,29 +6,35 @@ set(TLW_MAN_PAGES ${CMAKE_SOURCE_DIR}/man/tlwcfg.1 ${CMAKE_SOURCE_DIR}/man/tlw10
                   ${CMAKE_SOURCE_DIR}/man/tlwtrxcv.1)
 
 # The documents as installed (see installed_docs.cmake), made in the build
-# tree whenever one of their sources changes.
+# tree whenever one of their sources changes: the documentation folder's
+# pages (which of them are compressed depends on their sizes) in
+# installed-docs/doc, the compressed manual pages in installed-docs/man.
 set(TLW_DOC_OUT ${CMAKE_BINARY_DIR}/installed-docs)
-set(TLW_DOC_PAGES ${TLW_DOC_OUT}/README.md ${TLW_DOC_OUT}/NEWS.md ${TLW_DOC_OUT}/FORMATS.md
-                  ${TLW_DOC_OUT}/developing.md ${TLW_DOC_OUT}/terminal-output.md ${TLW_DOC_OUT}/benchmarks.md
-                  ${TLW_DOC_OUT}/copyright ${TLW_DOC_OUT}/changelog.Debian.gz)
-set(TLW_GZIPPED_MAN_PAGES ${TLW_DOC_OUT}/tlwcfg.1.gz ${TLW_DOC_OUT}/tlw10-11.1.gz ${TLW_DOC_OUT}/tlwtrxcv.1.gz)
+file(GLOB TLW_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/*.svg)
 add_custom_command(
-  OUTPUT ${TLW_DOC_PAGES} ${TLW_GZIPPED_MAN_PAGES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TLW_DOC_OUT}
+  OUTPUT ${TLW_DOC_OUT}/made
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DOUT=${TLW_DOC_OUT}
           -P ${CMAKE_SOURCE_DIR}/cmake/installed_docs.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/installed_docs.cmake ${CMAKE_SOURCE_DIR}/README.md
           ${CMAKE_SOURCE_DIR}/NEWS.md ${CMAKE_SOURCE_DIR}/src/data/FORMATS.md ${CMAKE_SOURCE_DIR}/LICENSE
           ${CMAKE_SOURCE_DIR}/doc/developing.md ${CMAKE_SOURCE_DIR}/doc/terminal-output.md
           ${CMAKE_SOURCE_DIR}/doc/benchmarks.md ${CMAKE_SOURCE_DIR}/cmake/debian/changelog ${TLW_MAN_PAGES}
+          ${TLW_PICTURES}
   COMMENT "Making the documents as installed")
-add_custom_target(installed_docs ALL DEPENDS ${TLW_DOC_PAGES} ${TLW_GZIPPED_MAN_PAGES})
+add_custom_target(installed_docs ALL DEPENDS ${TLW_DOC_OUT}/made)
 
-install(FILES ${TLW_GZIPPED_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(DIRECTORY ${TLW_DOC_OUT}/man/ DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # CMAKE_INSTALL_DOCDIR is share/doc/<project name>, the package's name; the
 # README's pictures go beside it.
-file(GLOB TLW_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/*.svg)
-install(FILES ${TLW_DOC_PAGES} ${TLW_PICTURES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${TLW_DOC_OUT}/doc/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The bash completion of the three programs: one file, loaded by
+# bash-completion under the name of the program being completed.
+set(TLW_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${CMAKE_SOURCE_DIR}/completion/tlwcfg.bash DESTINATION ${TLW_COMPLETIONS} RENAME tlwcfg)
+foreach(program tlw10-11 tlwtrxcv)
+  install(CODE "file(CREATE_LINK tlwcfg \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TLW_COMPLETIONS}/${program}\" SYMBOLIC)
+message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TLW_COMPLETIONS}/${program}\")")
+endforeach()
 # The package is not uploaded to Debian, so no bug of Debian's asks for it
 # and its first changelog entry closes none.
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides

@@ -4,6 +4,8 @@
 # documents. The pages are compressed as Debian wants them, every link in
 # the installed documents leads to an installed file, and the copyright
 # file is in Debian's machine-readable format around the project's licence.
+# The pages over 4 kB are compressed as Debian's packaging helpers would,
+# and the README is the sysop's, without the developers' quick start.
 # Usage: install_files_test.sh <build dir> <list of expected files> <LICENSE>
 set -euo pipefail
 BUILD=${1:?usage: install_files_test.sh <build dir> <expected list>}
@@ -12,7 +14,7 @@ LICENSE=${3:?usage: install_files_test.sh <build dir> <expected list> <LICENSE>}
 PREFIX=$(mktemp -d)
 trap 'rm -rf "$PREFIX"' EXIT
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
-(cd "$PREFIX" && find . -type f | sed 's|^\./||' | sort) >"$PREFIX.list"
+(cd "$PREFIX" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort) >"$PREFIX.list"
 trap 'rm -rf "$PREFIX" "$PREFIX.list"' EXIT
 if ! diff -u <(grep -v '^#' "$EXPECTED" | sort) "$PREFIX.list"; then
   echo "FAIL: the installed files (+) differ from $EXPECTED (-)"
@@ -26,22 +28,35 @@ done
 DOC=$PREFIX/share/doc/tillwright-config
 # gzip -9n: no file name and no time stamp in the header (flags 0 or FTEXT,
 # mtime 0), the best compression (XFL 2).
-for gz in "$PREFIX"/share/man/man1/*.gz "$DOC/changelog.Debian.gz"; do
+for gz in "$PREFIX"/share/man/man1/*.gz "$DOC"/*.gz; do
   header=$(od -An -tx1 -N10 "$gz" | tr -d ' \n')
   [[ "$header" =~ ^1f8b080[01]0000000002 ]] || { echo "FAIL: ${gz#"$PREFIX"/} is not compressed with gzip -9n: $header"; exit 1; }
   gzip -t "$gz" || { echo "FAIL: ${gz#"$PREFIX"/} is no gzip file"; exit 1; }
 done
 zcat "$PREFIX/share/man/man1/tlwcfg.1.gz" | head -5 | grep -q '^\.TH TLWCFG 1' || { echo "FAIL: tlwcfg.1.gz holds no manual page"; exit 1; }
+# As Debian's packaging helpers leave them: no page over 4 kB uncompressed
+# (the copyright file and the pictures stay as they are).
+for f in "$DOC"/*; do
+  case "$f" in *.gz | */copyright | *.svg) continue ;; esac
+  [ "$(stat -c %s "$f")" -le 4096 ] || { echo "FAIL: ${f#"$DOC"/} is over 4 kB and not compressed"; exit 1; }
+done
+# The sysop's README: the developers' quick start runs scripts of the source
+# tree, which is not installed.
+if zgrep -n 'tools/demo\.sh\|tools/test\.sh\|^## Quick start' "$DOC/README.md.gz"; then
+  echo "FAIL: the installed README keeps the developers' quick start"
+  exit 1
+fi
 # Every link of the installed Markdown pages to a file beside them,
 # ](target) or ](target#anchor), names an installed file.
-while IFS= read -r found; do
-  page=${found%%:*}
-  target=${found#*:](}
-  target=${target%)}
-  target=${target%%#*}
-  case "$target" in "" | *://*) continue ;; esac
-  [ -f "$(dirname "$page")/$target" ] || { echo "FAIL: ${page#"$DOC"/} links to $target, which is not installed"; exit 1; }
-done < <(grep -o '](\([^)]*\))' "$DOC"/*.md)
+for page in "$DOC"/*.md "$DOC"/*.md.gz; do
+  while IFS= read -r target; do
+    target=${target#](}
+    target=${target%)}
+    target=${target%%#*}
+    case "$target" in "" | *://*) continue ;; esac
+    [ -f "$DOC/$target" ] || { echo "FAIL: ${page#"$DOC"/} links to $target, which is not installed"; exit 1; }
+  done < <(zcat -f "$page" | grep -o '](\([^)]*\))')
+done
 first=$(head -1 "$DOC/copyright")
 [ "$first" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
   { echo "FAIL: the copyright file begins '$first'"; exit 1; }
