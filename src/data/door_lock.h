@@ -1,7 +1,8 @@
 // One program at a time on the same files. Each program holds an exclusive
 // lock on every door file it works on, from before it reads or changes any
-// of them until it ends: a record lock of the open file on the file itself
-// (the one the name leads to, through links), which network file systems
+// of them until it ends: a record lock on the file itself (the one the name
+// leads to, through links), the open file's where the system has such locks
+// and else the process's (see platform/portable_calls.h), which network file systems
 // pass on and which needs no right to list or read the directory. No lock
 // file exists that a crash could leave behind: the system drops the locks
 // with the process. A new version is locked before it takes the file's name

@@ -1,12 +1,12 @@
 // The file services over POSIX.
 //
-// Uses open/read/write/lseek/fstat/fsync/close, unlink, renameat2 with
-// RENAME_NOREPLACE (falling back to link + unlink where the file system
-// refuses it), link and stat; opendir/readdir for listings, lstat/readlink
+// Uses open/read/write/lseek/fstat/fsync/close, unlink, a rename that
+// never replaces (portable_calls.h: renameat2 with RENAME_NOREPLACE, or
+// link + unlink), link and stat; opendir/readdir for listings, lstat/readlink
 // to follow links, open with O_EXCL | O_NOFOLLOW plus fchown/fchmod for work
-// files (and for a backup, the rights of the file it keeps), and
-// open-file-description record locks (F_OFD_SETLK) on the files
-// themselves for the one lock. Every existing file is opened with
+// files (and for a backup, the rights of the file it keeps), and record
+// locks on the files themselves for the one lock (portable_calls.h: those
+// of the open file where the system has them, else the process's). Every existing file is opened with
 // O_NONBLOCK and looked at with fstat before anything is read or written, so
 // a FIFO or a device is refused without waiting on it. Files are opened
 // close-on-exec. Interrupted calls are made again. Every errno becomes an
@@ -17,7 +17,6 @@
 #include <pwd.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 
 #include "platform/dos_name.h"
 #include "platform/file_system.h"
+#include "platform/portable_calls.h"
 
 namespace tlw::platform {
 
@@ -124,7 +124,7 @@ mode_t newFileMode() {
 std::string workFileName(const std::string& target) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char random[6] = {};
-  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+  if (!calls::randomBytes(random, sizeof random)) {
     static unsigned counter = 0;
     unsigned seed = static_cast<unsigned>(::getpid()) * 7919u + ++counter;
     for (unsigned char& r : random) r = static_cast<unsigned char>(seed = seed * 1103515245u + 12345u);
@@ -172,7 +172,7 @@ class PosixFileSystem final : public FileSystem {
     if (int r = openExisting(name, O_RDWR, handle); r != 0) return r;
     if (again([&] { return ::ftruncate(handle, 0); }) != 0) {
       int r = failure(Transfer::writing);
-      ::close(handle);
+      calls::closeFile(handle);
       handle = -1;
       return r;
     }
@@ -228,7 +228,7 @@ class PosixFileSystem final : public FileSystem {
   int close(FileHandle handle) override {
     // Never made again: the handle is gone whatever close says, and an
     // interrupted close has done its work.
-    if (::close(handle) == 0 || errno == EINTR) return 0;
+    if (calls::closeFile(handle) == 0 || errno == EINTR) return 0;
     return failure(Transfer::writing);
   }
 
@@ -246,13 +246,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int renameNoReplace(const std::string& from, const std::string& to) override {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return nameFailure(from, Transfer::writing);
-    // The file system cannot rename without replacing: a second name that
-    // fails when it exists, then dropping the first, has the same outcome.
-    if (::link(from.c_str(), to.c_str()) != 0) return nameFailure(from, Transfer::writing);
-    if (::unlink(from.c_str()) != 0) return nameFailure(from, Transfer::writing);
-    return 0;
+    return calls::renameNoReplace(from.c_str(), to.c_str()) == 0 ? 0 : nameFailure(from, Transfer::writing);
   }
 
   int renameReplace(const std::string& from, const std::string& to) override {
@@ -371,19 +365,16 @@ class PosixFileSystem final : public FileSystem {
       r = openExisting(name, O_RDONLY, handle);
     }
     if (r != 0) return r;
-    struct flock lock{};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    if (again([&] { return ::fcntl(handle, F_OFD_SETLK, &lock); }) == 0) return 0;
+    if (again([&] { return calls::lockWholeFile(handle, type); }) == 0) return 0;
     int e = errno;
-    ::close(handle);
+    calls::closeFile(handle);
     handle = -1;
     if (e == EAGAIN || e == EACCES) return err::kInUse;
     errno = e;
     return failure(Transfer::reading);
   }
 
-  void releaseLock(FileHandle handle) override { (void)::close(handle); }
+  void releaseLock(FileHandle handle) override { calls::unlockAndClose(handle); }
 
   std::string lastReason() const override { return reason_; }
 

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/portable_calls.h"
+
 namespace tlw::platform {
 namespace {
 
@@ -248,7 +250,7 @@ bool takeTerminal(int fd, std::string_view enter, std::string_view leave) {
     ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     return false;
   }
-  if (::pipe2(t.wake, O_NONBLOCK | O_CLOEXEC) != 0) t.wake[0] = t.wake[1] = -1;
+  if (calls::makePipe(t.wake) != 0) t.wake[0] = t.wake[1] = -1;
   g_terminal = t;
   for (std::size_t i = 0; i < kHandledCount; ++i) {
     const int signal = kHandled[i];

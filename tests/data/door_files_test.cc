@@ -10,6 +10,7 @@
 
 #include "data/door_lock.h"
 #include "platform/failure.h"
+#include "support/another_process.h"
 #include "support/door_directory.h"
 
 namespace tlw::data {
@@ -30,6 +31,14 @@ class DoorFilesTest : public FileLayerTest {
       return e.message;
     }
     return "";
+  }
+  // The refusal that another process taking the lock on `files` ends with.
+  std::string refusedElsewhere(const std::vector<const DoorFile*>& files, const std::vector<std::string>& inUse) {
+    return tlw::testing::inAnotherProcess([&] {
+      IoState other(realFileSystem());
+      DoorLock lock(other);
+      return refusal([&] { lock.take(files, inUse); });
+    });
   }
 };
 
@@ -116,13 +125,10 @@ TEST_F(DoorFilesTest, OneProgramAtATime) {
   {
     DoorLock first(io_);
     first.take({&settings, &linked, &missing}, {"BBS/S.CFG"});  // one file by two names: locked once
-    IoState other(realFileSystem());
-    DoorLock second(other);
-    EXPECT_EQ(refusal([&] { second.take({&linked}, {"LINK.CFG"}); }),
+    EXPECT_EQ(refusedElsewhere({&linked}, {"LINK.CFG"}),
               "LINK.CFG is in use by another Tillwright program: try again when it has ended. Nothing was "
               "changed.");
-    DoorLock third(other);
-    EXPECT_EQ(refusal([&] { third.take({&items, &settings}, {"S.CFG", "TLWTRX.DAT", "TLWITEMS.DAT"}); }),
+    EXPECT_EQ(refusedElsewhere({&items, &settings}, {"S.CFG", "TLWTRX.DAT", "TLWITEMS.DAT"}),
               "S.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it "
               "has ended. Nothing was changed.");
   }
@@ -138,9 +144,7 @@ TEST_F(DoorFilesTest, TheLockNeedsNoRightToReadTheDirectory) {
   ASSERT_EQ(::chmod(".", 0333), 0);
   DoorLock lock(io_);
   EXPECT_EQ(refusal([&] { lock.take({&items}, {"TLWTRX.DAT"}); }), "");
-  IoState other(realFileSystem());
-  DoorLock second(other);
-  EXPECT_NE(refusal([&] { second.take({&items}, {"TLWTRX.DAT"}); }), "");
+  EXPECT_NE(refusedElsewhere({&items}, {"TLWTRX.DAT"}), "");
   ASSERT_EQ(::chmod(".", 0755), 0);
 }
 

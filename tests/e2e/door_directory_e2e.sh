@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End to end: the three built programs in door directories as sysops have
 # them. A directory copied from DOS in lower case, edited and converted; a
-# second tlwcfg while one runs (the door still reads its export); a settings
+# second tlwcfg while one runs (the door still reads its export), and the
+# item converter after the editor's pack and sort; a settings
 # name that is one of the programs' own files; an item file of 4 GiB
 # (sparse); and a 0660 TLWTRX.DAT of another group (and its backup) and a
 # TLWITEMS.DAT reached through a link, after a pack, a sort and an exit.
@@ -39,8 +40,8 @@ rc_is() { [ "$(cat "$DIR/$1.rc")" = "$2" ] || fail "$1: exit code $(cat "$DIR/$1
 said() { tr -d '\r' <"$DIR/$1.out"; }
 on_main() { wait_for "pane_shows \"Sysop's Name\"" || fail "the main settings screen did not come up"; }
 # Into the item editor, a pack (Alt-D on the first item, and Y to its
-# question), a sort, out, and leave the editor with exit code 0.
-pack_sort_and_leave() {
+# question), a sort, and back to the main settings screen.
+pack_and_sort() {
   local i
   for i in 1 2 3 4 5; do t send-keys -t "$PANE" Tab; done
   wait_for "pane_shows 'Press ENTER to edit Transaction Item definitions'" || fail "not on Transaction Items"
@@ -54,6 +55,10 @@ pack_sort_and_leave() {
   wait_for "pane_shows ' TRX 0004 of 0004 '" || fail "Alt-S did not sort"
   t send-keys -t "$PANE" Escape
   wait_for "pane_shows 'ESC=Exit'" || fail "Esc did not go back to the main settings screen"
+}
+# That, and leave the editor with exit code 0.
+pack_sort_and_leave() {
+  pack_and_sort
   t send-keys -t "$PANE" Escape
   ended "$1"
   rc_is "$1" 0
@@ -97,7 +102,13 @@ rc_is second 1
 [ "$(said second)" = "tlwcfg: TLWCFG.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it has ended. Nothing was changed." ] ||
   fail "the second tlwcfg said: $(said second)"
 cmp -s "$DIR/TLWCFG.CFG" "$WORK/twice.cfg" || fail "the second tlwcfg changed the settings"
+# The new item files of a pack and a sort are locked before they take the
+# name: the item converter, which locks the item file alone, stays out.
 PANE=$FIRST
+pack_and_sort
+converted=$(cd "$DIR" && "$BIN/tlwtrxcv" 2>&1) && fail "tlwtrxcv ran beside the editor after a pack and a sort"
+[ "$converted" = "tlwtrxcv: TLWTRX.DAT and TLWTRX11.DAT are in use by another Tillwright program: try again when it has ended. Nothing was changed." ] ||
+  fail "tlwtrxcv beside the editor said: $converted"
 t send-keys -t "$PANE" Escape
 ended first
 rc_is first 0

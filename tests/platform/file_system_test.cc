@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/faulty_file_system.h"
+#include "support/another_process.h"
 #include "support/fault_loop.h"
 
 namespace tlw::platform {
@@ -271,17 +272,33 @@ TEST_F(PosixFileSystemTest, AFileThatMayOnlyBeReadIsOpenedForReading) {
 TEST_F(PosixFileSystemTest, TheFileLockIsExclusiveAndGoesWithItsHandle) {
   writeFile("TLWTRX.DAT", {1});
   ASSERT_EQ(::symlink("TLWTRX.DAT", "LINK"), 0);
+  // What another process gets when it locks `name`, and whether it was
+  // left a handle.
+  const auto lockedElsewhere = [](const char* name) {
+    return tlw::testing::inAnotherProcess([name] {
+      FileHandle h = -1;
+      const int r = realFileSystem().lockFile(name, h);
+      return std::to_string(r) + (r != 0 && h != -1 ? " with a handle" : "");
+    });
+  };
+  const std::string inUse = std::to_string(err::kInUse);
   FileHandle first = -1, second = -1;
   ASSERT_EQ(fs_.lockFile("TLWTRX.DAT", first), 0);
-  EXPECT_EQ(fs_.lockFile("LINK", second), err::kInUse) << "the file, not the name, is locked";
-  EXPECT_EQ(second, -1);
-  // Nothing stops a reader that takes no lock (the door), nor closing
-  // another handle of the file.
-  FileHandle reader = -1;
-  ASSERT_EQ(fs_.openRead("TLWTRX.DAT", reader), 0);
-  EXPECT_EQ(fs_.close(reader), 0);
-  EXPECT_EQ(fs_.lockFile("TLWTRX.DAT", second), err::kInUse);
+  EXPECT_EQ(lockedElsewhere("LINK"), inUse) << "the file, not the name, is locked";
+  // Nothing stops a reader that takes no lock (the door), and closing
+  // another handle of the file, even where locks belong to the process,
+  // keeps the lock.
+  for (int i = 0; i < 2; ++i) {
+    FileHandle reader = -1;
+    ASSERT_EQ(fs_.openRead("TLWTRX.DAT", reader), 0);
+    EXPECT_EQ(fs_.close(reader), 0);
+  }
+  FileHandle writer = -1;
+  ASSERT_EQ(fs_.open("LINK", writer), 0);
+  EXPECT_EQ(fs_.close(writer), 0);
+  EXPECT_EQ(lockedElsewhere("TLWTRX.DAT"), inUse) << "a closed handle took the lock with it";
   fs_.releaseLock(first);
+  EXPECT_EQ(lockedElsewhere("TLWTRX.DAT"), "0");
   ASSERT_EQ(fs_.lockFile("TLWTRX.DAT", second), 0);
   fs_.releaseLock(second);
   EXPECT_EQ(fs_.lockFile("NODIR/X", second), err::kPathNotFound);

@@ -1,30 +1,26 @@
-// Another Tillwright program at work on some files: it holds their locks,
-// as a second process would, for the object's lifetime.
+// Another Tillwright program at work on some files: a second process that
+// holds their locks for the object's lifetime.
 #pragma once
 
-#include <memory>
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
-
-#include "data/door_file.h"
-#include "data/door_lock.h"
 
 namespace tlw::testing {
 
 class OtherProgram {
  public:
-  // REQUIRES: every name exists.
-  explicit OtherProgram(const std::vector<std::string>& names) {
-    for (const std::string& name : names) files_.push_back(data::resolveDoorFile(io_, name));
-    std::vector<const data::DoorFile*> held;
-    for (const data::DoorFile& f : files_) held.push_back(&f);
-    lock_.take(held, names);
-  }
+  // REQUIRES: every name exists. Returns once the locks are held.
+  explicit OtherProgram(const std::vector<std::string>& names);
+  // Ends the other process, and with it its locks.
+  ~OtherProgram();
+  OtherProgram(const OtherProgram&) = delete;
+  OtherProgram& operator=(const OtherProgram&) = delete;
 
  private:
-  data::IoState io_{platform::realFileSystem()};
-  std::vector<data::DoorFile> files_;
-  data::DoorLock lock_{io_};
+  pid_t pid_ = -1;
+  int release_ = -1;  // closed to let the other process end
 };
 
 }  // namespace tlw::testing

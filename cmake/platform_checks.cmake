@@ -1,0 +1,38 @@
+# Which of the calls that Linux has in forms of its own the system gives
+# (see src/platform/portable_calls.h), checked at configure time; where one
+# is missing, its POSIX form is built. TLW_PORTABLE_FILES builds the POSIX
+# forms on Linux too, as on a system that lacks them (CI tests them so).
+option(TLW_PORTABLE_FILES
+       "Use the POSIX forms of the file calls (rename without replacing, record locks) even where Linux's exist" OFF)
+include(CheckCXXSymbolExists)
+include(CheckIncludeFileCXX)
+check_include_file_cxx(sys/random.h TLW_HAVE_SYS_RANDOM_H)
+set(random_headers unistd.h)
+if(TLW_HAVE_SYS_RANDOM_H)
+  list(APPEND random_headers sys/random.h)
+endif()
+check_cxx_symbol_exists(renameat2 "stdio.h;fcntl.h" TLW_HAS_RENAMEAT2_CALL)
+check_cxx_symbol_exists(RENAME_NOREPLACE "stdio.h;fcntl.h" TLW_HAS_RENAME_NOREPLACE)
+set(TLW_HAS_RENAMEAT2 OFF)
+if(TLW_HAS_RENAMEAT2_CALL AND TLW_HAS_RENAME_NOREPLACE)
+  set(TLW_HAS_RENAMEAT2 ON)
+endif()
+check_cxx_symbol_exists(F_OFD_SETLK "fcntl.h" TLW_HAS_OFD_LOCKS)
+check_cxx_symbol_exists(getrandom "${random_headers}" TLW_HAS_GETRANDOM)
+check_cxx_symbol_exists(getentropy "${random_headers}" TLW_HAS_GETENTROPY)
+check_cxx_symbol_exists(pipe2 "unistd.h;fcntl.h" TLW_HAS_PIPE2)
+
+set(TLW_PLATFORM_CALLS "")
+foreach(call RENAMEAT2 OFD_LOCKS GETRANDOM PIPE2 GETENTROPY)
+  set(have 0)
+  if(TLW_HAS_${call} AND (call STREQUAL "GETENTROPY" OR NOT TLW_PORTABLE_FILES))
+    set(have 1)
+  endif()
+  list(APPEND TLW_PLATFORM_CALLS TLW_HAVE_${call}=${have})
+endforeach()
+if(TLW_HAVE_SYS_RANDOM_H)
+  list(APPEND TLW_PLATFORM_CALLS TLW_HAVE_SYS_RANDOM_H=1)
+endif()
+if(TLW_PORTABLE_FILES)
+  message(STATUS "TLW_PORTABLE_FILES: the POSIX forms of the file calls are built (${TLW_PLATFORM_CALLS})")
+endif()
