@@ -20,5 +20,10 @@ if(TLW_HARDENING)
   add_compile_options(-Wformat -Werror=format-security -Wdate-time)
   # Fortified calls need the optimiser: an unoptimised build only warns.
   add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
-  add_link_options(LINKER:-z,relro LINKER:-z,now)
+  # Where the linker has them (not that of macOS).
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:-z,relro,-z,now" TLW_LINKER_HAS_RELRO_NOW)
+  if(TLW_LINKER_HAS_RELRO_NOW)
+    add_link_options(LINKER:-z,relro LINKER:-z,now)
+  endif()
 endif()
