@@ -94,8 +94,10 @@ std::string_view helpKeysFor(int helpIndex) {
   // Said so that it cannot be read as what Esc does in the help window,
   // which only closes it.
   if (helpIndex >= 0 && helpIndex < 10) return " Main screen: ESC saves and exits, Ctrl-C exits without saving ";
-  // The item commands without Alt, which some terminals never send.
-  if (helpIndex >= 10 && helpIndex <= 20) return " F5=Add copy (Alt-A)   F8=Delete (Alt-D)   F6=Sort (Alt-S) ";
+  // The item list and find, and the item commands without Alt, which some
+  // terminals never send.
+  if (helpIndex >= 10 && helpIndex <= 20)
+    return " F3=List  F7=Find  F5=Add copy (Alt-A)  F8=Delete (Alt-D)  F6=Sort (Alt-S) ";
   return "";
 }
 

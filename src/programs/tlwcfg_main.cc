@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "TLWTRX.DAT and TLWITEMS.DAT as they were. In the item editor F5 (Alt-A)\n"
     "adds a copy of the item, F8 (Alt-D) deletes it after asking, F6 (Alt-S)\n"
     "sorts; a number field showing 0 takes the first digit typed in its place.\n"
+    "F3 lists every item to pick one (type to find a name, # and a number to go\n"
+    "to it); F7 finds the next item whose name or program holds a text.\n"
     "\n"
     "Commands without a screen (no terminal needed; no missing file is created):\n"
     "      --export   write TLWITEMS.DAT exactly as leaving the editor does\n"

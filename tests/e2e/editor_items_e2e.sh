@@ -237,7 +237,8 @@ for i in 0 1 2 3 4; do
   [ "$(cells $((10 + i)) 4 $((3 + ${#HELP20[$i]})))" = "${HELP20[$i]}" ] ||
     fail "help row $((i + 1)) reads '$(cells $((10 + i)) 3 78)'"
 done
-pane_shows 'F5=Add copy (Alt-A)   F8=Delete (Alt-D)   F6=Sort (Alt-S)' || fail "the help does not name F5, F8 and F6"
+pane_shows 'F3=List  F7=Find  F5=Add copy (Alt-A)  F8=Delete (Alt-D)  F6=Sort (Alt-S)' ||
+  fail "the help does not name F3, F7, F5, F8 and F6"
 t send-keys -t "$PANE" Escape
 wait_for "! pane_shows 'Enter the complete path'" || fail "the help window did not close"
 back_to_main

@@ -75,20 +75,20 @@ TEST(MessageWindowsLook, HelpLinesAreCentredAsStored) {
 }
 
 // The External Program's help as the door's sysops have always read it,
-// and the item commands' function keys on the top frame of every item
-// field's help.
+// and the item list's, find's and the item commands' function keys on the
+// top frame of every item field's help.
 TEST(MessageWindowsLook, ItemFieldHelpNamesTheFunctionKeys) {
   LookingConsole console;
   screen::Desktop desktop(console);
   MessageWindows messages(desktop);
-  const std::string keys = " F5=Add copy (Alt-A)   F8=Delete (Alt-D)   F6=Sort (Alt-S) ";
+  const std::string keys = " F3=List  F7=Find  F5=Add copy (Alt-A)  F8=Delete (Alt-D)  F6=Sort (Alt-S) ";
   for (int helpIndex : {10, 20}) {
     SCOPED_TRACE(helpIndex);
     bool looked = false;
     console.onKey = [&] {
       looked = true;
       const platform::ScreenBuffer& s = console.screen();
-      EXPECT_EQ(textAt(s, 9, 11, 69), keys);
+      EXPECT_EQ(textAt(s, 9, 3, 77), keys);
       if (helpIndex != 20) return;
       const char* lines[] = {
           "Enter the complete path, filename and filename extension of the external",
