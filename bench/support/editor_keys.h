@@ -17,6 +17,8 @@ inline constexpr std::string_view kEnter = "\r";
 inline constexpr std::string_view kEnd = "\x1b[F";
 inline constexpr std::string_view kPgDn = "\x1b[6~";
 inline constexpr std::string_view kF1 = "\x1b[P";
+inline constexpr std::string_view kF3 = "\x1b[13~";  // CSI R would be a position report
+inline constexpr std::string_view kDown = "\x1b[B";
 inline constexpr std::string_view kAltD = "\x1b[100;3u";
 inline constexpr std::string_view kAltS = "\x1b[115;3u";
 // From the main settings screen's first field to the item editor screen.
