@@ -18,8 +18,8 @@ constexpr std::string_view kNearAscii =
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
     // 0xA0-0xBF: accented letters, ordinals, fractions, shades, lines
     "aiounNao?--?\?!<>###||||++||+++++"
-    // 0xC0-0xDF: lines, blocks
-    "+++++-++++++++++++++++++++++####"
+    // 0xC0-0xDF: lines (the horizontal ones at 0xC4 and 0xCD), blocks
+    "++++-++++++++-+++++++++++++#####"
     // 0xE0-0xFF: Greek, mathematics, the filled square, the no-break space
     "as?\?\?out?\?\?d?\?e?=+><?\?/~o..?n2# ";
 static_assert(kNearAscii.size() == 256);
@@ -96,6 +96,8 @@ char32_t glyphFor(std::uint8_t byte, OutputCharset form) {
       return isControl(byte) ? static_cast<char32_t>(kNearAscii[byte]) : cp437ToUnicode(byte);
     case OutputCharset::ascii:
       if (char32_t dec = decStandIn(byte)) return dec;
+      return static_cast<char32_t>(kNearAscii[byte]);
+    case OutputCharset::plain:
       return static_cast<char32_t>(kNearAscii[byte]);
   }
   return U'?';

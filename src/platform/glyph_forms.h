@@ -12,6 +12,8 @@
 //   or equal, pi and pound as the DEC glyphs; every other glyph as its
 //   nearest ASCII character (accented letters without their accent, '?'
 //   where nothing is near).
+// - plain: every glyph as its nearest ASCII character: lines as '-' and
+//   '|', corners and crossings as '+', shades and blocks as '#'.
 #pragma once
 
 #include <cstdint>

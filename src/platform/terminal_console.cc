@@ -78,10 +78,18 @@ std::string repeatProbe(OutputCharset form) {
     case OutputCharset::ascii:
       probe += "\x1b(0q\x1b[b\x1b(B";
       break;
+    case OutputCharset::plain:
+      probe += "-\x1b[b";
+      break;
   }
   probe += kPositionQuery;
   return probe;
 }
+
+// Asks whether the terminal is UTF-8: one character of two bytes (U+00E9,
+// both of whose bytes are printable in the 8-bit sets, code page 437
+// included) at the top left, then where the cursor went (utf8FromProbe).
+constexpr std::string_view kUtf8Probe = "\x1b[H\xc3\xa9\x1b[6n";
 
 std::uint64_t nowMs() {
   using namespace std::chrono;
@@ -94,7 +102,8 @@ std::string cursorTo(int row, int column) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(Start when) : charsets_(charsetsFromEnvironment()) {
+TerminalConsole::TerminalConsole(Start when)
+    : charsetFacts_(charsetFactsFromEnvironment()), charsets_(charsetsFor(charsetFacts_)) {
   // The display mode is known before anything is drawn, so that screens
   // built before the terminal is taken over pick the right attributes.
   if (colourDepthFromEnvironment() == ColourDepth::none) screen().setMonochrome(true);
@@ -120,9 +129,9 @@ void TerminalConsole::start() {
     leave += kMouseOff;
   }
   leave += onLinuxConsole ? kLinuxDefaultCursor : kDefaultCursor;
-  const bool tmux = tmuxDrawsTheScreenFromEnvironment();
-  const bool decLines = charsets_.output == OutputCharset::utf8 && tmux;
-  if (charsets_.output == OutputCharset::ascii || decLines) leave += kTextCharset;
+  // The text set back in G0 in case graphics were left in (the form may
+  // change to the 7-bit one once the terminal has answered).
+  leave += kTextCharset;
   leave += kLeaveModes;
   if (!takeTerminal(fd_, enter, leave)) {
     ::close(fd_);
@@ -137,24 +146,72 @@ void TerminalConsole::start() {
   // REP waits for the probe's answers where TERM does not tell it; ECH is
   // known from TERM.
   const std::optional<RepeatSupport> knownRepeat = knownRepeatSupportFromEnvironment();
+  tmux_ = tmuxDrawsTheScreenFromEnvironment();
   renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
                                onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
                                charsets_.output,
                                {knownRepeat.value_or(RepeatSupport::none), erasesInBackgroundColourFromEnvironment(),
-                                decLines, tmux, movesLinesFromEnvironment()});
-  if (knownRepeat) probeAnswers_ = 2;  // nothing to ask, nothing to wait for
+                                charsets_.output == OutputCharset::utf8 && tmux_, tmux_,
+                                movesLinesFromEnvironment()});
+  // The questions, in the order their answers come. A terminal without
+  // escape sequences answers none.
+  std::string probe;
+  if (!knownRepeat) {
+    probe += repeatProbe(charsets_.output);
+    probeQuestions_ = {ProbeQuestion::repeatAscii, ProbeQuestion::repeatLine};
+  }
+  if (!charsetFacts_.named && !(term != nullptr && std::string_view(term) == "dumb")) {
+    probe += kUtf8Probe;
+    probeQuestions_.push_back(ProbeQuestion::utf8);
+  }
   // The replies are read with the keys, whenever they come.
   noteReplyOutstanding(true);
-  send((knownRepeat ? std::string() : repeatProbe(charsets_.output)) + std::string(keyboard ? kKittyQuery : "") +
-       std::string(kAttributesQuery));
+  send(probe + std::string(keyboard ? kKittyQuery : "") + std::string(kAttributesQuery));
   attributesOutstanding_ = 1;
   lastQueryMs_ = nowMs();
-  // The first frame is the largest: it waits a moment for REP.
+  // The first frame is the largest, and goes out in the character set the
+  // terminal has: it waits a moment for the answers.
   const std::uint64_t deadline = lastQueryMs_ + kProbeWaitMs;
-  for (std::uint64_t now = nowMs(); probeAnswers_ < 2 && now < deadline; now = nowMs()) {
+  for (std::uint64_t now = nowMs(); probeAnswers_ < probeQuestions_.size() && now < deadline; now = nowMs()) {
     takeWaitingInputs(static_cast<int>(deadline - now));
   }
   checkSize(true);
+}
+
+void TerminalConsole::takeProbeAnswer(int column) {
+  if (probeAnswers_ >= probeQuestions_.size()) return;
+  switch (probeQuestions_[probeAnswers_++]) {
+    case ProbeQuestion::repeatAscii:
+      repeatColumns_[0] = column;
+      break;
+    case ProbeQuestion::repeatLine: {
+      repeatColumns_[1] = column;
+      TerminalAbilities abilities = renderer_.abilities();
+      abilities.repeat = repeatSupportFromProbe(repeatColumns_[0], repeatColumns_[1]);
+      renderer_.setAbilities(abilities);
+      break;
+    }
+    case ProbeQuestion::utf8:
+      if (const std::optional<bool> utf8 = utf8FromProbe(column)) useCharsets(charsetsFor(charsetFacts_, *utf8));
+      break;
+  }
+}
+
+void TerminalConsole::useCharsets(const TerminalCharsets& sets) {
+  decoder_.setInputCharset(sets.input);
+  if (sets.output == charsets_.output) {
+    charsets_ = sets;
+    return;
+  }
+  charsets_ = sets;
+  TerminalAbilities abilities = renderer_.abilities();
+  abilities.decLines = sets.output == OutputCharset::utf8 && tmux_;
+  // What the probe found of REP for the line character held for the old form.
+  if (abilities.repeat == RepeatSupport::all) abilities.repeat = RepeatSupport::asciiOnly;
+  // A new renderer knows nothing of the terminal: the next frame repaints
+  // everything in the new form, from the text set.
+  renderer_ = TerminalRenderer(renderer_.depth(), renderer_.dialect(), sets.output, abilities);
+  send(kTextCharset);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -318,12 +375,7 @@ bool TerminalConsole::nextInput(Input& input) {
       case DecodedInput::Kind::kittyFlagsReply:
         break;
       case DecodedInput::Kind::cursorPositionReply:
-        if (probeAnswers_ < 2) probeColumns_[probeAnswers_++] = decoded->value;
-        if (probeAnswers_ == 2) {
-          TerminalAbilities abilities = renderer_.abilities();
-          abilities.repeat = repeatSupportFromProbe(probeColumns_[0], probeColumns_[1]);
-          renderer_.setAbilities(abilities);
-        }
+        takeProbeAnswer(decoded->value);
         break;
     }
     if (!pasting_ && !paste_.empty()) break;
@@ -399,7 +451,7 @@ void TerminalConsole::checkSize(bool first) {
 void TerminalConsole::showTooSmall() {
   const std::vector<std::string> lines = tooSmallMessage(columns_, rows_);
   std::string bytes = "\x1b[0m\x1b[2J\x1b[?25l";
-  if (charsets_.output == OutputCharset::ascii || renderer_.abilities().decLines) bytes += kTextCharset;
+  bytes += kTextCharset;
   int row = std::max(1, (rows_ - static_cast<int>(lines.size())) / 2 + 1);
   for (const std::string& line : lines) {
     int column = std::max(1, (columns_ - static_cast<int>(line.size())) / 2 + 1);

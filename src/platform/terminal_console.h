@@ -5,7 +5,11 @@
 // - Colours: see terminal_traits.h. Without colours the screen is put in
 //   monochrome mode, so the editor draws with monochrome attributes.
 // - Character set: see charset_choice.h; the screen is sent and typed
-//   characters are read in the form chosen there. Runs of cells are sent
+//   characters are read in the form chosen there. Unless TLW_CHARSET names
+//   it (or TERM is "dumb"), the terminal is asked at the start whether it
+//   is UTF-8: U+00E9 written at the top left, then a cursor position query.
+//   The first frame waits up to 50 ms for the answers; a later one changes
+//   the form, and the next frame repaints everything. Runs of cells are sent
 //   with the sequences the terminal has: REP once the terminal has shown,
 //   at the start, that it repeats (the frames before go without), ECH as
 //   TERM says (terminal_traits.h).
@@ -53,6 +57,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/charset_choice.h"
 #include "platform/console.h"
@@ -115,6 +120,10 @@ class TerminalConsole final : public Console {
   // kept in inputs_ in order.
   void takeWaitingInputs(int timeoutMs);
   void start();
+  // An answer to the probes sent at the start (the cursor's column).
+  void takeProbeAnswer(int column);
+  // Sends the screen and reads the keys in `sets` from now on.
+  void useCharsets(const TerminalCharsets& sets);
   void flushWith(std::string_view extra);
   // Reads the terminal's size after a resize (or at once when `first`),
   // repainting or asking to enlarge the terminal.
@@ -128,7 +137,9 @@ class TerminalConsole final : public Console {
 
   bool started_ = false;
   int fd_ = -1;
+  CharsetFacts charsetFacts_;
   TerminalCharsets charsets_;
+  bool tmux_ = false;  // tmux itself draws the screen
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   std::deque<Input> inputs_;
@@ -141,9 +152,13 @@ class TerminalConsole final : public Console {
   // Device attributes queries not yet answered, when the last one went
   // out, and whether the next flush asks again.
   int attributesOutstanding_ = 0;
-  // The columns the REP probe's two position queries were answered with.
-  int probeColumns_[2] = {0, 0};
-  int probeAnswers_ = 0;
+  // The questions of the probes, in the order their answers come, and how
+  // many have been answered; the columns the REP probe's two were answered
+  // with.
+  enum class ProbeQuestion : std::uint8_t { repeatAscii, repeatLine, utf8 };
+  std::vector<ProbeQuestion> probeQuestions_;
+  std::size_t probeAnswers_ = 0;
+  int repeatColumns_[2] = {0, 0};
   std::uint64_t lastQueryMs_ = 0;
   bool askWithNextFlush_ = false;
 };

@@ -236,6 +236,9 @@ void TerminalWriter::put(char32_t ch) {
     case OutputCharset::ascii:
       putSevenBit(ch);
       break;
+    case OutputCharset::plain:
+      out_.push_back(ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : '?');
+      break;
   }
   if (column_ > 0 && column_ < ScreenBuffer::kColumns) {
     ++column_;

@@ -120,8 +120,8 @@ class TerminalWriter {
   // one column right. After column 80 the column is taken as unknown, as
   // terminals differ on where the cursor then stands. `ch` is a glyph the
   // charset can send: any character for utf8, one with a code page 437 byte
-  // for cp437, ASCII or a DEC graphics glyph for ascii (others are sent as
-  // '?'). In the 7-bit form, and for the DEC glyphs in the UTF-8 form with
+  // for cp437, ASCII or a DEC graphics glyph for ascii, ASCII for plain
+  // (others are sent as '?'). In the 7-bit form, and for the DEC glyphs in the UTF-8 form with
   // decLines, the graphics set is switched in and out as the characters need.
   void put(char32_t ch);
   // The bytes put(ch) writes, leaving out a switch of character set.

@@ -34,6 +34,7 @@ class TerminalRenderer {
   }
 
   ColourDepth depth() const { return writer_.depth(); }
+  TerminalDialect dialect() const { return writer_.dialect(); }
   // Changes the colour depth; the next frame repaints everything.
   void setDepth(ColourDepth depth);
   // Changes the run sequences used from the next frame on (what is shown

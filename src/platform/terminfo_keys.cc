@@ -64,37 +64,72 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t li
 
 }  // namespace
 
-std::vector<TerminalKey> terminfoKeyStrings(std::string_view entry) {
+namespace {
+
+// Where a compiled entry's string capabilities are: one 16-bit offset each
+// into the table.
+struct StringTable {
+  std::string_view entry;
+  std::size_t offsets = 0;
+  int count = 0;
+  std::string_view text;
+};
+
+std::optional<StringTable> stringTableOf(std::string_view entry) {
   constexpr std::size_t kHeader = 12;
-  if (entry.size() < kHeader) return {};
+  if (entry.size() < kHeader) return std::nullopt;
   const int magic = littleEndian16(entry, 0);
-  if (magic != kLegacyMagic && magic != kWideNumbersMagic) return {};
+  if (magic != kLegacyMagic && magic != kWideNumbersMagic) return std::nullopt;
   const int namesSize = littleEndian16(entry, 2);
   const int booleans = littleEndian16(entry, 4);
   const int numbers = littleEndian16(entry, 6);
   const int strings = littleEndian16(entry, 8);
   const int tableSize = littleEndian16(entry, 10);
-  if (namesSize < 0 || booleans < 0 || numbers < 0 || strings < 0 || tableSize < 0) return {};
+  if (namesSize < 0 || booleans < 0 || numbers < 0 || strings < 0 || tableSize < 0) return std::nullopt;
   std::size_t at = kHeader + static_cast<std::size_t>(namesSize) + static_cast<std::size_t>(booleans);
   at += at % 2;
   at += static_cast<std::size_t>(numbers) * (magic == kWideNumbersMagic ? 4 : 2);
-  const std::size_t offsets = at;
-  const std::size_t table = offsets + static_cast<std::size_t>(strings) * 2;
-  if (table + static_cast<std::size_t>(tableSize) > entry.size()) return {};
-  const std::string_view text = entry.substr(table, static_cast<std::size_t>(tableSize));
+  const std::size_t table = at + static_cast<std::size_t>(strings) * 2;
+  if (table + static_cast<std::size_t>(tableSize) > entry.size()) return std::nullopt;
+  return StringTable{entry, at, strings, entry.substr(table, static_cast<std::size_t>(tableSize))};
+}
 
+// The string capability `index`: nullopt when absent or cancelled, an
+// error when it lies outside the table or has no NUL.
+struct Capability {
+  bool malformed = false;
+  std::optional<std::string_view> value;
+};
+Capability capabilityAt(const StringTable& table, int index) {
+  if (index >= table.count) return {};
+  const int offset = littleEndian16(table.entry, table.offsets + static_cast<std::size_t>(index) * 2);
+  if (offset == -1 || offset == -2) return {};
+  if (offset < 0 || static_cast<std::size_t>(offset) >= table.text.size()) return {true, std::nullopt};
+  const std::size_t end = table.text.find('\0', static_cast<std::size_t>(offset));
+  if (end == std::string_view::npos) return {true, std::nullopt};
+  return {false, table.text.substr(static_cast<std::size_t>(offset), end - static_cast<std::size_t>(offset))};
+}
+
+}  // namespace
+
+std::vector<TerminalKey> terminfoKeyStrings(std::string_view entry) {
+  const std::optional<StringTable> table = stringTableOf(entry);
+  if (!table) return {};
   std::vector<TerminalKey> keys;
   for (const KeyCapability& capability : kKeyCapabilities) {
-    if (capability.index >= strings) continue;
-    const int offset = littleEndian16(entry, offsets + static_cast<std::size_t>(capability.index) * 2);
-    if (offset == -1 || offset == -2) continue;
-    if (offset < 0 || static_cast<std::size_t>(offset) >= text.size()) return {};
-    const std::size_t end = text.find('\0', static_cast<std::size_t>(offset));
-    if (end == std::string_view::npos) return {};
-    const std::string_view value = text.substr(static_cast<std::size_t>(offset), end - static_cast<std::size_t>(offset));
-    if (!value.empty()) keys.push_back({std::string(value), capability.key});
+    const Capability found = capabilityAt(*table, capability.index);
+    if (found.malformed) return {};
+    if (found.value && !found.value->empty()) keys.push_back({std::string(*found.value), capability.key});
   }
   return keys;
+}
+
+std::optional<std::string> terminfoString(std::string_view entry, int index) {
+  const std::optional<StringTable> table = stringTableOf(entry);
+  if (!table) return std::nullopt;
+  const Capability found = capabilityAt(*table, index);
+  if (found.malformed || !found.value) return std::nullopt;
+  return std::string(*found.value);
 }
 
 std::vector<std::string> terminfoFolders(const char* terminfo, const char* home, const char* terminfoDirs) {
@@ -155,12 +190,15 @@ std::vector<TerminalKey> keysUnlikeTheDefault(const std::vector<TerminalKey>& ke
   return unlike;
 }
 
-std::vector<TerminalKey> terminalKeysFromEnvironment() {
+std::optional<std::string> terminfoEntryFromEnvironment() {
   const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') return {};
-  const std::vector<std::string> folders =
-      terminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS"));
-  const std::optional<std::string> entry = readTerminfoEntry(term, folders);
+  if (term == nullptr || *term == '\0') return std::nullopt;
+  return readTerminfoEntry(term, terminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"),
+                                                 std::getenv("TERMINFO_DIRS")));
+}
+
+std::vector<TerminalKey> terminalKeysFromEnvironment() {
+  const std::optional<std::string> entry = terminfoEntryFromEnvironment();
   if (!entry) return {};
   return keysUnlikeTheDefault(terminfoKeyStrings(*entry));
 }

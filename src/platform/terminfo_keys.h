@@ -1,5 +1,6 @@
 // The keys of terminals whose keyboard is not xterm's, read from their
-// terminfo entry. The SCO console entries ("scoansi", FreeBSD's "cons25")
+// terminfo entry (and the entry's other strings, for the line drawing
+// characters). The SCO console entries ("scoansi", FreeBSD's "cons25")
 // send CSI M for F1 (where xterm begins its mouse reports), CSI N for F2 and
 // so on, CSI G and CSI I for PgDn and PgUp, and DEL for Delete. The decoder
 // knows xterm's keys and those of its kin; for the others it takes the key
@@ -33,6 +34,12 @@ inline constexpr std::size_t kMaxTerminfoEntryBytes = 32768;
 // run past its end, an offset outside the table or a string without its NUL).
 std::vector<TerminalKey> terminfoKeyStrings(std::string_view entry);
 
+// The string capability numbered `index` in the order every compiled entry
+// uses (146 is acs_chars, the terminal's line drawing characters); nullopt
+// when the entry lacks it or is no well-formed compiled entry.
+inline constexpr int kAcsCharsIndex = 146;
+std::optional<std::string> terminfoString(std::string_view entry, int index);
+
 // The folders where entries are looked for, in this order: $TERMINFO,
 // $HOME/.terminfo, each folder of $TERMINFO_DIRS (colon-separated; an empty
 // one stands for the system's folders), /etc/terminfo, /lib/terminfo,
@@ -52,8 +59,12 @@ std::optional<std::string> readTerminfoEntry(const std::string& term, const std:
 // application mode, which stay digits) and the terminal's own erase byte.
 std::vector<TerminalKey> keysUnlikeTheDefault(const std::vector<TerminalKey>& keys);
 
-// keysUnlikeTheDefault of the entry TERM names, found in terminfoFolders of
-// this process's environment; empty when TERM is unset or has no entry.
+// The entry TERM names, found in terminfoFolders of this process's
+// environment; nullopt when TERM is unset or has no entry.
+std::optional<std::string> terminfoEntryFromEnvironment();
+
+// keysUnlikeTheDefault of terminfoEntryFromEnvironment; empty when there is
+// none.
 std::vector<TerminalKey> terminalKeysFromEnvironment();
 
 }  // namespace tlw::platform

@@ -33,6 +33,10 @@ constexpr const char* kUsage =
     "sorts; a number field showing 0 takes the first digit typed in its place.\n"
     "F3 lists every item to pick one (type to find a name, # and a number to go\n"
     "to it); F7 finds the next item whose name or program holds a text.\n"
+    "The screen goes out in the terminal's character set, as the terminal shows it\n"
+    "at the start: UTF-8, code page 437 (PC consoles such as TERM=ansi or scoansi),\n"
+    "the DEC line drawing set or plain ASCII; TLW_CHARSET=utf8|cp437|ascii|plain\n"
+    "overrides.\n"
     "\n"
     "Commands without a screen (no terminal needed; no missing file is created):\n"
     "      --export   write TLWITEMS.DAT exactly as leaving the editor does\n"
@@ -64,7 +68,7 @@ constexpr const char* kUsage =
     "     the files are in use by another Tillwright program, no terminal, or\n"
     "     too many items to sort; for the commands also a missing file, an\n"
     "     argument left out, or JSON refused\n"
-    "  2  an unknown option, or an unknown TLW_CHARSET (utf8, cp437, ascii)\n"
+    "  2  an unknown option, or an unknown TLW_CHARSET (utf8, cp437, ascii, plain)\n"
     "  N  a file operation failed with error N (\"Runtime error NNN at ...\"), or\n"
     "     a backup could not be written (a message naming it; nothing changed)\n"
     "  129  the terminal was lost or SIGHUP came, after saving as on leaving\n"
@@ -94,7 +98,7 @@ int main(int argc, char** argv) {
   // else: before the screen is taken and before any file is opened.
   if (const char* charset = std::getenv("TLW_CHARSET");
       charset != nullptr && *charset != '\0' && !tlw::platform::charsetNamed(charset)) {
-    std::fprintf(stderr, "tlwcfg: TLW_CHARSET must be utf8, cp437 or ascii, not \"%s\"\n", charset);
+    std::fprintf(stderr, "tlwcfg: TLW_CHARSET must be utf8, cp437, ascii or plain, not \"%s\"\n", charset);
     return 2;
   }
   std::vector<std::string> words = tlw::platform::commandWords(argc, argv);

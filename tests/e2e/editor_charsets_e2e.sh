@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End to end: tlwcfg in a private tmux server (80 x 25) in each character
 # set form, read back: code page 437 through a code page 437 terminal
-# (cp437_terminal), the 7-bit form with its DEC line graphics, typed
-# accented letters in both; ESCDELAY with a function key that arrives in
+# (eight_bit_terminal), chosen by TLW_CHARSET and by TERM=ansi there; the
+# 7-bit form with its DEC line graphics, by TLW_CHARSET and in a Latin-1
+# terminal with LANG=C, whose screens read as the UTF-8 terminal's; typed
+# accented letters in each; ESCDELAY with a function key that arrives in
 # two parts 100 ms apart; an unknown TLW_CHARSET refused before anything is
 # touched.
 # Usage: editor_charsets_e2e.sh <bin dir> <helper dir>
@@ -13,12 +15,12 @@ BIN=${1:?usage: editor_charsets_e2e.sh <bin dir> <helper dir>}
 HELPERS=${2:?usage: editor_charsets_e2e.sh <bin dir> <helper dir>}
 TLWCFG=$BIN/tlwcfg
 DEMO=$HELPERS/make_demo_files
-CP437=$HELPERS/cp437_terminal
+EIGHT_BIT=$HELPERS/eight_bit_terminal
 
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
 private_work charsets
-require_programs "$TLWCFG" "$DEMO" "$CP437"
+require_programs "$TLWCFG" "$DEMO" "$EIGHT_BIT"
 require_tools tmux
 
 t new-session -d -s main -x 80 -y 25 "sleep 600"
@@ -55,10 +57,38 @@ form() {
   [ "$(name_bytes)" = 5a6f89 ] || fail "$name: the name is $(name_bytes), not Zo and 0x89"
 }
 # Code page 437: the PC's own bytes, shown by a code page 437 terminal.
-form cp437 "TLW_CHARSET=cp437 $CP437 $TLWCFG TLWCFG.CFG" "┌─────" "│  ESC=Exit" "╒══" "Zoë "
+form cp437 "TLW_CHARSET=cp437 $EIGHT_BIT --cp437 $TLWCFG TLWCFG.CFG" "┌─────" "│  ESC=Exit" "╒══" "Zoë "
+# ... and where the terminal shows that it is not UTF-8 and TERM names a PC
+# console.
+form ansi "TERM=ansi $EIGHT_BIT --cp437 $TLWCFG TLWCFG.CFG" "┌─────" "│  ESC=Exit" "╒══" "Zoë "
 # The 7-bit form: DEC line graphics, the double frame drawn single, the
 # accent dropped on the screen only.
 form ascii "TLW_CHARSET=ascii $TLWCFG TLWCFG.CFG" "┌─────" "│  ESC=Exit" "┌──" "Zoe "
+# ... and in a Latin-1 terminal with no locale, which types ë as its byte.
+LATIN1="env -u LC_ALL -u LC_CTYPE LANG=C $EIGHT_BIT --latin1"
+form latin1 "$LATIN1 $TLWCFG TLWCFG.CFG" "┌─────" "│  ESC=Exit" "┌──" "Zoe "
+
+# --- A Latin-1 terminal shows the UTF-8 terminal's text ---------------------
+# Every row alike but for the lines, which the DEC set draws single: the
+# main screen, a help window, the item editor.
+words() { screen_text | perl -CSD -pe 's/[\x{2500}-\x{259F}]/#/g'; }
+for setup in utf8 latin1; do
+  if [ "$setup" = utf8 ]; then run "same-$setup" "$TLWCFG TLWCFG.CFG"; else run "same-$setup" "$LATIN1 $TLWCFG TLWCFG.CFG"; fi
+  wait_cells 17 35 "Sysop's Name" "$setup: the prompt line"
+  words >"$WORK/$setup.main"
+  keys F1
+  wait_cells 15 34 "Press Any Key" "$setup: the help window"
+  words >"$WORK/$setup.help"
+  keys x Tab Tab Tab Tab Tab Enter
+  wait_cells 14 32 "TRX 0001 of 0005" "$setup: the item editor"
+  words >"$WORK/$setup.items"
+  keys Escape Escape
+  wait_ended
+done
+for shown in main help items; do
+  cmp -s "$WORK/utf8.$shown" "$WORK/latin1.$shown" ||
+    fail "the $shown screen differs in a Latin-1 terminal: $(diff "$WORK/utf8.$shown" "$WORK/latin1.$shown")"
+done
 
 # --- ESCDELAY: F1 sent as ESC, then O P 100 ms later ---------------------------
 # However loaded the machine, the two parts come more than 100 ms apart, and
@@ -91,7 +121,7 @@ mkdir "$WORK/unknown"
 rc=0
 (cd "$WORK/unknown" && TLW_CHARSET=latin1 "$TLWCFG" NEW.CFG 2>err.txt) || rc=$?
 [ "$rc" = 2 ] || fail "an unknown TLW_CHARSET gave exit code $rc"
-grep -q 'TLW_CHARSET must be utf8, cp437 or ascii, not "latin1"' "$WORK/unknown/err.txt" ||
+grep -q 'TLW_CHARSET must be utf8, cp437, ascii or plain, not "latin1"' "$WORK/unknown/err.txt" ||
   fail "no message for an unknown TLW_CHARSET: $(cat "$WORK/unknown/err.txt")"
 [ "$(ls "$WORK/unknown")" = err.txt ] || fail "an unknown TLW_CHARSET made files: $(ls "$WORK/unknown")"
 

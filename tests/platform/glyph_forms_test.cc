@@ -19,7 +19,13 @@ TEST(GlyphForms, EveryByteShowsSomethingEachFormCanSend) {
     EXPECT_TRUE(*cpByte >= 0x20 && *cpByte != 0x7F) << "a control byte sent for " << b;
     char32_t seven = glyphFor(byte, OutputCharset::ascii);
     EXPECT_TRUE(printableAscii(seven) || decGraphicsLetter(seven)) << b;
+    EXPECT_TRUE(printableAscii(glyphFor(byte, OutputCharset::plain))) << b;
   }
+  // Plain ASCII draws the frames with the nearest characters.
+  EXPECT_EQ(glyphFor(0xCD, OutputCharset::plain), U'-');
+  EXPECT_EQ(glyphFor(0xB3, OutputCharset::plain), U'|');
+  EXPECT_EQ(glyphFor(0xD5, OutputCharset::plain), U'+');
+  EXPECT_EQ(glyphFor(0xDB, OutputCharset::plain), U'#');
 }
 
 TEST(GlyphForms, SevenBitFormKeepsLinesBlocksAndLetters) {

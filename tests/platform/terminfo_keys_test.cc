@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/charset_choice.h"
 #include "support/fault_loop.h"
 
 namespace tlw::platform {
@@ -198,6 +199,30 @@ TEST(TerminfoKeyStrings, TheSystemsScoConsoleEntry) {
   EXPECT_EQ(find(keys::kPgDn), kCsi + "G");
   EXPECT_EQ(find(keys::kEnd), kCsi + "F");
   EXPECT_EQ(find(keys::kShiftTab), kCsi + "Z");
+}
+
+// The line drawing characters of the system's entries: the PC's bytes on
+// the PC consoles, the DEC letters on xterm and its kin, none on "dumb".
+TEST(TerminfoString, TheSystemsLineCharacters) {
+  struct Case {
+    const char* term;
+    LineDrawing lines;
+  };
+  const Case cases[] = {{"ansi", LineDrawing::pcConsole},  {"scoansi", LineDrawing::pcConsole},
+                        {"cons25", LineDrawing::pcConsole}, {"xterm", LineDrawing::dec},
+                        {"linux", LineDrawing::dec},        {"dumb", LineDrawing::none}};
+  for (const Case& c : cases) {
+    const std::optional<std::string> entry = readTerminfoEntry(c.term, terminfoFolders(nullptr, nullptr, nullptr));
+    if (!entry) continue;  // scoansi and cons25 come with Debian's ncurses-term
+    const std::optional<std::string> acs = terminfoString(*entry, kAcsCharsIndex);
+    EXPECT_EQ(acs.has_value(), c.lines != LineDrawing::none) << c.term;
+    // By the entry alone, whatever the name.
+    EXPECT_EQ(lineDrawingFor("some-terminal", acs), c.lines) << c.term;
+  }
+  Entry broken;
+  broken.strings = {{kAcsCharsIndex, "qqxx"}};
+  broken.offsetOverride = {{kAcsCharsIndex, 5000}};
+  EXPECT_EQ(terminfoString(broken.bytes(), kAcsCharsIndex), std::nullopt);
 }
 
 }  // namespace

@@ -323,16 +323,18 @@ TEST_P(VtermProperty, EmulatorShowsTheBufferAfterEveryFrame) {
     TerminalRenderer renderer(setup.depth, TerminalDialect::xterm, setup.charset, setup.abilities);
     ScreenBuffer screen;
     screen.clear();
-    // A terminal of 24 rows shows rows 1-24 or 2-25, and now and then
-    // changes between them.
-    const bool short24 = setup.rows < ScreenBuffer::kRows;
+    // A terminal of fewer rows shows some of them from a row `top` on, and
+    // now and then another.
+    const bool shorter = setup.rows < ScreenBuffer::kRows;
     int top = 1;
     for (int frame = 0; frame < 120; ++frame) {
       if (frame > 0) mutate(screen, rng, true);
       if (rng() % 40 == 0) renderer.invalidate();  // a resize
-      if (short24 && rng() % 8 == 0) top = 3 - top;
-      std::string bytes = short24 ? renderer.render(screen, top, setup.rows) : renderer.render(screen);
-      if (setup.charset == OutputCharset::ascii) {
+      if (shorter && rng() % 8 == 0) {
+        top = std::uniform_int_distribution<int>(1, ScreenBuffer::kRows + 1 - setup.rows)(rng);
+      }
+      std::string bytes = shorter ? renderer.render(screen, top, setup.rows) : renderer.render(screen);
+      if (setup.charset == OutputCharset::ascii || setup.charset == OutputCharset::plain) {
         ASSERT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }))
             << "frame " << frame << " is not 7-bit";
       }
@@ -341,7 +343,7 @@ TEST_P(VtermProperty, EmulatorShowsTheBufferAfterEveryFrame) {
       if (::testing::Test::HasFatalFailure()) return;
     }
     // Nothing more to say once the terminal shows the buffer.
-    ASSERT_EQ(short24 ? renderer.render(screen, top, setup.rows) : renderer.render(screen), "");
+    ASSERT_EQ(shorter ? renderer.render(screen, top, setup.rows) : renderer.render(screen), "");
   }
 }
 
@@ -373,7 +375,15 @@ INSTANTIATE_TEST_SUITE_P(
                                     OutputCharset::ascii, {RepeatSupport::all, true}},
                       TerminalSetup{"ascii_tmux_no_colour", ColourDepth::none, 25, 80, false, OutputCharset::ascii,
                                     {RepeatSupport::asciiOnly, false}},
+                      TerminalSetup{"plain", ColourDepth::ansi16, 25, 80, false, OutputCharset::plain},
+                      TerminalSetup{"plain_repeat_erase", ColourDepth::ansi16, 25, 80, true, OutputCharset::plain,
+                                    {RepeatSupport::all, true}},
                       TerminalSetup{"rows24", ColourDepth::ansi16, 24, 80, false},
+                      TerminalSetup{"rows20", ColourDepth::ansi16, 20, 80, false},
+                      TerminalSetup{"rows23_tmux_moving_lines", ColourDepth::ansi16, 23, 80, false,
+                                    OutputCharset::utf8, {RepeatSupport::asciiOnly, false, true, true, true}},
+                      TerminalSetup{"rows20_ascii_moving_lines_erase", ColourDepth::none, 20, 80, false,
+                                    OutputCharset::ascii, {RepeatSupport::none, true, false, false, true}},
                       TerminalSetup{"rows24_wider_lazy_wrap", ColourDepth::ansi16, 24, 100, true},
                       TerminalSetup{"rows24_xterm_repeat_erase", ColourDepth::ansi16, 24, 80, false,
                                     OutputCharset::utf8, {RepeatSupport::all, true}},

@@ -1,10 +1,15 @@
-// A code page 437 terminal for the end-to-end test, in the manner of a BBS
-// terminal program: it runs a command on a pseudo-terminal of its own size
-// and shows every byte above 127 the command writes as its PC glyph (in
-// UTF-8, on the terminal it runs in); characters typed there reach the
-// command as their code page 437 bytes. Ends with the command's exit code.
+// A terminal of one byte a character for the end-to-end tests: it runs a
+// command on a pseudo-terminal of its own size and shows every byte above
+// 127 the command writes as the character of its set (in UTF-8, on the
+// terminal it runs in, which then answers the command's questions about
+// the cursor as a terminal of that set would); characters typed there
+// reach the command as their bytes in the set, those it lacks dropped.
+// Ends with the command's exit code.
+// - --cp437: code page 437, in the manner of a BBS terminal program.
+// - --latin1: ISO 8859-1, as an xterm that is not in UTF-8 mode; the C1
+//   control bytes 0x80-0x9F are dropped.
 //
-//   cp437_terminal COMMAND [ARGUMENTS...]
+//   eight_bit_terminal --cp437|--latin1 COMMAND [ARGUMENTS...]
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -12,8 +17,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 
@@ -33,9 +41,17 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// The set's byte of a character, if it has one.
+std::optional<std::uint8_t> byteOf(char32_t ch, bool latin1) {
+  if (!latin1) return unicodeToCp437(ch);
+  if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF)) return static_cast<std::uint8_t>(ch);
+  return std::nullopt;
+}
+
 // UTF-8 typed on the outer terminal, decoded across reads.
-class Utf8ToCp437 {
+class Utf8ToEightBit {
  public:
+  explicit Utf8ToEightBit(bool latin1) : latin1_(latin1) {}
   std::string feed(const char* data, std::size_t size) {
     std::string out;
     for (std::size_t i = 0; i < size; ++i) {
@@ -43,7 +59,7 @@ class Utf8ToCp437 {
       if (left_ > 0 && (b & 0xC0) == 0x80) {
         value_ = (value_ << 6) | (b & 0x3Fu);
         if (--left_ == 0) {
-          if (auto pc = unicodeToCp437(value_)) out.push_back(static_cast<char>(*pc));
+          if (auto b8 = byteOf(value_, latin1_)) out.push_back(static_cast<char>(*b8));
         }
         continue;
       }
@@ -65,6 +81,7 @@ class Utf8ToCp437 {
   }
 
  private:
+  bool latin1_;
   char32_t value_ = 0;
   int left_ = 0;
 };
@@ -72,10 +89,12 @@ class Utf8ToCp437 {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: cp437_terminal COMMAND [ARGUMENTS...]\n");
+  const std::string_view set = argc > 1 ? argv[1] : "";
+  if (argc < 3 || (set != "--cp437" && set != "--latin1")) {
+    std::fprintf(stderr, "usage: eight_bit_terminal --cp437|--latin1 COMMAND [ARGUMENTS...]\n");
     return 2;
   }
+  const bool latin1 = set == "--latin1";
   winsize size{};
   if (::ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) size = {25, 80, 0, 0};
   termios saved{};
@@ -87,8 +106,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (child == 0) {
-    ::execvp(argv[1], argv + 1);
-    std::perror(argv[1]);
+    ::execvp(argv[2], argv + 2);
+    std::perror(argv[2]);
     _exit(127);
   }
   if (isTty) {
@@ -96,7 +115,7 @@ int main(int argc, char** argv) {
     ::cfmakeraw(&raw);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
-  Utf8ToCp437 typed;
+  Utf8ToEightBit typed(latin1);
   char buffer[4096];
   for (;;) {
     pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
@@ -109,8 +128,10 @@ int main(int argc, char** argv) {
         auto b = static_cast<unsigned char>(buffer[i]);
         if (b < 0x80) {
           shown.push_back(static_cast<char>(b));
-        } else {
+        } else if (!latin1) {
           appendUtf8(shown, cp437ToUnicode(b));
+        } else if (b >= 0xA0) {
+          appendUtf8(shown, b);
         }
       }
       if (!writeAll(STDOUT_FILENO, shown)) break;
