@@ -103,8 +103,10 @@ wait_cells 2 18 " Tillwright Configuration v1.2 " "ESCDELAY=5000: the main scree
 sleep 0.3
 split_f1
 wait_cells 15 34 "Press Any Key" "ESCDELAY=5000: the split F1 opened help"
-# A lone Esc waits out the 5 s before it closes the help window.
-t send-keys -t "$PANE" Escape
+# Esc closes the help window, told from a sequence by the ESC after it (a
+# lone one would wait out the 5 s); that one, held in turn, is told by the
+# next, and ends the editor.
+t send-keys -t "$PANE" Escape Escape
 wait_for "! cells 15 34 13 | grep -q 'Press Any Key'" || fail "ESCDELAY=5000: Esc did not close help"
 t send-keys -t "$PANE" Escape
 wait_ended

@@ -17,7 +17,7 @@ HELPERS=${2:?usage: editor_items_e2e.sh <bin dir> <helper dir>}
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
 require_programs "$BIN/tlwcfg" "$HELPERS/make_demo_files" "$BIN/tlw10-11"
-require_tools tmux
+require_tools tmux perl pgrep
 
 private_work items
 
@@ -373,7 +373,7 @@ t send-keys -t "$PANE" y
 wait_for "pane_shows 'Accept Carte Blanche?'" || fail "y did not move on to Carte Blanche"
 [ "$(flags)" = YNNNNYY ] || fail "after y the cards are '$(flags)'"
 t send-keys -t "$PANE" M-s
-sleep 0.3
+wait_idle || fail "the editor did not take Alt-S"
 pane_shows 'Accept Carte Blanche?' || fail "Alt-S left Carte Blanche"
 t send-keys -t "$PANE" Escape
 wait_for "pane_shows 'Press ENTER to edit Card Acceptance List'" || fail "Esc did not leave the card screen"

@@ -18,7 +18,7 @@ DEMO=${2:?usage: editor_main_e2e.sh <bin dir> <helper dir>}/make_demo_files
 # shellcheck source=tmux_helpers.sh
 source "$(dirname "$0")/tmux_helpers.sh"
 require_programs "$TLWCFG" "$DEMO"
-require_tools tmux
+require_tools tmux perl pgrep
 
 private_work editor '*/.pid'
 
@@ -145,7 +145,7 @@ wait_cells 17 6 "$(printf '%11s%s%11s' '' "Press ENTER to edit Transaction Item 
 
 # PgDn only redraws the screen; the cursor stays in the field.
 keys PgDn
-sleep 0.3
+wait_idle || fail "the editor did not take PgDn"
 wait_for '[ "$(flag cursor_x),$(flag cursor_y)" = "23,10" ]' ||
   fail "after PgDn the cursor is at $(flag cursor_x),$(flag cursor_y)"
 expect_cells 11 3 "Transaction Items" "after PgDn"
@@ -192,7 +192,7 @@ start typo -- TLWCFG.CGF
 wait_cells 11 3 "$(printf '%7s%s%7s' '' "TLWCFG.CGF does not exist. Create a new settings file? (Y/N)" '')" "the question"
 expect_style 11 10 "97 41 " "the question"
 keys x Enter
-sleep 0.3
+wait_idle || fail "the editor did not take x and Enter"
 pane_shows "Create a new settings file" || fail "a key other than Y or N answered the question"
 keys n
 wait_ended

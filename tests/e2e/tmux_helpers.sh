@@ -59,6 +59,33 @@ wait_for() {
     sleep 0.1
   done
 }
+# wait_idle [NAME]: the sign that the program in the pane (tlwcfg unless
+# NAME says otherwise) has taken every key sent to it and is done with them:
+# nothing is left in its terminal's input queue, nothing it wrote waits for
+# tmux, and it sleeps waiting for the next key (in poll), twice in a row. A
+# check that a key changes nothing waits for this, then looks.
+wait_idle() {
+  local name=${1:-tlwcfg} session pid="" tty
+  session=$(t display -p -t "$PANE" '#{pane_pid}')
+  tty=$(t display -p -t "$PANE" '#{pane_tty}')
+  wait_for 'pid=$(pgrep -x "$name" -s "$session" | head -n 1); [ -n "$pid" ]' || return 1
+  wait_for "program_idle $pid $tty && program_idle $pid $tty"
+}
+# program_idle PID TTY: PID sleeps in poll (or the system does not say
+# where) and the terminal TTY holds no byte in either direction.
+program_idle() {
+  local state wchan
+  state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) && [ "$state" = S ] || return 1
+  wchan=$(cat "/proc/$1/wchan" 2>/dev/null || true)
+  case $wchan in *poll* | *select* | 0 | "") ;; *) return 1 ;; esac
+  perl -e 'require "sys/ioctl.ph";
+    open(my $tty, "<", $ARGV[0]) or exit 1;
+    for my $request (FIONREAD(), TIOCOUTQ()) {
+      my $bytes = pack("L", 0);
+      ioctl($tty, $request, $bytes) or exit 1;
+      exit 1 if unpack("L", $bytes) != 0;
+    }' "$2"
+}
 # capture [capture-pane options]: the pane's rows with their renditions
 # (capture-pane -p -e), where tmux marks cells drawn from the DEC line
 # graphics set by SO before and SI after them (a mark holds across rows, as
