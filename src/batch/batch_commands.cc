@@ -28,7 +28,7 @@ int exportCommand(platform::FileSystem& fs, const std::string& given, const Batc
   data::IoState io(fs);
   editor::EditorData editor(io);
   data::DoorLock lock(io);
-  const std::string name = findDoorFiles(editor, given, &lock);
+  const std::string name = findDoorFiles(editor, given, &lock, streams.errors);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
   editor::exportItemList(editor);
   closeFiles(editor);
@@ -39,8 +39,10 @@ int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchS
   data::IoState io(fs);
   editor::EditorData editor(io);
   FieldCatalogue catalogue(editor);
-  // Only reads: no lock, so a dump may be taken while the editor is open.
-  const std::string name = findDoorFiles(editor, given, nullptr);
+  // Only reads: it holds no lock, so a dump may be taken while the editor is
+  // open; but never of files a change left half made.
+  const std::string name = findDoorFiles(editor, given, nullptr, streams.errors);
+  if (!filesAreWhole(editor, streams.errors)) return 1;
   if (int code = openExistingFiles(editor, name, streams.errors, true); code >= 0) return code;
   ItemReader items(editor);
   int error = 0;
@@ -146,7 +148,7 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   editor::EditorData editor(io);
   FieldCatalogue catalogue(editor);
   data::DoorLock lock(io);
-  const std::string name = findDoorFiles(editor, given, &lock);
+  const std::string name = findDoorFiles(editor, given, &lock, streams.errors);
   if (int code = openExistingFiles(editor, name, streams.errors, true); code >= 0) return code;
   editor.settingsFile.close();
   io.ioCheck();

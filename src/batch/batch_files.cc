@@ -4,6 +4,7 @@
 
 #include "data/door_files.h"
 #include "data/interrupted_runs.h"
+#include "data/replacement_set.h"
 #include "data/record_runs.h"
 #include "platform/dos_name.h"
 
@@ -32,7 +33,22 @@ bool openExisting(data::RecordFile& file, data::IoState& io, const std::string& 
 
 }  // namespace
 
-std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorLock* lock) {
+namespace {
+
+std::vector<data::DoorFile*> doorFilesOf(editor::EditorData& editor) {
+  data::DoorNames& names = editor.names;
+  return {&names.settings, &names.itemFile, &names.itemExport};
+}
+
+void putRight(editor::EditorData& editor, platform::TextOutput& errors) {
+  for (const std::string& note : data::putRightInterruptedRuns(editor.io, doorFilesOf(editor)))
+    errors.write("tlwcfg: " + note + "\n");
+}
+
+}  // namespace
+
+std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorLock* lock,
+                          platform::TextOutput& errors) {
   data::IoState& io = editor.io;
   std::string settingsName = data::findDoorFile(io, given);
   editor.names = data::findDoorNames(io);
@@ -43,9 +59,27 @@ std::string findDoorFiles(editor::EditorData& editor, const std::string& given, 
   if (lock != nullptr) {
     lock->take({&names.settings, &names.itemFile, &names.itemExport},
                {given, data::files::kItemFile, data::files::kItemExport});
-    data::putRightInterruptedRuns(io, {&names.settings, &names.itemFile, &names.itemExport});
+    putRight(editor, errors);
   }
   return settingsName;
+}
+
+bool filesAreWhole(editor::EditorData& editor, platform::TextOutput& errors) {
+  data::DoorNames& names = editor.names;
+  const std::vector<const data::DoorFile*> files = {&names.settings, &names.itemFile, &names.itemExport};
+  {
+    data::DoorLock lock(editor.io);
+    if (lock.tryTake(files)) {
+      putRight(editor, errors);
+      return true;
+    }
+  }
+  const std::vector<std::string> left = data::halfMadeChanges(editor.io, files);
+  if (left.empty()) return true;
+  errors.write("tlwcfg: " + data::nameList(left) + (left.size() == 1 ? " shows" : " show") +
+               " a change of the files half made, and another Tillwright program holds them, so it cannot be put "
+               "right now: try again when it has ended. Nothing was printed.\n");
+  return false;
 }
 
 int openExistingFiles(editor::EditorData& editor, const std::string& settingsName, platform::TextOutput& errors,
@@ -138,14 +172,7 @@ void NewVersion::replace() {
 }
 
 void replaceFiles(data::IoState& io, const std::vector<data::FileReplacement*>& files) {
-  for (data::FileReplacement* f : files) {
-    f->checkStillInPlace();
-    io.ioCheck();
-  }
-  for (data::FileReplacement* f : files) {
-    f->replace();
-    io.ioCheck();
-  }
+  if (const data::SetOutcome outcome = data::replaceTogether(io, files); outcome.error != 0) outcome.raise();
 }
 
 }  // namespace tlw::batch

@@ -27,9 +27,18 @@ namespace tlw::batch {
 // (into `editor.names`), refuses a settings name that is one of the
 // programs' own files, settles what each name leads to (platform::ProgramExit
 // for a device, a FIFO, a socket or a link to nothing), and when `lock` is
-// given takes it on the files and puts right what a stopped run left.
-// Returns the settings file's name as found.
-std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorLock* lock);
+// given takes it on the files and puts right what a stopped run left,
+// naming on `errors` what it left alone. Returns the settings file's name
+// as found.
+std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorLock* lock,
+                          platform::TextOutput& errors);
+
+// For a command that only reads (--dump): where the lock can be had, puts
+// right what a stopped run left as findDoorFiles does, then lets the lock
+// go again; where another program holds it, true only when nothing shows
+// a change of the files half made. False after a message on `errors`
+// naming what does.
+bool filesAreWhole(editor::EditorData& editor, platform::TextOutput& errors);
 
 // Opens the settings file `settingsName` and reads its record 0 into
 // `editor.settings` (an empty file leaves it all zero), then opens
@@ -103,9 +112,10 @@ class NewVersion {
   bool begun_ = false;
 };
 
-// All or nothing: checks again that every finished new version's file is
-// still where it was, and only then puts each in place, in the order given:
-// each target holds all its old bytes or all its new ones.
+// All or nothing (data::replaceTogether): every target takes its new
+// version or keeps its old one, also when the run is killed between two
+// renames; a failure ends the command with the run-time error report,
+// saying what was put back.
 void replaceFiles(data::IoState& io, const std::vector<data::FileReplacement*>& files);
 
 }  // namespace tlw::batch

@@ -91,7 +91,8 @@ int convert(ProgramContext& context) {
   data::resolveDoorNames(io, {&names.itemFile, &names.itemBackup});
   data::DoorLock lock(io);
   lock.take({&names.itemFile, &names.itemBackup}, {files::kItemFile, files::kItemBackupV10});
-  data::putRightInterruptedRuns(io, {&names.itemFile, &names.itemBackup});
+  for (const std::string& note : data::putRightInterruptedRuns(io, {&names.itemFile, &names.itemBackup}))
+    context.errors.write("tlwtrxcv: " + note + "\n");
   // The input is read in runs of records, twice where its bytes must be
   // judged: its version is known before anything is created, and no more
   // than a run is ever held.

@@ -56,7 +56,8 @@ int convert(const std::string& given, ProgramContext& context) {
   data::DoorFile settings = data::resolveDoorFile(io, name);
   data::DoorLock lock(io);
   lock.take({&settings}, {given});
-  data::putRightInterruptedRuns(io, {&settings});
+  for (const std::string& note : data::putRightInterruptedRuns(io, {&settings}))
+    context.errors.write("tlw10-11: " + note + "\n");
   // Only read: the converted record is a new version, checked on its own.
   data::RecordFile input(io, SettingsRecordV10::kSize);
   input.openRead(name);

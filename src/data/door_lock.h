@@ -28,23 +28,33 @@ class DoorLock {
   DoorLock& operator=(const DoorLock&) = delete;
 
   // Locks each of `files` that exists, a file reached by two names once.
-  // Another program holding one ends the run with ProgramExit (exit code 1)
-  // and one line naming `inUse` as in use, as does a file that changed
-  // while it was being locked; any other failure ends it through ioCheck.
-  // Locks taken stay held until the object ends.
-  void take(const std::vector<const DoorFile*>& files, const std::vector<std::string>& inUse);
+  // Another program holding any ends the run with ProgramExit (exit code 1)
+  // and one line naming those held, each as `shownAs` gives it (by
+  // position; its own name where none is given), as does a file that
+  // changed while it was being locked; any other failure ends it through
+  // ioCheck. Locks taken stay held until the object ends.
+  void take(const std::vector<const DoorFile*>& files, const std::vector<std::string>& shownAs);
+  // Locks each of `files` as take() does, but answers false, holding none
+  // of them, when another program holds any.
+  bool tryTake(const std::vector<const DoorFile*>& files);
   // Locks a file this program has just made, as take() does.
   void add(const DoorFile& file);
   // Locks the complete new version `workName` of a locked file before it
   // is renamed over it. A failure is noted (the file is this program's
   // own: no other program holds it), naming `shownName`.
   void holdNewVersion(const std::string& workName, const std::string& shownName);
+  // The same, answering with the error number instead.
+  int lockNewVersion(const std::string& workName);
+  // Lets go of the file `superseded`, which a new version has replaced:
+  // no handle outlives the file it was on.
+  void release(const DoorFile& superseded);
 
  private:
-  void lockOne(const DoorFile& file);
+  // False when another program holds the file.
+  bool lockOne(const DoorFile& file);
+  void refuseInUse(const std::vector<std::string>& inUse);
 
   IoState& io_;
-  std::vector<std::string> inUse_;
   std::vector<platform::FileHandle> handles_;
   std::vector<platform::FileAttributes> locked_;
 };

@@ -24,6 +24,10 @@ FileReplacement::~FileReplacement() {
 
 bool FileReplacement::refuseUnwritable() {
   const platform::FileAttributes a = io_.fileSystem().attributes(file_.target);
+  if (a.error != 0) {
+    io_.recordResult(a.error, file_.name);
+    return true;
+  }
   if (!a.exists) return false;
   std::string why;
   if (a.isDirectory)
@@ -163,10 +167,18 @@ void FileReplacement::replace() {
   if (io_.pending() != 0) return;
   const int r = file_.exists ? fs.renameReplace(workName_, file_.target) : fs.renameNoReplace(workName_, file_.target);
   if (r != 0) return io_.recordResult(r, file_.name);
-  io_.markChanged();
   workName_.clear();
-  settleAgain(io_, file_);
+  tookPlace();
   io_.recordResult(fs.syncDirectoryOf(file_.target), file_.name);
+}
+
+void FileReplacement::tookPlace() {
+  io_.markChanged();
+  const DoorFile superseded = file_;
+  settleAgain(io_, file_);
+  if (DoorLock* lock = io_.lock(); lock != nullptr && superseded.exists &&
+      (superseded.device != file_.device || superseded.inode != file_.inode))
+    lock->release(superseded);
 }
 
 }  // namespace tlw::data

@@ -103,6 +103,11 @@ class FileReplacement {
   bool inPlace() const { return mode_ == Mode::inPlace; }
 
  private:
+  // Puts several replacements in place as one (replacement_set.h).
+  friend class ReplacementSet;
+  // The new version has taken the file's place (renamed there, or copied
+  // into it): the file is settled again and the old one's lock let go.
+  void tookPlace();
   enum class Mode { none, rename, savedFirst, inPlace };
   bool refuseUnwritable();
   void copyIntoFile();

@@ -4,7 +4,10 @@
 #include <map>
 #include <vector>
 
+#include "data/commit_record.h"
 #include "data/door_files.h"
+#include "data/door_lock.h"
+#include "data/records.h"
 #include "platform/dos_name.h"
 #include "platform/failure.h"
 
@@ -17,12 +20,18 @@ namespace {
 constexpr const char* kWorkMark = ".tlwnew-";
 constexpr const char* kSavedMark = ".tlwold-";
 
+// `entry` ends in `mark` and six letters or digits.
+bool endsMarked(const std::string& entry, const std::string& mark) {
+  const std::size_t tail = mark.size() + 6;
+  if (entry.size() <= tail || entry.compare(entry.size() - tail, mark.size(), mark) != 0) return false;
+  return std::all_of(entry.end() - 6, entry.end(),
+                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+}
+
 // `entry` is `base` + `mark` + six letters or digits.
 bool marked(const std::string& entry, const std::string& base, const std::string& mark) {
-  const std::string head = base + mark;
-  if (entry.size() != head.size() + 6 || !entry.starts_with(head)) return false;
-  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(head.size()), entry.end(),
-                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+  return entry.size() == base.size() + std::string(mark).size() + 6 && entry.starts_with(base) &&
+         endsMarked(entry, mark);
 }
 
 // The entries of each directory the door files lie in, listed once for all
@@ -51,13 +60,18 @@ class Listings {
   std::map<std::string, std::vector<std::string>> listed_;
 };
 
+// The prefix that names in the directory of `target` take.
+std::string prefixOf(const std::string& target) {
+  return target.substr(0, target.size() - platform::lastPart(target).size());
+}
+
 // Names in the directory of `target` that stopped runs left for it (for its
 // backup too, with `withBackup`), with the directory's prefix.
 std::vector<std::string> leftBeside(IoState& io, Listings& listings, const std::string& target,
                                     const std::string& mark, bool withBackup = false) {
   platform::FileSystem& fs = io.fileSystem();
   const std::string base = platform::lastPart(target);
-  const std::string prefix = target.substr(0, target.size() - base.size());
+  const std::string prefix = prefixOf(target);
   const std::vector<std::string>& entries = listings.of(platform::directoryPart(target), target);
   std::vector<std::string> found;
   for (const std::string& entry : entries) {
@@ -69,6 +83,87 @@ std::vector<std::string> leftBeside(IoState& io, Listings& listings, const std::
   }
   std::sort(found.begin(), found.end());
   return found;
+}
+
+// The size a saved copy of `file` may have: that of a file the programs
+// write there. A saved item file holds whole records.
+bool sizeFits(const DoorFile& file, std::uint64_t size) {
+  const std::string base = platform::lastPart(file.name);
+  if (platform::sameDosName(base, files::kItemFile)) return size % ItemRecord::kSize == 0;
+  if (platform::sameDosName(base, files::kItemBackupV10)) return size % ItemRecordV10::kSize == 0;
+  if (platform::sameDosName(base, files::kItemExport)) return true;
+  // A settings file: empty, version 1.0 (converted in place), or a record
+  // and whatever follows it.
+  return size == 0 || size == SettingsRecordV10::kSize || size >= SettingsRecord::kSize;
+}
+
+// Why the file `left` beside `file` is not trusted, or "" when it is; a
+// copy to be put back must have a size that `file` can have.
+enum class Size { checked, any };
+std::string distrust(IoState& io, const DoorFile& file, const std::string& left, Size size = Size::checked) {
+  platform::FileSystem& fs = io.fileSystem();
+  const platform::FileAttributes a = fs.attributes(left);
+  if (a.kind != platform::FileKind::regular || a.isLink) return "it is no regular file";
+  const std::uint32_t user = fs.processUser();
+  const platform::FileAttributes door = fs.attributes(file.target);
+  if (a.owner != user && !(door.exists && a.owner == door.owner))
+    return "it belongs to " + platform::userName(a.owner) + ", who is neither " + platform::userName(user) +
+           " nor the owner of " + file.name;
+  if (size == Size::checked && !sizeFits(file, a.size)) return "its " + std::to_string(a.size) + " bytes are no copy of " + file.name;
+  return "";
+}
+
+std::string leftAlone(const std::string& name, const std::string& why) {
+  return name + " was left alone: " + why + ".";
+}
+
+// The same directory and the same last part: `a` and `b` name one entry.
+bool sameEntry(IoState& io, const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  if (platform::lastPart(a) != platform::lastPart(b)) return false;
+  return platform::sameFile(io.fileSystem().attributes(platform::directoryPart(a)),
+                            io.fileSystem().attributes(platform::directoryPart(b)));
+}
+
+// Finishes the changes recorded beside `files` that change any of them.
+void finishLeftCommits(IoState& io, Listings& listings, const std::vector<DoorFile*>& files,
+                       std::vector<std::string>& notes) {
+  std::vector<std::string> directories;
+  for (const DoorFile* file : files) {
+    if (file->name.empty()) continue;
+    const std::string directory = platform::directoryPart(file->target);
+    if (std::find(directories.begin(), directories.end(), directory) != directories.end()) continue;
+    directories.push_back(directory);
+    std::vector<std::string> records;
+    for (const std::string& entry : listings.of(directory, file->target))
+      if (endsMarked(entry, kCommitMark)) records.push_back(prefixOf(file->target) + entry);
+    std::sort(records.begin(), records.end());
+    for (const std::string& name : records) {
+      CommitRecord record;
+      std::string why;
+      if (!readCommitRecord(io, name, record, why)) {
+        notes.push_back(leftAlone(name, why));
+        continue;
+      }
+      const bool ours = std::any_of(record.entries.begin(), record.entries.end(), [&](const CommitEntry& e) {
+        return std::any_of(files.begin(), files.end(),
+                           [&](const DoorFile* f) { return !f->name.empty() && sameEntry(io, e.target, f->target); });
+      });
+      if (!ours) continue;
+      // Every file it changes is held before any is touched.
+      for (const CommitEntry& e : record.entries) {
+        DoorFile target{e.target, e.target};
+        if (!settleQuietly(io, target)) io.ioCheck();
+        if (DoorLock* lock = io.lock()) lock->add(target);
+      }
+      if (CommitFailure f = finishLeftCommit(io, record); f.error != 0) {
+        io.recordFailure(f.error, f.file,
+                         (f.reason.empty() ? errorText(f.error) : f.reason) + ", while finishing the change that " +
+                             name + " records");
+        io.ioCheck();
+      }
+    }
+  }
 }
 
 void giveBack(IoState& io, const DoorFile& file, const std::string& saved) {
@@ -137,20 +232,54 @@ std::string saveOldContent(IoState& io, const DoorFile& file) {
   return saved;
 }
 
-void putRightInterruptedRuns(IoState& io, const std::vector<const DoorFile*>& files) {
+std::vector<std::string> putRightInterruptedRuns(IoState& io, const std::vector<DoorFile*>& files) {
   platform::FileSystem& fs = io.fileSystem();
-  // What is put right removes only names that were listed, and adds none.
+  std::vector<std::string> notes;
+  // What is put right removes only names that were listed, and adds none;
+  // a change of several files first, as its work files are among those
+  // removed below.
   Listings listings(io);
-  for (const DoorFile* file : files) {
+  finishLeftCommits(io, listings, files, notes);
+  for (DoorFile* file : files) {
     if (file->name.empty()) continue;
-    const std::vector<std::string> saved = leftBeside(io, listings, file->target, kSavedMark);
+    std::vector<std::string> saved;
+    for (const std::string& name : leftBeside(io, listings, file->target, kSavedMark)) {
+      if (std::string why = distrust(io, *file, name); !why.empty())
+        notes.push_back(leftAlone(name, why));
+      else
+        saved.push_back(name);
+    }
     if (saved.size() > 1)
       throw ProgramExit{1, "Several saved copies of " + file->name + " were left by runs that were stopped (" +
                                nameList(saved) + "): copy the right one over " + file->name +
                                " and remove them. Nothing was changed."};
     if (saved.size() == 1) giveBack(io, *file, saved.front());
+    for (const std::string& kept : leftBeside(io, listings, file->target, kKeptMark)) {
+      if (std::string why = distrust(io, *file, kept, Size::any); !why.empty())
+        notes.push_back(leftAlone(kept, why));
+      else
+        (void)fs.remove(kept);
+    }
     for (const std::string& work : leftBeside(io, listings, file->target, kWorkMark, true)) (void)fs.remove(work);
+    if (file->settled) settleAgain(io, *file);
   }
+  return notes;
+}
+
+std::vector<std::string> halfMadeChanges(IoState& io, const std::vector<const DoorFile*>& files) {
+  Listings listings(io);
+  std::vector<std::string> found;
+  for (const DoorFile* file : files) {
+    if (file->name.empty()) continue;
+    for (const std::string& entry : listings.of(platform::directoryPart(file->target), file->target)) {
+      const std::string name = prefixOf(file->target) + entry;
+      if ((endsMarked(entry, kCommitMark) || marked(entry, platform::lastPart(file->target), kSavedMark)) &&
+          std::find(found.begin(), found.end(), name) == found.end())
+        found.push_back(name);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 }  // namespace tlw::data

@@ -9,6 +9,20 @@
 //                        into NAME, then removed. It is made under a work
 //                        name and renamed only once complete and on the disk,
 //                        so it is never taken for a copy when it is not one.
+//   X.tlwcommit-XXXXXX   the record of a change of several files made as one
+//                        (commit_record.h), found in the directory of any of
+//                        the files it changes: the change is completed when
+//                        every new version is there, else what was replaced
+//                        is put back; then the record goes, and so do the
+//                        work files and old versions it names.
+//   NAME.tlwprev-XXXXXX  the old version of NAME kept for such a change: with
+//                        no record left, the change never began; removed.
+//
+// What is put back or followed is trusted only when it is a regular file,
+// no link, owned by the user running the program or by the door file's
+// owner, and of a size the door file can have (a saved item file holds
+// whole records); anything else is left alone, and named in a line for
+// standard error.
 #pragma once
 
 #include <string>
@@ -27,9 +41,17 @@ std::string saveOldContent(IoState& io, const DoorFile& file);
 // start, cuts it there and flushes it. Returns 0 or the first error number.
 int copyContent(platform::FileSystem& fs, platform::FileHandle from, platform::FileHandle into);
 
-// Puts right what stopped runs left beside each of `files` (above). A
-// failure ends the run through ioCheck. REQUIRES: the program holds the lock
-// on the files.
-void putRightInterruptedRuns(IoState& io, const std::vector<const DoorFile*>& files);
+// Puts right what stopped runs left beside each of `files` (above), and
+// settles again each file it replaced. Returns a line for each file left
+// alone ("TLWCFG.CFG.tlwold-ABC123 was left alone: it belongs to nobody,
+// ..."), for standard error after the program's name. A failure ends the
+// run through ioCheck. REQUIRES: the program holds the lock on the files.
+std::vector<std::string> putRightInterruptedRuns(IoState& io, const std::vector<DoorFile*>& files);
+
+// The names of what shows a change of `files` half made (commit records
+// and saved copies beside them, trusted or not), for a program that cannot
+// take the lock and so cannot put them right: it must not take the files
+// for whole.
+std::vector<std::string> halfMadeChanges(IoState& io, const std::vector<const DoorFile*>& files);
 
 }  // namespace tlw::data

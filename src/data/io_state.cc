@@ -5,13 +5,15 @@
 
 namespace tlw::data {
 
-RuntimeError::RuntimeError(int number, std::string place, std::string file, std::string reason, bool changed)
+RuntimeError::RuntimeError(int number, std::string place, std::string file, std::string reason, bool changed,
+                           std::string left)
     : platform::Failure("Runtime error " + std::to_string(number) + " at " + place),
       number_(number),
       place_(std::move(place)),
       file_(std::move(file)),
       reason_(std::move(reason)),
-      changed_(changed) {}
+      changed_(changed),
+      left_(std::move(left)) {}
 
 std::string runtimeErrorReport(const RuntimeError& error) {
   char line[64];
@@ -41,8 +43,10 @@ std::string errorText(int number) {
 std::string runtimeErrorDiagnostic(const RuntimeError& error) {
   if (error.file().empty()) return "";
   const std::string reason = error.reason().empty() ? errorText(error.number()) : error.reason();
-  return error.file() + ": " + reason + " (error " + std::to_string(error.number()) + ")" +
-         (error.changed() ? "" : "; nothing was changed");
+  const std::string left = !error.left().empty() ? "; " + error.left()
+                           : error.changed()       ? ""
+                                                   : "; nothing was changed";
+  return error.file() + ": " + reason + " (error " + std::to_string(error.number()) + ")" + left;
 }
 
 std::string placeOf(const SourcePlace& where) {

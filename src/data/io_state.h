@@ -30,7 +30,7 @@ namespace tlw::data {
 class RuntimeError : public platform::Failure {
  public:
   RuntimeError(int number, std::string place, std::string file = "", std::string reason = "",
-               bool changed = true);
+               bool changed = true, std::string left = "");
   int number() const { return number_; }
   const std::string& place() const { return place_; }
   // The file the failed operation was on ("" when not known) and why.
@@ -38,6 +38,10 @@ class RuntimeError : public platform::Failure {
   const std::string& reason() const { return reason_; }
   // Whether any of the files had been changed when it failed.
   bool changed() const { return changed_; }
+  // What the failure left how, when the run says so itself ("BBS.CFG was
+  // put back as it was"); "" for "nothing was changed" or nothing at all,
+  // as changed() tells.
+  const std::string& left() const { return left_; }
 
  private:
   int number_;
@@ -45,13 +49,14 @@ class RuntimeError : public platform::Failure {
   std::string file_;
   std::string reason_;
   bool changed_;
+  std::string left_;
 };
 
 // "Runtime error 002 at 1A2B:3C4D." followed by CR LF.
 std::string runtimeErrorReport(const RuntimeError& error);
 
-// "TLWITEMS.DAT: Input/output error (error 160); nothing was changed", or ""
-// when the error names no file.
+// "TLWITEMS.DAT: Input/output error (error 160); nothing was changed" (or
+// what the error left, when it says), or "" when the error names no file.
 std::string runtimeErrorDiagnostic(const RuntimeError& error);
 
 // The words for an error number when the system gave none.
@@ -92,6 +97,9 @@ class IoState {
   // The same with a reason of the program's own.
   void recordFailure(int errorNumber, const std::string& file, const std::string& reason);
   int pending() const { return pending_; }
+  // The file and the reason that go with the pending number.
+  const std::string& pendingFile() const { return file_; }
+  const std::string& pendingReason() const { return reason_; }
 
   int ioResult() {
     int n = pending_;

@@ -216,7 +216,9 @@ int Editor::run(const std::vector<std::string>& words) {
   lock_ = &lock;
   lock.take({&names.settings, &names.itemFile, &names.itemExport},
             {given, data::files::kItemFile, data::files::kItemExport});
-  data::putRightInterruptedRuns(io_, {&names.settings, &names.itemFile, &names.itemExport});
+  for (const std::string& note :
+       data::putRightInterruptedRuns(io_, {&names.settings, &names.itemFile, &names.itemExport}))
+    env_.errors.write("tlwcfg: " + note + "\n");
   if (int code = openSettings(settingsName, given); code >= 0) return code;
   const bool newItemFile = openItemFile();
   changes_.begin(settingsName, newSettingsFile_, newItemFile);

@@ -6,6 +6,7 @@
 
 #include "data/file_replacement.h"
 #include "data/record_runs.h"
+#include "data/replacement_set.h"
 #include "data/text_file.h"
 #include "data/text_forms.h"
 
@@ -114,30 +115,101 @@ void writeExportOfFile(data::IoState& io, data::FileReplacement& replacement, co
 
 }  // namespace
 
-void exportItemList(EditorData& editor) {
+namespace {
+
+// Every byte of the open settings file.
+std::vector<std::uint8_t> wholeSettingsFile(EditorData& editor) {
   data::IoState& io = editor.io;
-  // Known to be replaceable, and its new version on the disk, before the
-  // settings are saved: a failure then leaves the settings and the export
-  // as they were. Where the directory takes no new file the export can only
-  // be rewritten in place, after the settings.
-  data::FileReplacement replacement(io, editor.names.itemExport, data::FileReplacement::Way::inPlaceWithoutRoom);
-  replacement.prepare();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(editor.settingsFile.lengthInBytes()));
   io.ioCheck();
-  if (!replacement.inPlace()) writeExportOfFile(io, replacement, editor.settings, editor.itemFile, &editor.item);
+  if (bytes.empty()) return bytes;
+  data::RecordFile whole(io, 1);
+  whole.openRead(editor.settingsFile.name());
+  io.ioCheck();
+  bytes.resize(whole.readRun(bytes));
+  io.ioCheck();
+  whole.close();
+  io.ioCheck();
+  return bytes;
+}
+
+// Record 0 written into the open settings file and flushed.
+void writeSettingsInPlace(EditorData& editor) {
+  data::IoState& io = editor.io;
   editor.settingsFile.seek(0);
   io.ioCheck();
   editor.settingsFile.write(editor.settings.bytes);
   io.ioCheck();
   editor.settingsFile.sync();
   io.ioCheck();
-  // Read back: what is in memory is what the file holds.
+}
+
+// The settings as the file holds them now.
+void readSettingsBack(EditorData& editor) {
+  data::IoState& io = editor.io;
   editor.settingsFile.seek(0);
   io.ioCheck();
   editor.settingsFile.read(editor.settings.bytes);
   io.ioCheck();
-  if (replacement.inPlace()) writeExportOfFile(io, replacement, editor.settings, editor.itemFile, &editor.item);
-  replacement.replace();
+}
+
+}  // namespace
+
+void exportItemList(EditorData& editor) {
+  data::IoState& io = editor.io;
+  // Known to be replaceable before anything is written.
+  data::FileReplacement exported(io, editor.names.itemExport, data::FileReplacement::Way::inPlaceWithoutRoom);
+  exported.prepare();
   io.ioCheck();
+  std::vector<std::uint8_t> newSettings;
+  bool settingsDiffer = true;
+  if (!exported.inPlace()) {
+    const std::vector<std::uint8_t> oldSettings = wholeSettingsFile(editor);
+    newSettings = oldSettings;
+    if (newSettings.size() < data::SettingsRecord::kSize) newSettings.resize(data::SettingsRecord::kSize);
+    std::copy(editor.settings.bytes.begin(), editor.settings.bytes.end(), newSettings.begin());
+    settingsDiffer = newSettings != oldSettings;
+  }
+  data::FileReplacement settings(io, editor.names.settings, data::FileReplacement::Way::inPlaceWithoutRoom);
+  if (!exported.inPlace() && settingsDiffer) {
+    settings.prepare();
+    io.ioCheck();
+  }
+  if (exported.inPlace() || settings.inPlace()) {
+    // Where the directory takes no new file, no change of two files can be
+    // one: the settings are saved first, then the export is rewritten (in
+    // place, or renamed over where only the settings lack room).
+    if (!exported.inPlace()) writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item);
+    writeSettingsInPlace(editor);
+    readSettingsBack(editor);
+    if (exported.inPlace()) writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item);
+    exported.replace();
+    io.ioCheck();
+    editor.endFlag = true;
+    return;
+  }
+  // Both new together, or both as they were (data/replacement_set.h); the
+  // settings only where they differ from what the file holds.
+  writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item);
+  std::vector<data::FileReplacement*> changed;
+  if (settingsDiffer) {
+    data::RecordFile work(io, 1);
+    work.beginReplacement(settings);
+    io.ioCheck();
+    work.writeRun(newSettings);
+    io.ioCheck();
+    work.finishReplacement(settings);
+    io.ioCheck();
+    changed.push_back(&settings);
+  }
+  changed.push_back(&exported);
+  if (const data::SetOutcome outcome = data::replaceTogether(io, changed); outcome.error != 0) outcome.raise();
+  if (settingsDiffer) {
+    // The file under the name is the new one: the old one is let go.
+    editor.settingsFile.open(editor.names.settings.name);
+    io.ioCheck();
+  }
+  readSettingsBack(editor);
   editor.endFlag = true;
 }
 

@@ -6,15 +6,18 @@
 // The export is complete or absent: it is written to a new work file beside
 // TLWITEMS.DAT (data::FileReplacement), flushed to the disk and renamed over
 // TLWITEMS.DAT only when whole, keeping its rights (a 0600 export holds the
-// Varnek code) and a link at its name; where the directory takes no new
-// file, TLWITEMS.DAT is rewritten in place. A read-only TLWITEMS.DAT, a
-// directory there, or one this user may not write is refused with error 5
-// before anything is written, the settings included: its new version is
-// on the disk before the settings record is saved.
+// Varnek code) and a link at its name. The settings file is replaced the
+// same way where its bytes change, and the two are put in place as one
+// change (data::replaceTogether): both new or both as they were, also when
+// the run is killed between the two renames. Where the directory takes no
+// new file, the settings record is written into the settings file and then
+// TLWITEMS.DAT rewritten in place, one after the other. A read-only
+// TLWITEMS.DAT, a directory there, or one this user may not write is
+// refused with error 5 before anything is written, the settings included.
 //
-// Any failed step ends the editor through ioCheck (RuntimeError). A failure
-// after the work file was created removes it again; TLWITEMS.DAT then holds
-// what it held before.
+// Any failed step ends the editor through ioCheck (RuntimeError); a work
+// file not put in place is removed again, and what a failed change of both
+// files had replaced is put back (the report says so).
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "platform/faulty_file_system.h"
 
 #include <string.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -10,6 +11,10 @@ bool FaultyFileSystem::strike(const char* call, Transfer transfer) {
   ++calls_;
   lastWasFault_ = false;
   if (failAt_ == 0 || calls_ != failAt_) return false;
+  if (kill_) {
+    if (reportTo_ >= 0) (void)!::write(reportTo_, call, ::strlen(call));
+    ::_exit(kKilledExitCode);
+  }
   fired_ = true;
   firedCall_ = call;
   // The system makes an interrupted call again: the call goes through.

@@ -8,6 +8,12 @@
 // disk would (it refuses only new room); any other failing call does
 // nothing. `attributes` and `releaseLock` are not counted: they cannot fail.
 //
+// With killAt(k) the process ends at once at the k-th call, before it is
+// made, with exit code kKilledExitCode, as a kill or a power cut would end
+// it: nothing after it runs, no destructor, no clean-up (for a child
+// process made to be killed). The call's name goes to `reportTo` first,
+// when it is a descriptor.
+//
 // Tests run a program with k = 1, 2, 3, ... until a run completes without
 // reaching the fault, checking after every run what is on the disk.
 #pragma once
@@ -29,12 +35,19 @@ class FaultyFileSystem final : public FileSystem {
     failAt_ = k;
     errorNumber_ = errorNumber;
     errno_ = 0;
+    kill_ = false;
     calls_ = 0;
     fired_ = false;
   }
   void failWithErrno(long k, int errnoValue) {
     failAt(k, 0);
     errno_ = errnoValue;
+  }
+  static constexpr int kKilledExitCode = 86;
+  void killAt(long k, int reportTo = -1) {
+    failAt(k, 0);
+    kill_ = true;
+    reportTo_ = reportTo;
   }
   long calls() const { return calls_; }
   bool fired() const { return fired_; }
@@ -58,6 +71,7 @@ class FaultyFileSystem final : public FileSystem {
   int link(const std::string& existing, const std::string& newName) override;
   int syncDirectoryOf(const std::string& name) override;
   FileAttributes attributes(const std::string& name) override { return inner_.attributes(name); }
+  std::uint32_t processUser() const override { return inner_.processUser(); }
   int listDirectory(const std::string& directory, std::vector<std::string>& names) override;
   int followLinks(const std::string& name, std::string& target) override;
   int createWorkFile(const std::string& target, WorkFile& work) override;
@@ -82,6 +96,8 @@ class FaultyFileSystem final : public FileSystem {
   long failAt_ = 0;
   int errorNumber_ = 0;
   int errno_ = 0;
+  bool kill_ = false;
+  int reportTo_ = -1;
   int failure_ = 0;
   bool lastWasFault_ = false;
   std::string reason_;

@@ -77,9 +77,15 @@ struct FileAttributes {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::uint64_t links = 0;  // hard links
+  std::uint64_t size = 0;   // bytes
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
   std::uint32_t mode = 0;  // permission bits
+  // Not 0 when the name could not be looked at for another reason than its
+  // absence (an I/O error, no memory): the error number, and nothing else
+  // here is known. A name that is missing, or whose directory is, simply
+  // does not exist.
+  int error = 0;
 };
 
 inline bool sameFile(const FileAttributes& a, const FileAttributes& b) {
@@ -144,8 +150,12 @@ class FileSystem {
   virtual int link(const std::string& existing, const std::string& newName) = 0;
   // Flushes the directory that holds `name`, so a rename in it is durable.
   virtual int syncDirectoryOf(const std::string& name) = 0;
-  // Never fails: a name that cannot be looked at simply does not exist.
+  // A name that does not exist is told as such; any other failure to look
+  // at it is told in `error` (FileAttributes), never as a missing file.
   virtual FileAttributes attributes(const std::string& name) = 0;
+  // The user this process acts as (its effective user id): the files it
+  // makes are this user's.
+  virtual std::uint32_t processUser() const;
 
   // The names in `directory` ("." and ".." left out), in no set order.
   virtual int listDirectory(const std::string& directory, std::vector<std::string>& names) = 0;

@@ -27,6 +27,7 @@ class ForwardingFileSystem : public FileSystem {
   int link(const std::string& e, const std::string& n) override { return inner_.link(e, n); }
   int syncDirectoryOf(const std::string& n) override { return inner_.syncDirectoryOf(n); }
   FileAttributes attributes(const std::string& n) override { return inner_.attributes(n); }
+  std::uint32_t processUser() const override { return inner_.processUser(); }
   int listDirectory(const std::string& d, std::vector<std::string>& n) override { return inner_.listDirectory(d, n); }
   int followLinks(const std::string& n, std::string& t) override { return inner_.followLinks(n, t); }
   int createWorkFile(const std::string& t, WorkFile& w) override { return inner_.createWorkFile(t, w); }

@@ -14,15 +14,28 @@
 
 namespace tlw::platform::calls {
 
+namespace {
+
+// A system call made again for as long as a signal interrupts it.
+template <typename Call>
+int again(Call call) {
+  for (;;) {
+    const int r = call();
+    if (r >= 0 || errno != EINTR) return r;
+  }
+}
+
+}  // namespace
+
 int renameNoReplace(const char* from, const char* to) {
 #if TLW_HAVE_RENAMEAT2
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (again([&] { return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); }) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
 #endif
   // A second name that fails when it exists, then dropping the first, has
   // the same outcome.
-  if (::link(from, to) != 0) return -1;
-  return ::unlink(from);
+  if (again([&] { return ::link(from, to); }) != 0) return -1;
+  return again([&] { return ::unlink(from); });
 }
 
 #if TLW_HAVE_OFD_LOCKS

@@ -61,6 +61,8 @@ const char* kindName(FileKind kind) {
   return "no regular file";
 }
 
+std::uint32_t FileSystem::processUser() const { return static_cast<std::uint32_t>(::geteuid()); }
+
 std::string userName(std::uint32_t uid) {
   struct passwd entry{};
   struct passwd* found = nullptr;
@@ -90,6 +92,7 @@ void fill(FileAttributes& a, const struct stat& st) {
   a.device = static_cast<std::uint64_t>(st.st_dev);
   a.inode = static_cast<std::uint64_t>(st.st_ino);
   a.links = static_cast<std::uint64_t>(st.st_nlink);
+  a.size = static_cast<std::uint64_t>(st.st_size);
   a.owner = st.st_uid;
   a.group = st.st_gid;
   a.mode = st.st_mode & 07777;
@@ -108,7 +111,8 @@ auto again(Call call) {
 // directory on its path; the programs tell the two apart (2 and 3).
 int notFoundError(const std::string& name) {
   struct stat st{};
-  if (::stat(directoryPart(name).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return err::kPathNotFound;
+  if (again([&] { return ::stat(directoryPart(name).c_str(), &st); }) != 0 || !S_ISDIR(st.st_mode))
+    return err::kPathNotFound;
   return err::kFileNotFound;
 }
 
@@ -141,13 +145,14 @@ std::string workFileName(const std::string& target) {
 // so the new file is never open to a group the old one was not. True when
 // owner, group and bits are the model's.
 bool copyRights(int fd, const struct stat& model) {
-  if (::fchown(fd, model.st_uid, model.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0) {
+  if (again([&] { return ::fchown(fd, model.st_uid, model.st_gid); }) != 0 &&
+      again([&] { return ::fchown(fd, static_cast<uid_t>(-1), model.st_gid); }) != 0) {
     // Neither: the file stays this process's, in its group.
   }
   mode_t mode = model.st_mode & 07777;
   struct stat now{};
   if (::fstat(fd, &now) != 0 || now.st_gid != model.st_gid) mode &= ~static_cast<mode_t>(02070);
-  (void)::fchmod(fd, mode);
+  (void)again([&] { return ::fchmod(fd, mode); });
   return ::fstat(fd, &now) == 0 && now.st_uid == model.st_uid && now.st_gid == model.st_gid &&
          (now.st_mode & 07777) == (model.st_mode & 07777);
 }
@@ -242,7 +247,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int remove(const std::string& name) override {
-    return ::unlink(name.c_str()) == 0 ? 0 : nameFailure(name, Transfer::writing);
+    return again([&] { return ::unlink(name.c_str()); }) == 0 ? 0 : nameFailure(name, Transfer::writing);
   }
 
   int renameNoReplace(const std::string& from, const std::string& to) override {
@@ -250,11 +255,11 @@ class PosixFileSystem final : public FileSystem {
   }
 
   int renameReplace(const std::string& from, const std::string& to) override {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : nameFailure(from, Transfer::writing);
+    return again([&] { return ::rename(from.c_str(), to.c_str()); }) == 0 ? 0 : nameFailure(from, Transfer::writing);
   }
 
   int link(const std::string& existing, const std::string& newName) override {
-    if (::link(existing.c_str(), newName.c_str()) == 0) return 0;
+    if (again([&] { return ::link(existing.c_str(), newName.c_str()); }) == 0) return 0;
     if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS) return err::kNotSupported;
     return nameFailure(existing, Transfer::writing);
   }
@@ -274,18 +279,23 @@ class PosixFileSystem final : public FileSystem {
   FileAttributes attributes(const std::string& name) override {
     FileAttributes a;
     struct stat st{};
-    // A name that cannot be looked at itself leads nowhere either; one that
-    // is no link is already described by what lstat gave.
-    if (::lstat(name.c_str(), &st) != 0) return a;
+    // A name that is missing leads nowhere; one that is no link is already
+    // described by what lstat gave.
+    if (again([&] { return ::lstat(name.c_str(), &st); }) != 0) return unseen(a, Transfer::reading);
     if (S_ISLNK(st.st_mode)) {
       a.isLink = true;
-      if (::stat(name.c_str(), &st) != 0) return a;
+      if (again([&] { return ::stat(name.c_str(), &st); }) != 0) return unseen(a, Transfer::reading);
     }
     fill(a, st);
     std::size_t slash = name.find_last_of('/');
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     a.hidden = !base.empty() && base[0] == '.' && base != "." && base != "..";
-    a.writable = ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+    a.writable = again([&] { return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS); }) == 0;
+    // Not writable for want of rights is an answer; an I/O error is none.
+    if (!a.writable && errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY) {
+      a.exists = false;
+      return unseen(a, Transfer::reading);
+    }
     return a;
   }
 
@@ -309,9 +319,9 @@ class PosixFileSystem final : public FileSystem {
     // As many links as the system itself follows before it gives up.
     for (int hops = 0; hops < 40; ++hops) {
       struct stat st{};
-      if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+      if (again([&] { return ::lstat(target.c_str(), &st); }) != 0 || !S_ISLNK(st.st_mode)) return 0;
       std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-      ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+      ssize_t n = again([&] { return ::readlink(target.c_str(), to.data(), to.size()); });
       if (n < 0) return failure(Transfer::reading);
       to.resize(static_cast<std::size_t>(n));
       std::string directory = directoryPart(target);
@@ -327,7 +337,7 @@ class PosixFileSystem final : public FileSystem {
   int createWorkFile(const std::string& target, WorkFile& work) override {
     work = WorkFile{};
     struct stat model{};
-    bool modelled = ::stat(target.c_str(), &model) == 0 && S_ISREG(model.st_mode);
+    bool modelled = again([&] { return ::stat(target.c_str(), &model); }) == 0 && S_ISREG(model.st_mode);
     for (int attempt = 0; attempt < 100; ++attempt) {
       std::string name = workFileName(target);
       // Only the owner can open it until it has its final rights.
@@ -339,7 +349,7 @@ class PosixFileSystem final : public FileSystem {
       if (modelled) {
         work.rightsKept = copyRights(fd, model);
       } else {
-        (void)::fchmod(fd, newFileMode());
+        (void)again([&] { return ::fchmod(fd, newFileMode()); });
       }
       work.name = name;
       work.handle = fd;
@@ -351,7 +361,7 @@ class PosixFileSystem final : public FileSystem {
 
   int copyRightsOf(const std::string& model, FileHandle handle) override {
     struct stat st{};
-    if (::stat(model.c_str(), &st) != 0) return nameFailure(model, Transfer::reading);
+    if (again([&] { return ::stat(model.c_str(), &st); }) != 0) return nameFailure(model, Transfer::reading);
     (void)copyRights(handle, st);
     return 0;
   }
@@ -369,7 +379,9 @@ class PosixFileSystem final : public FileSystem {
     int e = errno;
     calls::closeFile(handle);
     handle = -1;
-    if (e == EAGAIN || e == EACCES) return err::kInUse;
+    // Held by another: EAGAIN. An EACCES here is a refusal of the system
+    // (a security module, a network file system), reported as such.
+    if (e == EAGAIN) return err::kInUse;
     errno = e;
     return failure(Transfer::reading);
   }
@@ -400,7 +412,8 @@ class PosixFileSystem final : public FileSystem {
       // A FIFO opened for writing with no reader says "no such device".
       if (errno == ENXIO || errno == ENODEV || errno == EOPNOTSUPP) {
         struct stat st{};
-        if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notRegular(kindOf(st.st_mode));
+        if (again([&] { return ::stat(name.c_str(), &st); }) == 0 && !S_ISREG(st.st_mode))
+          return notRegular(kindOf(st.st_mode));
       }
       return nameFailure(name, Transfer::reading);
     }
@@ -418,6 +431,13 @@ class PosixFileSystem final : public FileSystem {
     if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     handle = fd;
     return 0;
+  }
+
+  // The attributes of a name that could not be looked at: missing, or the
+  // error that kept it from being seen.
+  FileAttributes& unseen(FileAttributes& a, Transfer transfer) {
+    if (errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != ENAMETOOLONG) a.error = failure(transfer);
+    return a;
   }
 
   int notRegular(FileKind kind) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "support/next_run.h"
 #include "support/other_program.h"
 #include "support/no_new_files.h"
 #include "batch/batch_fixture.h"
@@ -122,8 +123,8 @@ TEST_F(BatchCommandsTest, ExportAndLoadAreRefusedWhileAnotherProgramWorksOnTheFi
   tlw::testing::OtherProgram other({data::files::kItemFile});  // the editor is open on these files
   const DoorFiles before = doorFiles();
   const std::string inUse =
-      "tlwcfg: BBS.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it "
-      "has ended. Nothing was changed.\n";
+      "tlwcfg: TLWTRX.DAT is in use by another Tillwright program: try again when it has ended. Nothing was "
+      "changed.\n";
   EXPECT_EQ(cmd_.run({"--export", kSettings}), 1);
   EXPECT_EQ(cmd_.errors.text(), inUse);
   EXPECT_EQ(cmd_.load(R"({"settings": {"sysop_name": "New Op"}})"), 1);
@@ -197,7 +198,9 @@ void expectOldOrNew(const DoorFiles& old, const DoorFiles& now, const DoorFiles&
   if (now.items != old.items) {
     EXPECT_EQ(now.settings, wanted.settings);
   }
-  // A backup made on the way holds the file as it was.
+  // A backup made on the way holds the file as it was; what a failure
+  // leaves for the next run (a commit record) goes then.
+  tlw::testing::putRightAsTheNextRun();
   std::vector<std::string> entries = directoryEntries();
   for (auto [backup, before] : {std::pair{"BBS.CFG.BAK", &old.settings}, std::pair{"TLWTRX.DAT.BAK", &old.items}}) {
     if (std::erase(entries, backup) > 0) {

@@ -274,8 +274,8 @@ TEST_F(ConverterProgramsTest, ASecondProgramWaitsForNothingAndTouchesNothing) {
   ProgramResult items = runProgram(builtProgram("tlwtrxcv"), {});
   EXPECT_EQ(items.exitCode, 1);
   EXPECT_EQ(items.errors,
-            "tlwtrxcv: TLWTRX.DAT and TLWTRX11.DAT are in use by another Tillwright program: try again when it "
-            "has ended. Nothing was changed.\n");
+            "tlwtrxcv: TLWTRX.DAT is in use by another Tillwright program: try again when it has ended. Nothing "
+            "was changed.\n");
   ProgramResult settings = runProgram(builtProgram("tlw10-11"), {"BBS.CFG"});
   EXPECT_EQ(settings.exitCode, 1);
   EXPECT_EQ(settings.errors,

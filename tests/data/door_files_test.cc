@@ -128,9 +128,9 @@ TEST_F(DoorFilesTest, OneProgramAtATime) {
     EXPECT_EQ(refusedElsewhere({&linked}, {"LINK.CFG"}),
               "LINK.CFG is in use by another Tillwright program: try again when it has ended. Nothing was "
               "changed.");
-    EXPECT_EQ(refusedElsewhere({&items, &settings}, {"S.CFG", "TLWTRX.DAT", "TLWITEMS.DAT"}),
-              "S.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it "
-              "has ended. Nothing was changed.");
+    // Only the file held is named, not the one free beside it.
+    EXPECT_EQ(refusedElsewhere({&items, &settings}, {"TLWTRX.DAT", "S.CFG"}),
+              "S.CFG is in use by another Tillwright program: try again when it has ended. Nothing was changed.");
   }
   DoorLock after(io_);
   EXPECT_EQ(refusal([&] { after.take({&settings, &items}, {"S.CFG"}); }), "");

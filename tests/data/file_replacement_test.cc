@@ -11,6 +11,7 @@
 
 #include "data/interrupted_runs.h"
 #include "data/record_file.h"
+#include "data/records.h"
 #include "data/text_file.h"
 #include "platform/dos_name.h"
 #include "platform/faulty_file_system.h"
@@ -145,7 +146,7 @@ TEST_F(FileReplacementTest, AHardLinkedFileStaysOneFile) {
 // content back at once, and a run stopped there leaves the saved copy for
 // the next run to put back.
 TEST_F(FileReplacementTest, AFailureWritingIntoTheFileGivesTheOldContentBack) {
-  const Bytes old(5000, 3);
+  const Bytes old(35 * ItemRecord::kSize, 3);  // whole records, as an item file holds
   long faults = 0;
   for (long k = 1;; ++k) {
     writeFile("TLWTRX.DAT", old);
@@ -158,7 +159,7 @@ TEST_F(FileReplacementTest, AFailureWritingIntoTheFileGivesTheOldContentBack) {
       FileReplacement replacement(io, file, Way::keepFile);
       RecordFile work(io, 1);
       work.beginReplacement(replacement);
-      if (io.pending() == 0) work.writeRun(Bytes(9000, 4));
+      if (io.pending() == 0) work.writeRun(Bytes(62 * ItemRecord::kSize, 4));
       if (io.pending() == 0) work.finishReplacement(replacement);
       if (io.pending() == 0) replacement.replace();
     }
@@ -166,7 +167,7 @@ TEST_F(FileReplacementTest, AFailureWritingIntoTheFileGivesTheOldContentBack) {
     ::unlink("COPY.DAT");
     if (!faulty.fired()) {
       EXPECT_EQ(r, 0);
-      EXPECT_EQ(readFile("TLWTRX.DAT"), Bytes(9000, 4));
+      EXPECT_EQ(readFile("TLWTRX.DAT"), Bytes(62 * ItemRecord::kSize, 4));
       break;
     }
     ++faults;
@@ -181,7 +182,7 @@ TEST_F(FileReplacementTest, AFailureWritingIntoTheFileGivesTheOldContentBack) {
     putRightInterruptedRuns(io_, {&file});
     EXPECT_EQ(io_.ioResult(), 0);
     const Bytes now = readFile("TLWTRX.DAT");
-    EXPECT_TRUE(now == (savedCopyLeft ? old : now) && (now == old || now == Bytes(9000, 4)));
+    EXPECT_TRUE(now == (savedCopyLeft ? old : now) && (now == old || now == Bytes(62 * ItemRecord::kSize, 4)));
     EXPECT_EQ(directoryEntries(), Names{"TLWTRX.DAT"});
   }
   EXPECT_GE(faults, 10);
@@ -189,17 +190,17 @@ TEST_F(FileReplacementTest, AFailureWritingIntoTheFileGivesTheOldContentBack) {
 
 TEST_F(FileReplacementTest, TheNextRunPutsRightWhatAStoppedRunLeft) {
   writeFile("TLWTRX.DAT", Bytes(10, 9));  // half written in place
-  writeFile("TLWTRX.DAT.tlwold-K3F9QZ", Bytes(20, 1));
+  writeFile("TLWTRX.DAT.tlwold-K3F9QZ", Bytes(2 * ItemRecord::kSize, 1));
   writeFile("TLWTRX.DAT.tlwnew-AB12CD", Bytes(3, 2));
   writeFile("TLWITEMS.DAT.tlwnew-ZZ99ZZ", Bytes(3, 2));
   writeFile("TLWTRX.DAT.BAK.tlwnew-ZZ99ZZ", Bytes(3, 2));  // of its backup
   writeFile("TLWTRX.DAT.BAK", Bytes(3, 2));
   writeFile("OTHER.tlwnew-AB12CD", Bytes(3, 2));  // not one of the files
   ASSERT_EQ(::symlink("OTHER.tlwnew-AB12CD", "TLWTRX.DAT.tlwnew-LINK00"), 0);
-  const DoorFile items = resolveDoorFile(io_, "TLWTRX.DAT");
-  const DoorFile exported = resolveDoorFile(io_, "TLWITEMS.DAT");
+  DoorFile items = resolveDoorFile(io_, "TLWTRX.DAT");
+  DoorFile exported = resolveDoorFile(io_, "TLWITEMS.DAT");
   putRightInterruptedRuns(io_, {&items, &exported});
-  EXPECT_EQ(readFile("TLWTRX.DAT"), Bytes(20, 1));
+  EXPECT_EQ(readFile("TLWTRX.DAT"), Bytes(2 * ItemRecord::kSize, 1));
   EXPECT_EQ(directoryEntries(),
             (Names{"OTHER.tlwnew-AB12CD", "TLWTRX.DAT", "TLWTRX.DAT.BAK", "TLWTRX.DAT.tlwnew-LINK00"}));
 }

@@ -99,7 +99,7 @@ cp "$DIR/TLWCFG.CFG" "$WORK/twice.cfg"
 editor second TLWCFG.CFG
 ended second
 rc_is second 1
-[ "$(said second)" = "tlwcfg: TLWCFG.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again when it has ended. Nothing was changed." ] ||
+[ "$(said second)" = "tlwcfg: TLWCFG.CFG and TLWTRX.DAT are in use by another Tillwright program: try again when it has ended. Nothing was changed." ] ||
   fail "the second tlwcfg said: $(said second)"
 cmp -s "$DIR/TLWCFG.CFG" "$WORK/twice.cfg" || fail "the second tlwcfg changed the settings"
 # The new item files of a pack and a sort are locked before they take the

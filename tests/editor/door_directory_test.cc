@@ -125,8 +125,8 @@ TEST(DoorDirectory, ASecondProgramInTheSameFilesIsRefused) {
   tlw::testing::OtherProgram other({"BBS/S.CFG"});  // another run edits settings kept in BBS
   EXPECT_EQ(run.run({"BBS/S.CFG"}), 1);
   EXPECT_EQ(run.errors.text(),
-            "tlwcfg: BBS/S.CFG, TLWTRX.DAT and TLWITEMS.DAT are in use by another Tillwright program: try again "
-            "when it has ended. Nothing was changed.\n");
+            "tlwcfg: BBS/S.CFG is in use by another Tillwright program: try again when it has ended. Nothing was "
+            "changed.\n");
   EXPECT_EQ(directoryEntries(), Names{"BBS"});
   EXPECT_EQ(readFile("BBS/S.CFG"), Bytes(62, 1));
 }

@@ -16,6 +16,7 @@
 
 #include "data/real48.h"
 #include "editor/editor_fixture.h"
+#include "support/next_run.h"
 #include "editor/main_settings_screen.h"
 #include "platform/forwarding_file_system.h"
 
@@ -513,6 +514,8 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
         oldOrNew("BBS.CFG", oldSettings, newSettings, fresh);
         oldOrNew("TLWTRX.DAT", oldItems, newItems, fresh);
         oldOrNew("TLWITEMS.DAT", oldExport, newExport, false);
+        // What a failure leaves for the next run (a commit record) goes then.
+        tlw::testing::putRightAsTheNextRun();
         for (const std::string& name : directoryEntries())
           EXPECT_TRUE(name == "BBS.CFG" || name == "TLWTRX.DAT" || name == "TLWITEMS.DAT" ||
                       name == "TLWTRX.DAT.BAK")

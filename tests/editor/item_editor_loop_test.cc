@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/item_fixture.h"
+#include "support/next_run.h"
 #include "editor/screen/screen_text_fixture.h"
 #include "support/fault_loop.h"
 
@@ -436,6 +437,8 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
         const Bytes settings = readFile(kSettingsName);
         EXPECT_TRUE(settings == oldSettingsBytes || settings == newSettingsBytes)
             << r.call << ": " << settings.size() << " bytes";
+        // What a failure leaves for the next run (a commit record) goes then.
+        tlw::testing::putRightAsTheNextRun({kSettingsName, data::files::kItemFile, data::files::kItemExport});
         for (const std::string& name : tlw::testing::directoryEntries())
           EXPECT_TRUE(name == kSettingsName || name == data::files::kItemFile || name == data::files::kItemExport ||
                       name == data::files::kItemFileBackup)

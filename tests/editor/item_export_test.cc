@@ -8,6 +8,7 @@
 
 #include "data/real48.h"
 #include "support/fault_loop.h"
+#include "support/next_run.h"
 
 namespace tlw::editor {
 namespace {
@@ -78,6 +79,8 @@ class ItemExportTest : public ::testing::Test {
     EditorData editor(io);
     editor.settings = settings;
     try {
+      editor.names.settings = data::resolveDoorFile(io, "BBS.CFG");
+      editor.names.itemExport = data::resolveDoorFile(io, "TLWITEMS.DAT");
       editor.settingsFile.open("BBS.CFG");
       editor.itemFile.open("TLWTRX.DAT");
       io.ioCheck();
@@ -196,6 +199,8 @@ TEST_F(ItemExportTest, EveryFailureLeavesTheOldExportOrTheNewOne) {
         [&](const tlw::testing::FaultRun& r) {
           std::string now = fileText("TLWITEMS.DAT");
           EXPECT_TRUE(now == "old" || now == whole) << now.size() << " bytes";
+          // What a failure leaves for the next run (a commit record) goes then.
+          tlw::testing::putRightAsTheNextRun();
           EXPECT_EQ(tlw::testing::directoryEntries(), (Names{"BBS.CFG", "TLWITEMS.DAT", "TLWTRX.DAT"}))
               << "the work file is left behind";
           if (tlw::testing::absorbedFault(r, error)) return;

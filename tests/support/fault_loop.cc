@@ -1,7 +1,11 @@
 #include "support/fault_loop.h"
 
 #include <dirent.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <algorithm>
 #include <cstdlib>
@@ -101,6 +105,39 @@ long forEachSystemFault(int errnoValue, const std::function<void()>& setUp,
                         const std::function<void(const FaultRun&)>& check, long limit) {
   return eachFault([&](platform::FaultyFileSystem& f, long k) { f.failWithErrno(k, errnoValue); }, setUp, run,
                    check, limit);
+}
+
+long forEachKill(const std::function<void()>& setUp, const std::function<int(platform::FileSystem&)>& run,
+                 const std::function<void(const FaultRun&)>& check, long limit) {
+  for (long k = 1; k <= limit; ++k) {
+    setUp();
+    int report[2];
+    if (::pipe(report) != 0) std::abort();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) std::abort();
+    if (child == 0) {
+      ::close(report[0]);
+      platform::FaultyFileSystem faulty(platform::realFileSystem());
+      faulty.killAt(k, report[1]);
+      const int code = run(faulty);
+      ::_exit(code == platform::FaultyFileSystem::kKilledExitCode ? 1 : code);
+    }
+    ::close(report[1]);
+    std::string call;
+    char buffer[64];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;) call.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != platform::FaultyFileSystem::kKilledExitCode) return k - 1;
+    SCOPED_TRACE("killed at call " + std::to_string(k) + " (" + call + ")");
+    check(FaultRun{k, call, code});
+  }
+  ADD_FAILURE() << "the program never completed within " << limit << " kills";
+  return limit;
 }
 
 }  // namespace tlw::testing

@@ -68,4 +68,13 @@ long forEachSystemFault(int errnoValue, const std::function<void()>& setUp,
                         const std::function<int(platform::FileSystem&)>& run,
                         const std::function<void(const FaultRun&)>& check, long limit = 2000);
 
+// For k = 1, 2, ...: `setUp` prepares the files, a child process runs `run`
+// over a file system that kills it at its k-th call (FaultyFileSystem::
+// killAt), and `check` looks at what the kill left (FaultRun::exitCode is
+// kKilledExitCode). Stops after the first run that completes; returns how
+// many kills were made. Fails the test if that never happens within
+// `limit` runs.
+long forEachKill(const std::function<void()>& setUp, const std::function<int(platform::FileSystem&)>& run,
+                 const std::function<void(const FaultRun&)>& check, long limit = 2000);
+
 }  // namespace tlw::testing
