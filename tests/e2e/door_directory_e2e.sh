@@ -107,7 +107,7 @@ cmp -s "$DIR/TLWCFG.CFG" "$WORK/twice.cfg" || fail "the second tlwcfg changed th
 PANE=$FIRST
 pack_and_sort
 converted=$(cd "$DIR" && "$BIN/tlwtrxcv" 2>&1) && fail "tlwtrxcv ran beside the editor after a pack and a sort"
-[ "$converted" = "tlwtrxcv: TLWTRX.DAT and TLWTRX11.DAT are in use by another Tillwright program: try again when it has ended. Nothing was changed." ] ||
+[ "$converted" = "tlwtrxcv: TLWTRX.DAT is in use by another Tillwright program: try again when it has ended. Nothing was changed." ] ||
   fail "tlwtrxcv beside the editor said: $converted"
 t send-keys -t "$PANE" Escape
 ended first
