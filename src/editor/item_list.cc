@@ -56,8 +56,8 @@ std::optional<std::int32_t> ItemList::choose(std::int32_t current) {
   numberMode_ = false;
   readTop_ = -1;
   highlight_ = std::clamp(current, 0, std::max(count_ - 1, 0));
-  // The item shown before stands where it would after PgUp and PgDn from
-  // the top: on the first page as it is, else a page from the top.
+  // On the first page the rows start with item 1; further on, the item
+  // shown before stands in the middle.
   top_ = highlight_ < kItemRows ? 0 : std::clamp(highlight_ - kItemRows / 2, 0, std::max(count_ - kItemRows, 0));
   window_->drawWindow();
   Outcome outcome = Outcome::stay;

@@ -4,7 +4,9 @@
 // item the item editor shows afterwards.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "data/real48.h"
@@ -406,6 +408,27 @@ TEST_F(ItemListTest, CtrlCAsksAndNStaysInTheList) {
   con.press({keys::kEsc, keys::kEsc, keys::kEsc});
   EXPECT_EQ(run.run(), 0);
   EXPECT_EQ(namesInFile()[0], "Changed");
+}
+
+// A line lost in the list or on find's prompt line leaves as Esc does
+// everywhere: the item shown before it, saved, and the export written.
+TEST_F(ItemListTest, ALostLineInTheListOrFindLeavesAsEscDoes) {
+  for (KeyCode key : {kF3, kF7}) {
+    SCOPED_TRACE(key == kF3 ? "the list" : "find");
+    writeItems(numbered(5));
+    EditorRun run;
+    ProbeConsole& con = run.console();
+    openItemEditor(con);
+    con.press(keys::kPgDn);
+    con.press(keys::ctrl('y'));
+    con.type("Changed");
+    con.press({key, keys::kDown, 'x'});
+    con.endScriptWith({SIGHUP, false});
+    EXPECT_EQ(run.run(), 128 + SIGHUP) << run.output();
+    EXPECT_EQ(namesInFile(), (Names{"Item 1", "Changed", "Item 3", "Item 4", "Item 5"}));
+    EXPECT_TRUE(tlw::testing::fileExists(data::files::kItemExport));
+    std::filesystem::remove(data::files::kItemExport);
+  }
 }
 
 // The bytes the item file gives, counted.
