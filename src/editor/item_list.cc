@@ -46,8 +46,6 @@ ItemList::ItemList(EditorData& editor, screen::Desktop& desktop, const screen::K
 
 ItemList::~ItemList() { screen::disposeWindow(window_); }
 
-int ItemList::rowsShown() const { return kItemRows; }
-
 std::optional<std::int32_t> ItemList::choose(std::int32_t current) {
   count_ = editor_.itemFile.size();
   editor_.io.ioCheck();

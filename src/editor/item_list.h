@@ -49,9 +49,6 @@ class ItemList {
   // anywhere. REQUIRES: the item file holds at least one item.
   std::optional<std::int32_t> choose(std::int32_t current);
 
-  // The rows of items the window shows at once.
-  int rowsShown() const;
-
  private:
   enum class Outcome { stay, open, back };
 

@@ -23,6 +23,8 @@ constexpr int kNumberWidth = 5;  // 65535
 constexpr std::string_view kProgramTitle = "Prg";
 constexpr std::uint8_t kProgramMark = '*';
 
+const FieldRow& rowOf(item_field::Id id) { return kItemFields[static_cast<std::size_t>(id)]; }
+
 void putRight(std::string& row, std::string_view text, std::size_t width) {
   text = screen::trimBlanks(text).substr(0, width);
   row.append(width - text.size(), ' ');
@@ -38,14 +40,14 @@ void putLeft(std::string& row, std::string_view text, std::size_t width) {
 }  // namespace
 
 ItemRows::ItemRows(int width) {
-  name_ = kItemFields[item_field::itemName].recordField;
-  program_ = kItemFields[item_field::externalProgram].recordField;
+  name_ = rowOf(item_field::itemName).recordField;
+  program_ = rowOf(item_field::externalProgram).recordField;
   findFields_[0] = name_;
   findFields_[1] = program_;
   // " 00012 Name ... Price Sec Days Conf Prg "
   int rest = width - (1 + kNumberWidth + 1) - static_cast<int>(kProgramTitle.size()) - 2;
   for (const ValueColumn& c : kValueColumns) {
-    const FieldRow& f = kItemFields[c.field];
+    const FieldRow& f = rowOf(c.field);
     columns_.push_back({c.title, boundField(f, unbound_.bytes), f.recordField});
     rest -= 1 + f.width;
   }
