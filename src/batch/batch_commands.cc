@@ -5,7 +5,9 @@
 #include "data/backup_file.h"
 #include "data/record_runs.h"
 #include "batch/batch_files.h"
+#include "batch/door_check.h"
 #include "batch/field_catalogue.h"
+#include "batch/findings.h"
 #include "editor/item_export.h"
 #include "batch/json_dump.h"
 #include "batch/json_load.h"
@@ -16,6 +18,46 @@ namespace {
 constexpr std::string_view kExport = "--export";
 constexpr std::string_view kDump = "--dump";
 constexpr std::string_view kLoad = "--load";
+constexpr std::string_view kCheck = "--check";
+
+// Which items name an external program that does not exist (or lies on a
+// drive that is not mapped), said on standard error once the command has
+// done its work: the export is written all the same and the exit status
+// stays as it is. A run that fails says only why it failed. Beyond a
+// screenful of them only their number is kept.
+class ProgramWarnings {
+ public:
+  explicit ProgramWarnings(editor::EditorData& editor)
+      : editor_(editor), programs_(editor.io, platform::dosDrivesFromEnvironment()) {}
+
+  // For each item the export writes.
+  editor::ExportedItem each() {
+    return [this](std::size_t number, const data::ItemRecord& item) {
+      const std::string place = editor_.names.itemFile.name + ": " + itemPlace(number, item);
+      std::optional<std::string> found = programs_.of(item, place);
+      if (!found) return;
+      if (text_.size() >= kMostBytes) {
+        ++more_;
+        return;
+      }
+      text_ += "tlwcfg: warning: " + place + ": " + *found + "\n";
+    };
+  }
+  void writeTo(platform::TextOutput& errors) const {
+    if (!text_.empty()) errors.write(text_);
+    if (more_ > 0)
+      errors.write("tlwcfg: warning: " + std::to_string(more_) +
+                   " more items name a program that is missing or not checked (tlwcfg --check lists them all)\n");
+  }
+
+ private:
+  static constexpr std::size_t kMostBytes = 64 * 1024;
+
+  editor::EditorData& editor_;
+  ProgramFindings programs_;
+  std::string text_;
+  std::size_t more_ = 0;
+};
 
 void closeFiles(editor::EditorData& editor) {
   editor.settingsFile.close();
@@ -30,8 +72,10 @@ int exportCommand(platform::FileSystem& fs, const std::string& given, const Batc
   data::DoorLock lock(io);
   const std::string name = findDoorFiles(editor, given, &lock, streams.errors);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
-  editor::exportItemList(editor);
+  ProgramWarnings warnings(editor);
+  editor::exportItemList(editor, warnings.each());
   closeFiles(editor);
+  warnings.writeTo(streams.errors);
   return 0;
 }
 
@@ -196,11 +240,13 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   editor.itemFile.openRead(newItems != nullptr ? newItems->writtenName() : editor.names.itemFile.name,
                            editor.names.itemFile.name);
   io.ioCheck();
-  editor::writeExportOf(io, exported, editor.settings, editor.itemFile);
+  ProgramWarnings warnings(editor);
+  editor::writeExportOf(io, exported, editor.settings, editor.itemFile, warnings.each());
   editor.itemFile.close();
   io.ioCheck();
   changed.push_back(&exported);
   replaceFiles(io, changed);
+  warnings.writeTo(streams.errors);
   return 0;
 }
 
@@ -213,7 +259,7 @@ int missingArgument(std::string_view command, std::string_view what, const Batch
 }  // namespace
 
 bool isBatchCommand(const std::vector<std::string>& words) {
-  return !words.empty() && (words[0] == kExport || words[0] == kDump || words[0] == kLoad);
+  return !words.empty() && (words[0] == kExport || words[0] == kDump || words[0] == kLoad || words[0] == kCheck);
 }
 
 int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem& fs, const BatchStreams& streams) {
@@ -224,6 +270,7 @@ int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem&
     return missingArgument(command, "the settings file's name and the JSON file (- for standard input)", streams);
   if (command == kExport) return exportCommand(fs, name, streams);
   if (command == kDump) return dumpCommand(fs, name, streams);
+  if (command == kCheck) return checkDoor(fs, name, streams);
   return loadCommand(fs, name, words[2], streams);
 }
 

@@ -39,6 +39,24 @@ bool DoorLock::tryTake(const std::vector<const DoorFile*>& files) {
   return true;
 }
 
+bool DoorLock::share(const std::vector<const DoorFile*>& files) {
+  platform::FileSystem& fs = io_.fileSystem();
+  for (const DoorFile* file : files) {
+    if (file == nullptr || !file->exists || fs.attributes(file->target).kind != platform::FileKind::regular) continue;
+    platform::FileHandle h = -1;
+    const int r = fs.lockFileShared(file->target, h);
+    if (r == platform::err::kInUse) {
+      for (platform::FileHandle held : handles_) fs.releaseLock(held);
+      handles_.clear();
+      return false;
+    }
+    io_.recordResult(r, file->name);
+    io_.ioCheck();
+    handles_.push_back(h);
+  }
+  return true;
+}
+
 void DoorLock::add(const DoorFile& file) {
   if (file.exists && !lockOne(file)) refuseInUse({file.name});
 }

@@ -37,6 +37,13 @@ class DoorLock {
   // Locks each of `files` as take() does, but answers false, holding none
   // of them, when another program holds any.
   bool tryTake(const std::vector<const DoorFile*>& files);
+  // As a program that only reads: a shared lock on each of `files` that
+  // exists, which keeps out every program that would change them while it
+  // is held and is shared with others that only read. Returns false,
+  // holding none of them, when a program that would change one holds it
+  // (the caller goes on without the lock or stops); any other failure ends
+  // the run through ioCheck.
+  bool share(const std::vector<const DoorFile*>& files);
   // Locks a file this program has just made, as take() does.
   void add(const DoorFile& file);
   // Locks the complete new version `workName` of a locked file before it

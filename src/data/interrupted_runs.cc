@@ -282,4 +282,16 @@ std::vector<std::string> halfMadeChanges(IoState& io, const std::vector<const Do
   return found;
 }
 
+Leftovers findInterruptedRuns(IoState& io, const std::vector<const DoorFile*>& files) {
+  Leftovers found{halfMadeChanges(io, files), {}};
+  Listings listings(io);
+  for (const DoorFile* file : files) {
+    if (file->name.empty()) continue;
+    for (const char* mark : {kWorkMark, kKeptMark})
+      for (std::string& work : leftBeside(io, listings, file->target, mark, mark == kWorkMark))
+        found.workFiles.push_back(std::move(work));
+  }
+  return found;
+}
+
 }  // namespace tlw::data

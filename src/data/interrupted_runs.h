@@ -54,4 +54,16 @@ std::vector<std::string> putRightInterruptedRuns(IoState& io, const std::vector<
 // for whole.
 std::vector<std::string> halfMadeChanges(IoState& io, const std::vector<const DoorFile*>& files);
 
+// What stopped runs left beside each of `files`, without putting anything
+// right, each name with the directory's prefix: what shows a change half
+// made (halfMadeChanges) and the work files the next run removes (new
+// versions not put in place, old versions kept for a change). A directory
+// that may not be listed shows nothing; any other failure ends the run
+// through ioCheck.
+struct Leftovers {
+  std::vector<std::string> halfMade;
+  std::vector<std::string> workFiles;
+};
+Leftovers findInterruptedRuns(IoState& io, const std::vector<const DoorFile*>& files);
+
 }  // namespace tlw::data

@@ -33,7 +33,6 @@ class ExportWriter {
     file_.writeLine(text);
     io_.ioCheck();
   }
-  void yesNo(bool value) { line(value ? "Y" : "N"); }
   void finish() {
     file_.finishReplacement(replacement_);
     io_.ioCheck();
@@ -51,57 +50,36 @@ std::string_view charactersOf(data::CountedStringView s) {
   return {reinterpret_cast<const char*>(c.data()), c.size()};
 }
 
-void writeItemBlock(ExportWriter& out, const data::ItemRecord& r) {
-  out.line(charactersOf(r.string(item::itemName)));
-  out.line(formatInteger(r.int16(item::newSecurityLevel)));
-  out.line(formatFixed(r.real(item::price), 2));
-  out.line(formatFixed(r.real(item::markupPercent), 3));
-  out.line(formatFixed(r.real(item::markupPerUnit), 2));
-  out.line(formatFixed(r.real(item::markupPerOrder), 2));
-  out.line(formatInteger(r.int16(item::expirationDays)));
-  out.line(formatInteger(r.int16(item::expiredSecurityLevel)));
-  out.line(formatInteger(r.int16(item::conferenceNumber)));
-  std::string_view program = charactersOf(r.string(item::externalProgram));
-  out.line(program.empty() ? "NONE" : program);
-  out.yesNo(r.flag(item::promptForQuantity));
-}
-
 // Writes the whole export to where `replacement` puts it, flushes it and
 // closes it: the head and tail from `s`, then `count` items, which
 // `forEachRun` hands to the callback it is given in runs of whole records.
 void writeExport(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& s,
-                 std::int32_t count, const std::function<void(const RunSink&)>& forEachRun) {
+                 std::int32_t count, const std::function<void(const RunSink&)>& forEachRun,
+                 const ExportedItem& each) {
   ExportWriter out(io, replacement);
   out.create();
-  out.line(data::upperCase(s.string(settings::sysopName).text()));
-  out.line(formatInteger(s.int32(settings::reservedValue)));
-  out.line(s.string(settings::varnekCode).text());
-  out.line(formatInteger(s.int32(settings::checkSavingsNumber)));
-  out.line(s.string(settings::taxState).text());
-  out.line(formatFixed(s.real(settings::taxRate), 2));
-  out.line(formatInteger(count));
+  const ExportLine line = [&out](std::string_view text) { out.line(text); };
+  exportHead(s, count, line);
   data::ItemRecord item;
+  std::size_t number = 0;
   forEachRun([&](std::span<const std::uint8_t> run) {
     for (std::size_t at = 0; at < run.size(); at += data::ItemRecord::kSize) {
       std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(at), data::ItemRecord::kSize, item.bytes.begin());
-      writeItemBlock(out, item);
+      exportItem(item, line);
+      if (each) each(++number, item);
     }
   });
-  for (data::FieldAt card : {settings::acceptDiscover, settings::acceptCarteBlanche,
-                             settings::acceptDinersClub, settings::acceptOptima,
-                             settings::acceptAmericanExpress, settings::acceptVisa,
-                             settings::acceptMasterCard})
-    out.yesNo(s.flag(card));
+  exportTail(s, line);
   out.finish();
 }
 
 // The export of the open item file `items`, walked in runs from its start;
 // `last`, when given, ends holding the last item.
 void writeExportOfFile(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
-                       data::RecordFile& items, data::ItemRecord* last) {
+                       data::RecordFile& items, data::ItemRecord* last, const ExportedItem& each) {
   std::int32_t count = items.size();
   io.ioCheck();
-  writeExport(io, replacement, settings, count, [&](const RunSink& sink) {
+  const auto forEachRun = [&](const RunSink& sink) {
     items.seek(0);
     io.ioCheck();
     data::forEachRecordRun(io, items, data::ItemRecord::kSize, [&](std::span<const std::uint8_t> run) {
@@ -110,7 +88,8 @@ void writeExportOfFile(data::IoState& io, data::FileReplacement& replacement, co
         std::copy_n(run.end() - static_cast<std::ptrdiff_t>(data::ItemRecord::kSize), data::ItemRecord::kSize,
                     last->bytes.begin());
     });
-  });
+  };
+  writeExport(io, replacement, settings, count, forEachRun, each);
 }
 
 }  // namespace
@@ -155,7 +134,7 @@ void readSettingsBack(EditorData& editor) {
 
 }  // namespace
 
-void exportItemList(EditorData& editor) {
+void exportItemList(EditorData& editor, const ExportedItem& each) {
   data::IoState& io = editor.io;
   // Known to be replaceable before anything is written.
   data::FileReplacement exported(io, editor.names.itemExport, data::FileReplacement::Way::inPlaceWithoutRoom);
@@ -179,10 +158,10 @@ void exportItemList(EditorData& editor) {
     // Where the directory takes no new file, no change of two files can be
     // one: the settings are saved first, then the export is rewritten (in
     // place, or renamed over where only the settings lack room).
-    if (!exported.inPlace()) writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item);
+    if (!exported.inPlace()) writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item, each);
     writeSettingsInPlace(editor);
     readSettingsBack(editor);
-    if (exported.inPlace()) writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item);
+    if (exported.inPlace()) writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item, each);
     exported.replace();
     io.ioCheck();
     editor.endFlag = true;
@@ -190,7 +169,7 @@ void exportItemList(EditorData& editor) {
   }
   // Both new together, or both as they were (data/replacement_set.h); the
   // settings only where they differ from what the file holds.
-  writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item);
+  writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item, each);
   std::vector<data::FileReplacement*> changed;
   if (settingsDiffer) {
     data::RecordFile work(io, 1);
@@ -214,8 +193,40 @@ void exportItemList(EditorData& editor) {
 }
 
 void writeExportOf(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
-                   data::RecordFile& items) {
-  writeExportOfFile(io, replacement, settings, items, nullptr);
+                   data::RecordFile& items, const ExportedItem& each) {
+  writeExportOfFile(io, replacement, settings, items, nullptr, each);
+}
+
+void exportHead(const data::SettingsRecord& s, std::int32_t count, const ExportLine& line) {
+  line(data::upperCase(s.string(settings::sysopName).text()));
+  line(formatInteger(s.int32(settings::reservedValue)));
+  line(s.string(settings::varnekCode).text());
+  line(formatInteger(s.int32(settings::checkSavingsNumber)));
+  line(s.string(settings::taxState).text());
+  line(formatFixed(s.real(settings::taxRate), 2));
+  line(formatInteger(count));
+}
+
+void exportItem(const data::ItemRecord& r, const ExportLine& line) {
+  line(charactersOf(r.string(item::itemName)));
+  line(formatInteger(r.int16(item::newSecurityLevel)));
+  line(formatFixed(r.real(item::price), 2));
+  line(formatFixed(r.real(item::markupPercent), 3));
+  line(formatFixed(r.real(item::markupPerUnit), 2));
+  line(formatFixed(r.real(item::markupPerOrder), 2));
+  line(formatInteger(r.int16(item::expirationDays)));
+  line(formatInteger(r.int16(item::expiredSecurityLevel)));
+  line(formatInteger(r.int16(item::conferenceNumber)));
+  const std::string_view program = charactersOf(r.string(item::externalProgram));
+  line(program.empty() ? "NONE" : program);
+  line(r.flag(item::promptForQuantity) ? "Y" : "N");
+}
+
+void exportTail(const data::SettingsRecord& s, const ExportLine& line) {
+  for (data::FieldAt card : {settings::acceptDiscover, settings::acceptCarteBlanche, settings::acceptDinersClub,
+                             settings::acceptOptima, settings::acceptAmericanExpress, settings::acceptVisa,
+                             settings::acceptMasterCard})
+    line(s.flag(card) ? "Y" : "N");
 }
 
 }  // namespace tlw::editor

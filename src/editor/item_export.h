@@ -20,7 +20,11 @@
 // files had replaced is put back (the report says so).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "data/file_replacement.h"
 #include "data/record_file.h"
@@ -29,16 +33,26 @@
 
 namespace tlw::editor {
 
+// Called with each item as the export writes it, numbered from 1.
+using ExportedItem = std::function<void(std::size_t number, const data::ItemRecord& item)>;
+
 // REQUIRES: both files open. Leaves the settings record as saved and read
 // back, the item record holding the last item read, the item file at its
 // end, and the end flag set.
-void exportItemList(EditorData& editor);
+void exportItemList(EditorData& editor, const ExportedItem& each = {});
 
 // Writes the export of `settings` and the items of the open item file
 // `items` (read from its start) through `replacement`, flushed and closed:
 // for a change that puts several files in place at once. Every step is
 // checked.
 void writeExportOf(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
-                   data::RecordFile& items);
+                   data::RecordFile& items, const ExportedItem& each = {});
+
+// The export's text, a line at a time without its CR LF: the head of
+// `count` items, each item's lines, the tail. Exactly what is written.
+using ExportLine = std::function<void(std::string_view line)>;
+void exportHead(const data::SettingsRecord& settings, std::int32_t count, const ExportLine& line);
+void exportItem(const data::ItemRecord& item, const ExportLine& line);
+void exportTail(const data::SettingsRecord& settings, const ExportLine& line);
 
 }  // namespace tlw::editor

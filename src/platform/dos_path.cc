@@ -69,16 +69,22 @@ int driveOfCurrentDirectory(FileSystem& fs, const DosDrives& drives) {
 }
 
 // Looks for parts[i] and those behind it from `directory`, every part in
-// any letter case; `found` is the file's name when one is found.
+// any letter case; `found` is the file's name when one is found, `error`
+// the first listing that failed for another reason than a missing
+// directory or the rights.
 bool findParts(FileSystem& fs, const std::string& directory, const std::vector<std::string>& parts, std::size_t i,
-               std::string& found) {
+               std::string& found, int& error) {
   const std::string& part = parts[i];
   const bool last = i + 1 == parts.size();
   std::vector<std::string> candidates;
   if (part == "." || part == "..") {
     candidates.push_back(joined(directory, part));
   } else {
-    candidates = findDosName(fs, joined(directory, part)).names;
+    DosNameMatches matches = findDosName(fs, joined(directory, part));
+    if (error == 0 && matches.error != 0 && matches.error != err::kFileNotFound && matches.error != err::kPathNotFound &&
+        matches.error != err::kAccessDenied)
+      error = matches.error;
+    candidates = std::move(matches.names);
   }
   for (const std::string& candidate : candidates) {
     const FileAttributes a = fs.attributes(candidate);
@@ -87,7 +93,7 @@ bool findParts(FileSystem& fs, const std::string& directory, const std::vector<s
       found = candidate;
       return true;
     }
-    if (!last && a.isDirectory && findParts(fs, candidate, parts, i + 1, found)) return true;
+    if (!last && a.isDirectory && findParts(fs, candidate, parts, i + 1, found, error)) return true;
   }
   return false;
 }
@@ -158,7 +164,7 @@ DosFileLookup findDosFile(FileSystem& fs, const DosDrives& drives, std::string_v
     if (fromRoot || on != current) start = directory;
   }
   DosFileLookup result;
-  if (findParts(fs, start, parts, 0, result.hostName)) result.outcome = DosLookup::found;
+  if (findParts(fs, start, parts, 0, result.hostName, result.error)) result.outcome = DosLookup::found;
   return result;
 }
 

@@ -55,6 +55,11 @@ struct DosFileLookup {
   DosLookup outcome = DosLookup::missing;
   std::string hostName;  // found: the file's name here
   std::string reason;    // unchecked: why, as "drive C: is not mapped"
+  // The error number of the first directory that could not be listed for
+  // another reason than its absence or the rights (which leave the name to
+  // be looked at as it is spelt); 0 when there was none. The outcome is
+  // then what could be seen without it.
+  int error = 0;
 };
 
 // Looks `dosName` up as described above. Read-only and hidden files count

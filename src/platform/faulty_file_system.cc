@@ -160,4 +160,12 @@ int FaultyFileSystem::lockFile(const std::string& name, FileHandle& handle) {
   return inner_.lockFile(name, handle);
 }
 
+int FaultyFileSystem::lockFileShared(const std::string& name, FileHandle& handle) {
+  if (strike("lockFileShared", Transfer::reading)) {
+    handle = -1;
+    return failure_;
+  }
+  return inner_.lockFileShared(name, handle);
+}
+
 }  // namespace tlw::platform

@@ -77,6 +77,7 @@ class FaultyFileSystem final : public FileSystem {
   int createWorkFile(const std::string& target, WorkFile& work) override;
   int copyRightsOf(const std::string& model, FileHandle handle) override;
   int lockFile(const std::string& name, FileHandle& handle) override;
+  int lockFileShared(const std::string& name, FileHandle& handle) override;
   void releaseLock(FileHandle handle) override { inner_.releaseLock(handle); }
   std::string lastReason() const override { return fired_ && lastWasFault_ ? reason_ : inner_.lastReason(); }
 

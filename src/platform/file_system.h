@@ -185,6 +185,11 @@ class FileSystem {
   // file this process may only read gets a shared lock, which still keeps
   // out every program that would change it.
   virtual int lockFile(const std::string& name, FileHandle& handle) = 0;
+  // As lockFile, for a program that only reads: opens `name` for reading
+  // and takes a shared lock, which others that only read share and which
+  // keeps out every program that would change the file; err::kInUse,
+  // without waiting, while one that would change it holds its lock.
+  virtual int lockFileShared(const std::string& name, FileHandle& handle) = 0;
   // Never fails: the lock goes with the handle whatever the close says.
   virtual void releaseLock(FileHandle handle) = 0;
 

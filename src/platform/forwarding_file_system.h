@@ -33,6 +33,7 @@ class ForwardingFileSystem : public FileSystem {
   int createWorkFile(const std::string& t, WorkFile& w) override { return inner_.createWorkFile(t, w); }
   int copyRightsOf(const std::string& m, FileHandle h) override { return inner_.copyRightsOf(m, h); }
   int lockFile(const std::string& n, FileHandle& h) override { return inner_.lockFile(n, h); }
+  int lockFileShared(const std::string& n, FileHandle& h) override { return inner_.lockFileShared(n, h); }
   void releaseLock(FileHandle h) override { inner_.releaseLock(h); }
   std::string lastReason() const override { return inner_.lastReason(); }
 

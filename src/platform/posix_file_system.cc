@@ -375,6 +375,23 @@ class PosixFileSystem final : public FileSystem {
       r = openExisting(name, O_RDONLY, handle);
     }
     if (r != 0) return r;
+    return lockOpen(handle, type);
+  }
+
+  int lockFileShared(const std::string& name, FileHandle& handle) override {
+    handle = -1;
+    if (int r = openExisting(name, O_RDONLY, handle); r != 0) return r;
+    return lockOpen(handle, F_RDLCK);
+  }
+
+  void releaseLock(FileHandle handle) override { calls::unlockAndClose(handle); }
+
+  std::string lastReason() const override { return reason_; }
+
+ private:
+  // Takes a lock of `type` on the whole of the open `handle`; closes it and
+  // sets it to -1 when that fails.
+  int lockOpen(FileHandle& handle, short type) {
     if (again([&] { return calls::lockWholeFile(handle, type); }) == 0) return 0;
     int e = errno;
     calls::closeFile(handle);
@@ -386,11 +403,6 @@ class PosixFileSystem final : public FileSystem {
     return failure(Transfer::reading);
   }
 
-  void releaseLock(FileHandle handle) override { calls::unlockAndClose(handle); }
-
-  std::string lastReason() const override { return reason_; }
-
- private:
   // Keeps the system's words for errno and returns its number.
   int failure(Transfer transfer) {
     int e = errno;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 #include "data/real48.h"
 #include "batch/json_load.h"
@@ -55,7 +56,11 @@ TEST_F(BatchCommandsTest, DumpThenLoadChangesNoByteOfRandomFiles) {
     const std::string json = cmd_.output;
     ASSERT_EQ(cmd_.load(json), 0) << cmd_.errors.text();
     EXPECT_EQ(doorFiles(), before);
-    EXPECT_EQ(cmd_.errors.text(), "");
+    // Nothing said but the warnings about the random programs, which do
+    // not exist.
+    std::istringstream said(cmd_.errors.text());
+    for (std::string line; std::getline(said, line);)
+      EXPECT_TRUE(line.starts_with("tlwcfg: warning: TLWTRX.DAT: item ") && line.ends_with(" (not found)")) << line;
     EXPECT_EQ(directoryEntries(), (std::vector<std::string>{kSettings, "TLWITEMS.DAT", "TLWTRX.DAT"}))
         << "a work file is left behind";
   }

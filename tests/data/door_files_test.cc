@@ -137,6 +137,29 @@ TEST_F(DoorFilesTest, OneProgramAtATime) {
   EXPECT_EQ(directoryEntries(), (Names{"BBS", "LINK.CFG", "TLWTRX.DAT"})) << "a lock leaves no file behind";
 }
 
+// Programs that only read share the lock, and keep out those that would
+// change the files; one that would change them keeps them from the lock.
+TEST_F(DoorFilesTest, ReadersShareTheLock) {
+  writeFile("TLWTRX.DAT", {1});
+  const DoorFile items = resolveDoorFile(io_, "TLWTRX.DAT");
+  const DoorFile missing = resolveDoorFile(io_, "TLWITEMS.DAT");
+  const std::string inUse =
+      "TLWTRX.DAT is in use by another Tillwright program: try again when it has ended. Nothing was changed.";
+  IoState other(realFileSystem());
+  {
+    DoorLock reader(io_);
+    ASSERT_TRUE(reader.share({&items, &missing}));
+    DoorLock secondReader(other);
+    EXPECT_TRUE(secondReader.share({&items}));
+    DoorLock writer(other);
+    EXPECT_EQ(refusal([&] { writer.take({&items}, {"TLWTRX.DAT"}); }), inUse);
+  }
+  DoorLock writer(io_);
+  ASSERT_EQ(refusal([&] { writer.take({&items}, {"TLWTRX.DAT"}); }), "");
+  DoorLock reader(other);
+  EXPECT_FALSE(reader.share({&items}));
+}
+
 // The lock needs no right to list or read the directory.
 TEST_F(DoorFilesTest, TheLockNeedsNoRightToReadTheDirectory) {
   writeFile("TLWTRX.DAT", {1});
