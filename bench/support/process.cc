@@ -72,7 +72,7 @@ ProcessRun runProcess(const std::vector<std::string>& argv, const std::string& d
   return run;
 }
 
-long peakKilobytesOf(const std::vector<std::string>& argv, const std::string& directory) {
+long peakKilobytesOf(const std::vector<std::string>& argv, const std::string& directory, int exitCode) {
   pid_t pid = start(argv, directory, true);
   int status = 0;
   // Stopped at the exec: have it stop again as it exits, its memory still
@@ -90,7 +90,7 @@ long peakKilobytesOf(const std::vector<std::string>& argv, const std::string& di
     }
     ::ptrace(PTRACE_CONT, pid, nullptr, signal);
   }
-  if (exitCodeOf(status) != 0) std::abort();
+  if (exitCodeOf(status) != exitCode) std::abort();
   return peak;
 }
 

@@ -31,7 +31,8 @@ ProcessRun runProcess(const std::vector<std::string>& argv, const std::string& d
 // As runProcess, but returns the program's resident size at its largest, in
 // kilobytes, as the program itself had it (read as it ends; unlike the
 // wait's figure, the pages of the benchmark it was forked from do not count).
-long peakKilobytesOf(const std::vector<std::string>& argv, const std::string& directory);
+// It must end with `exitCode`.
+long peakKilobytesOf(const std::vector<std::string>& argv, const std::string& directory, int exitCode = 0);
 // The resident size at its largest so far of the running process `pid`.
 long peakKilobytesOfRunning(pid_t pid);
 

@@ -185,7 +185,7 @@ class DoorCheck {
     file.close();
     io_.ioCheck();
     for (FieldMember& m : catalogue_.settings())
-      if (std::optional<std::string> f = fieldFinding(m)) out_.add(name + ": " + *f);
+      if (std::optional<std::string> f = rules_.findingOf(m)) out_.add(name + ": " + *f);
     if (!acceptsAnyCard(editor_.settings)) out_.add(name + ": no card accepted (callers cannot pay)");
     return true;
   }
@@ -204,7 +204,7 @@ class DoorCheck {
     editor::exportHead(editor_.settings, static_cast<std::int32_t>(count), line);
     forEachWholeItem(io_, file, count, [&](std::size_t number, const data::ItemRecord& item) {
       editor_.item = item;
-      checkItem(name + ": " + itemPlace(number, item) + ": ", repeated.earlier(number, item));
+      checkItem(name, number, repeated.earlier(number, item));
       editor::exportItem(item, line);
     });
     editor::exportTail(editor_.settings, line);
@@ -222,27 +222,29 @@ class DoorCheck {
     }
   }
 
-  // The item in editor_.item, each finding after `place`.
-  void checkItem(const std::string& place, std::optional<std::size_t> sameNameAs) {
+  // The item in editor_.item, number `number`; each finding after the
+  // file and the item's place, made only when there is one.
+  void checkItem(const std::string& file, std::size_t number, std::optional<std::size_t> sameNameAs) {
     const data::ItemRecord& item = editor_.item;
+    found_.clear();
     for (FieldMember& m : catalogue_.item()) {
-      if (std::optional<std::string> f = fieldFinding(m)) out_.add(place + *f);
+      if (std::optional<std::string> f = rules_.findingOf(m)) found_.push_back(std::move(*f));
       const int id = m.row->id;
       if (id == editor::item_field::itemName) {
-        if (data::isDeletedItem(item))
-          out_.add(place + m.name + ": " + shownValue(m) + " (named as deleted: gone at the next delete)");
-        if (sameNameAs)
-          out_.add(place + m.name + ": " + shownValue(m) + " (given twice: also item " +
-                   std::to_string(*sameNameAs) + ")");
+        if (data::isDeletedItem(item)) found_.push_back(finding(m, "named as deleted: gone at the next delete"));
+        if (sameNameAs) found_.push_back(finding(m, "given twice: also item " + std::to_string(*sameNameAs)));
       } else if (id == editor::item_field::price) {
         const data::Real48 price = item.real(item::price);
         if (price == screen::kNoValue || data::toDouble(price) == 0)
-          out_.add(place + m.name + ": " + shownValue(m) + " (the door sells it free)");
-      } else if (id == editor::item_field::externalProgram) {
-        if (std::optional<std::string> f = programs_.of(item, place.substr(0, place.size() - 2)))
-          out_.add(place + *f);
+          found_.push_back(finding(m, "the door sells it free"));
+      } else if (id == editor::item_field::externalProgram && item.string(item::externalProgram).length() > 0) {
+        const std::string place = file + ": " + itemPlace(number, item);
+        if (std::optional<std::string> f = programs_.of(item, place)) found_.push_back(std::move(*f));
       }
     }
+    if (found_.empty()) return;
+    const std::string place = file + ": " + itemPlace(number, item) + ": ";
+    for (const std::string& f : found_) out_.add(place + f);
   }
 
   void checkLeftovers(const std::vector<const data::DoorFile*>& files) {
@@ -270,7 +272,9 @@ class DoorCheck {
   FieldCatalogue catalogue_;
   const BatchStreams& streams_;
   FindingOutput out_;
+  FieldRules rules_;
   ProgramFindings programs_;
+  std::vector<std::string> found_;  // the item's findings
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
+#include <stdexcept>
 
 #include "data/real48.h"
 #include "data/text_forms.h"
@@ -12,10 +14,6 @@ namespace {
 
 namespace item = data::item;
 using screen::FieldKind;
-
-std::string finding(const FieldMember& member, const std::string& value, const std::string& why) {
-  return member.name + ": " + value + " (" + why + ")";
-}
 
 // A field's limit as the finding shows it: with the field's decimals.
 std::string limitText(const screen::EntryField& field, double limit) {
@@ -65,8 +63,7 @@ std::string shownValue(FieldMember& member) {
   return heldText(field);
 }
 
-std::optional<std::string> fieldFinding(FieldMember& member) {
-  screen::EntryField& field = member.field;
+std::optional<std::string> fieldProblem(screen::EntryField& field) {
   if (field.kind == FieldKind::yesNo || field.kind == FieldKind::nested) return std::nullopt;
   const std::string whole = heldText(field);
   const auto width = static_cast<std::size_t>(field.width);
@@ -75,21 +72,56 @@ std::optional<std::string> fieldFinding(FieldMember& member) {
   for (std::size_t i = 0; i < whole.size(); ++i) {
     const auto ch = static_cast<std::uint8_t>(whole[i]);
     if (!screen::pictureAccepts(field.picture[std::min(i, width - 1)], ch))
-      return finding(member, shownValue(member),
-                     std::string(screen::kMessageIllegalCharacter) + ": " + quotedText(whole.substr(i, 1)) +
-                         " at character " + std::to_string(i + 1));
+      return std::string(screen::kMessageIllegalCharacter) + ": " + quotedText(whole.substr(i, 1)) +
+             " at character " + std::to_string(i + 1);
   }
   if (const screen::FieldCheck value = screen::checkValue(field, whole); !value.passed()) {
     std::string why(value.message);
     if (value.code == screen::kErrorOutOfRange)
       why += ": " + limitText(field, field.low) + " to " + limitText(field, field.high);
-    return finding(member, shownValue(member), why);
+    return why;
   }
   if (whole.size() <= width) return std::nullopt;
   if (field.kind == FieldKind::text)
-    return finding(member, shownValue(member),
-                   "longer than the field's " + std::to_string(width) + " characters: kept, but not editable whole");
-  return finding(member, shownValue(member), "wider than the field's " + std::to_string(width) + " cells: shown cut");
+    return "longer than the field's " + std::to_string(width) + " characters: kept, but not editable whole";
+  return "wider than the field's " + std::to_string(width) + " cells: shown cut";
+}
+
+std::string finding(FieldMember& member, const std::string& why) {
+  return member.name + ": " + shownValue(member) + " (" + why + ")";
+}
+
+FieldRules::Verdicts& FieldRules::knownFor(const editor::FieldRow* row) {
+  std::size_t slot = 0;
+  for (std::span<const editor::FieldRow> rows : {std::span<const editor::FieldRow>(editor::kMainSettingsFields),
+                                                 std::span<const editor::FieldRow>(editor::kItemFields),
+                                                 std::span<const editor::FieldRow>(editor::kCardFields)}) {
+    if (row >= rows.data() && row < rows.data() + rows.size()) return known_[slot + static_cast<std::size_t>(row - rows.data())];
+    slot += rows.size();
+  }
+  throw std::invalid_argument("a field row of no screen's table");
+}
+
+std::optional<std::string> FieldRules::findingOf(FieldMember& member) {
+  screen::EntryField& field = member.field;
+  if (field.kind == FieldKind::yesNo || field.kind == FieldKind::nested) return std::nullopt;
+  std::optional<std::string> why;
+  if (field.kind == FieldKind::text) {
+    why = fieldProblem(field);
+  } else {
+    std::uint64_t key = 0;
+    for (std::uint8_t b : field.bytes) key = key << 8 | b;
+    Verdicts& known = knownFor(member.row);
+    if (auto at = known.find(key); at != known.end()) {
+      why = at->second;
+    } else {
+      why = fieldProblem(field);
+      if (known.size() >= kMostKnown) known.clear();
+      known.emplace(key, why);
+    }
+  }
+  if (!why) return std::nullopt;
+  return finding(member, *why);
 }
 
 std::optional<std::string> ProgramFindings::of(const data::ItemRecord& item, const std::string& place) {

@@ -10,7 +10,9 @@
 // characters for code page 437), a control character as \xNN.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,13 +38,35 @@ std::string itemPlace(std::size_t number, const data::ItemRecord& item);
 // its field's decimals (the no-value marker as 0), yes/no as Y or N.
 std::string shownValue(FieldMember& member);
 
-// "member: value (why)" when the value the member's field holds is one its
-// field would not take or cannot show: a character its picture refuses
-// (a negative number where digits go), a number out of its range, wider
-// than its cells, or a text longer than its field. The field's rules are
+// Why the value the field holds is one the field would not take or cannot
+// show: a character its picture refuses (a negative number where digits
+// go), a number out of its range, wider than its cells, or a text longer
+// than its field; nothing when it is none of these. The field's rules are
 // the screen's own (entry_field.h). Protected fields are held to their
 // range as well: the door uses their values.
-std::optional<std::string> fieldFinding(FieldMember& member);
+std::optional<std::string> fieldProblem(screen::EntryField& field);
+
+// "member: value (why)".
+std::string finding(FieldMember& member, const std::string& why);
+
+// fieldProblem of each member's value, each number's verdict remembered by
+// its bytes: a door's items share most of their numbers, and the checks
+// format and parse every one.
+class FieldRules {
+ public:
+  // "member: value (why)", or nothing.
+  std::optional<std::string> findingOf(FieldMember& member);
+
+ private:
+  // Verdicts kept per member; forgotten when there are this many.
+  static constexpr std::size_t kMostKnown = 4096;
+
+  using Verdicts = std::unordered_map<std::uint64_t, std::optional<std::string>>;
+  // By the row's place in the screens' tables.
+  Verdicts& knownFor(const editor::FieldRow* row);
+  std::array<Verdicts, editor::kMainSettingsFields.size() + editor::kItemFields.size() + editor::kCardFields.size()>
+      known_;
+};
 
 // The items' external programs, looked up as the item editor looks them up
 // (platform/dos_path.h), each name once: a door's items mostly share a few.

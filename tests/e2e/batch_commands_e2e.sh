@@ -4,7 +4,7 @@
 # from a pipe or /dev/null), output redirected. --dump of the demo door,
 # an edit with a text tool, --load from a file and from standard input (and
 # the backups of the files it replaced), --export, refused input on
-# standard error, and --help naming the commands.
+# standard error, --check of the door, and --help naming the commands.
 # Usage: batch_commands_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -64,6 +64,23 @@ grep -q '^tlwcfg: standard input: item 1, price: Illegal character entered' err.
 [ ! -s out.txt ] || fail "refused input wrote to standard output"
 cmp -s before.dat TLWTRX.DAT || fail "refused input changed TLWTRX.DAT"
 
+# --check of the demo door, whose export is now current: its long first name
+# and its program on drive C, which is not mapped; nothing changes.
+door() { for f in $(ls | grep -v '\.txt$'); do stat -c '%n %s %y %i' "$f"; md5sum <"$f"; done; }
+before=$(door)
+set +e
+TLW_DOS_DRIVES= run --check TLWCFG.CFG </dev/null >check.txt 2>err.txt
+code=$?
+set -e
+[ "$(door)" = "$before" ] || fail "--check changed a file"
+[ "$code" -eq 1 ] || fail "--check of the demo door exited $code: $(cat err.txt)"
+[ ! -s err.txt ] || fail "--check wrote to standard error: $(cat err.txt)"
+[ "$(wc -l <check.txt)" -eq 2 ] || fail "--check found: $(cat check.txt)"
+grep -q '^TLWTRX.DAT: item 1 ".*": item_name: ".*" (longer than the field.s 40 characters' check.txt ||
+  fail "--check missed the long name: $(cat check.txt)"
+grep -q '^TLWTRX.DAT: item 4 .*external_program: "C:\\PCB\\DOORS\\CDORDER.EXE" (not checked: drive C: is not mapped' check.txt ||
+  fail "--check missed the program on drive C: $(cat check.txt)"
+
 "$TLWCFG" --help >help.txt
-for c in --export --dump --load; do grep -q -- "$c" help.txt || fail "--help does not name $c"; done
+for c in --export --dump --load --check; do grep -q -- "$c" help.txt || fail "--help does not name $c"; done
 echo "PASS"
