@@ -200,7 +200,7 @@ class DoorCheck {
     repeated.settle();
 
     ExportComparison exported(io_, exportName);
-    const editor::ExportLine line = [&exported](std::string_view text) { exported.line(text); };
+    const auto line = [&exported](std::string_view text) { exported.line(text); };
     editor::exportHead(editor_.settings, static_cast<std::int32_t>(count), line);
     forEachWholeItem(io_, file, count, [&](std::size_t number, const data::ItemRecord& item) {
       editor_.item = item;

@@ -15,11 +15,7 @@ namespace {
 
 // The export goes out in large blocks: the bytes are the same, the calls few.
 constexpr std::size_t kWriteBlock = 64 * 1024;
-namespace settings = data::settings;
 using RunSink = std::function<void(std::span<const std::uint8_t>)>;
-namespace item = data::item;
-using data::formatFixed;
-using data::formatInteger;
 
 class ExportWriter {
  public:
@@ -44,12 +40,6 @@ class ExportWriter {
   data::TextFile file_;
 };
 
-// The stored characters of a counted string, without a copy.
-std::string_view charactersOf(data::CountedStringView s) {
-  std::span<const std::uint8_t> c = s.characters();
-  return {reinterpret_cast<const char*>(c.data()), c.size()};
-}
-
 // Writes the whole export to where `replacement` puts it, flushes it and
 // closes it: the head and tail from `s`, then `count` items, which
 // `forEachRun` hands to the callback it is given in runs of whole records.
@@ -58,7 +48,7 @@ void writeExport(data::IoState& io, data::FileReplacement& replacement, const da
                  const ExportedItem& each) {
   ExportWriter out(io, replacement);
   out.create();
-  const ExportLine line = [&out](std::string_view text) { out.line(text); };
+  const auto line = [&out](std::string_view text) { out.line(text); };
   exportHead(s, count, line);
   data::ItemRecord item;
   std::size_t number = 0;
@@ -195,38 +185,6 @@ void exportItemList(EditorData& editor, const ExportedItem& each) {
 void writeExportOf(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
                    data::RecordFile& items, const ExportedItem& each) {
   writeExportOfFile(io, replacement, settings, items, nullptr, each);
-}
-
-void exportHead(const data::SettingsRecord& s, std::int32_t count, const ExportLine& line) {
-  line(data::upperCase(s.string(settings::sysopName).text()));
-  line(formatInteger(s.int32(settings::reservedValue)));
-  line(s.string(settings::varnekCode).text());
-  line(formatInteger(s.int32(settings::checkSavingsNumber)));
-  line(s.string(settings::taxState).text());
-  line(formatFixed(s.real(settings::taxRate), 2));
-  line(formatInteger(count));
-}
-
-void exportItem(const data::ItemRecord& r, const ExportLine& line) {
-  line(charactersOf(r.string(item::itemName)));
-  line(formatInteger(r.int16(item::newSecurityLevel)));
-  line(formatFixed(r.real(item::price), 2));
-  line(formatFixed(r.real(item::markupPercent), 3));
-  line(formatFixed(r.real(item::markupPerUnit), 2));
-  line(formatFixed(r.real(item::markupPerOrder), 2));
-  line(formatInteger(r.int16(item::expirationDays)));
-  line(formatInteger(r.int16(item::expiredSecurityLevel)));
-  line(formatInteger(r.int16(item::conferenceNumber)));
-  const std::string_view program = charactersOf(r.string(item::externalProgram));
-  line(program.empty() ? "NONE" : program);
-  line(r.flag(item::promptForQuantity) ? "Y" : "N");
-}
-
-void exportTail(const data::SettingsRecord& s, const ExportLine& line) {
-  for (data::FieldAt card : {settings::acceptDiscover, settings::acceptCarteBlanche, settings::acceptDinersClub,
-                             settings::acceptOptima, settings::acceptAmericanExpress, settings::acceptVisa,
-                             settings::acceptMasterCard})
-    line(s.flag(card) ? "Y" : "N");
 }
 
 }  // namespace tlw::editor

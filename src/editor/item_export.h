@@ -26,12 +26,21 @@
 #include <string>
 #include <string_view>
 
+#include "data/counted_string.h"
 #include "data/file_replacement.h"
 #include "data/record_file.h"
+#include "data/records.h"
+#include "data/text_forms.h"
 
 #include "editor/editor_data.h"
 
 namespace tlw::editor {
+
+// The stored characters of a counted string, without a copy.
+inline std::string_view charactersOf(data::CountedStringView s) {
+  std::span<const std::uint8_t> c = s.characters();
+  return {reinterpret_cast<const char*>(c.data()), c.size()};
+}
 
 // Called with each item as the export writes it, numbered from 1.
 using ExportedItem = std::function<void(std::size_t number, const data::ItemRecord& item)>;
@@ -48,11 +57,46 @@ void exportItemList(EditorData& editor, const ExportedItem& each = {});
 void writeExportOf(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
                    data::RecordFile& items, const ExportedItem& each = {});
 
-// The export's text, a line at a time without its CR LF: the head of
-// `count` items, each item's lines, the tail. Exactly what is written.
-using ExportLine = std::function<void(std::string_view line)>;
-void exportHead(const data::SettingsRecord& settings, std::int32_t count, const ExportLine& line);
-void exportItem(const data::ItemRecord& item, const ExportLine& line);
-void exportTail(const data::SettingsRecord& settings, const ExportLine& line);
+// The export's text, a line at a time without its CR LF, to `line` (any
+// callable taking a std::string_view): the head of `count` items, each
+// item's lines, the tail. Exactly what is written. Templates, so that the
+// writer's calls stay direct: the export of 65,535 items is 720,000 lines.
+template <class Line>
+void exportHead(const data::SettingsRecord& s, std::int32_t count, Line&& line) {
+  namespace settings = data::settings;
+  line(data::upperCase(s.string(settings::sysopName).text()));
+  line(data::formatInteger(s.int32(settings::reservedValue)));
+  line(s.string(settings::varnekCode).text());
+  line(data::formatInteger(s.int32(settings::checkSavingsNumber)));
+  line(s.string(settings::taxState).text());
+  line(data::formatFixed(s.real(settings::taxRate), 2));
+  line(data::formatInteger(count));
+}
+
+template <class Line>
+void exportItem(const data::ItemRecord& r, Line&& line) {
+  namespace item = data::item;
+  line(charactersOf(r.string(item::itemName)));
+  line(data::formatInteger(r.int16(item::newSecurityLevel)));
+  line(data::formatFixed(r.real(item::price), 2));
+  line(data::formatFixed(r.real(item::markupPercent), 3));
+  line(data::formatFixed(r.real(item::markupPerUnit), 2));
+  line(data::formatFixed(r.real(item::markupPerOrder), 2));
+  line(data::formatInteger(r.int16(item::expirationDays)));
+  line(data::formatInteger(r.int16(item::expiredSecurityLevel)));
+  line(data::formatInteger(r.int16(item::conferenceNumber)));
+  const std::string_view program = charactersOf(r.string(item::externalProgram));
+  line(program.empty() ? std::string_view("NONE") : program);
+  line(std::string_view(r.flag(item::promptForQuantity) ? "Y" : "N"));
+}
+
+template <class Line>
+void exportTail(const data::SettingsRecord& s, Line&& line) {
+  namespace settings = data::settings;
+  for (data::FieldAt card : {settings::acceptDiscover, settings::acceptCarteBlanche, settings::acceptDinersClub,
+                             settings::acceptOptima, settings::acceptAmericanExpress, settings::acceptVisa,
+                             settings::acceptMasterCard})
+    line(std::string_view(s.flag(card) ? "Y" : "N"));
+}
 
 }  // namespace tlw::editor
