@@ -47,8 +47,23 @@ class CardScreenTest : public ::testing::Test {
 };
 
 TEST_F(CardScreenTest, LayoutAndColours) {
+  using screen::testing::Attrs;
   const char* const prompts[] = {"Discover", "Carte Blanche", "Diner's Club", "Optima",
                                  "American Express", "Visa", "MasterCard"};
+  const Attrs frame{0x38, 0x07};
+  screen::testing::Layout layout{{
+      {"frame top", 29, 7, "\xD5" + std::string(21, '\xCD') + "\xB8", frame},
+      {"frame left", 29, 11, "\xB3", frame},
+      {"frame bottom left", 29, 15, "\xD4", frame},
+      {"frame bottom right", 51, 15, "\xBE", frame},
+  }, 49, 8};
+  for (int i = 0; i < 7; ++i) {
+    const int row = 8 + i;
+    const std::string prompt = prompts[i];
+    layout.runs.push_back({"the cleared interior", 30, row, " ", {0x31, 0x0F}});
+    layout.runs.push_back({prompt, 31, row, prompt, i == 0 ? Attrs{0x34, 0x07} : Attrs{0x31, 0x07}});
+    layout.runs.push_back({prompt + ": its flag", 49, row, i == 3 ? "Y" : "N", i == 0 ? Attrs{0x70, 0x70} : Attrs{0x30, 0x07}});
+  }
   for (bool mono : {false, true}) {
     SCOPED_TRACE(mono ? "monochrome" : "colour");
     data::SettingsRecord s;
@@ -59,28 +74,9 @@ TEST_F(CardScreenTest, LayoutAndColours) {
     openCardScreen(run.console());
     run.console().probe([&] {
       const ScreenBuffer& sc = run.screen();
-      EXPECT_EQ(sc.at(29, 7).ch, 0xD5);
-      EXPECT_EQ(sc.at(51, 7).ch, 0xB8);
-      EXPECT_EQ(sc.at(29, 15).ch, 0xD4);
-      EXPECT_EQ(sc.at(51, 15).ch, 0xBE);
-      EXPECT_EQ(sc.at(40, 7).ch, 0xCD);
-      EXPECT_EQ(sc.at(29, 11).ch, 0xB3);
-      EXPECT_TRUE(screen::testing::allAttrs(sc, {29, 7, 51, 7}, mono ? 0x07 : 0x38));
-      EXPECT_TRUE(screen::testing::allAttrs(sc, {30, 8, 30, 14}, mono ? 0x0F : 0x31)) << "the cleared interior";
-      for (int i = 0; i < 7; ++i) {
-        SCOPED_TRACE(prompts[i]);
-        const int row = 8 + i;
-        const int end = 31 + static_cast<int>(std::string(prompts[i]).size()) - 1;
-        EXPECT_EQ(textAt(sc, row, 31, end), prompts[i]);
-        const std::uint8_t prompt = i == 0 ? (mono ? 0x07 : 0x34) : (mono ? 0x07 : 0x31);
-        const std::uint8_t field = i == 0 ? 0x70 : (mono ? 0x07 : 0x30);
-        EXPECT_TRUE(screen::testing::allAttrs(sc, {31, row, end, row}, prompt));
-        EXPECT_EQ(sc.at(49, row).attr, field);
-      }
+      screen::testing::expectLayout(sc, layout, mono);
       EXPECT_EQ(flagsShown(sc), "NNNYNNN");
       EXPECT_EQ(promptShown(sc), "Accept Discover?");
-      EXPECT_EQ(sc.cursorColumn(), 49);
-      EXPECT_EQ(sc.cursorRow(), 8);
     });
     run.console().press({keys::kEsc, keys::kEsc});
     EXPECT_EQ(run.run(), 0);

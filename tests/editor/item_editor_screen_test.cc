@@ -46,13 +46,7 @@ class ItemEditorScreenTest : public ::testing::Test {
 // What the screen shows of an item, where, and in which colours, on a colour
 // and on a monochrome display; the frame, the key help and the header.
 TEST_F(ItemEditorScreenTest, LayoutAndColours) {
-  struct Cell {
-    const char* what;
-    int column, row;
-    const char* text;  // from (column, row)
-    std::uint8_t colour, mono;
-  };
-  const Cell cells[] = {
+  const screen::testing::Layout layout{{
       {"frame top left", 1, 1, "\xD5\xCD\xCD", 0x38, 0x07},
       {"frame top right", 80, 1, "\xB8", 0x38, 0x07},
       {"frame left", 1, 12, "\xB3", 0x38, 0x07},
@@ -89,7 +83,7 @@ TEST_F(ItemEditorScreenTest, LayoutAndColours) {
        " PgUp=Previous TRX   PgDn=Next TRX    Ctrl-Home=Top TRX    Ctrl-End=Last TRX  ", 0x4F, 0x4F},
       {"help line 3", 2, 24,
        " Alt-A=Add New TRX   Alt-D=Delete TRX    Alt-S=Sort TRXs   ESC=Return         ", 0x4F, 0x4F},
-  };
+  }, 25, 3};
   for (bool mono : {false, true}) {
     SCOPED_TRACE(mono ? "monochrome" : "colour");
     writeItemRecords({sampleItem()});
@@ -98,16 +92,8 @@ TEST_F(ItemEditorScreenTest, LayoutAndColours) {
     openItemEditor(run.console());
     run.console().probe([&] {
       const ScreenBuffer& s = run.screen();
-      for (const Cell& c : cells) {
-        SCOPED_TRACE(c.what);
-        const int length = static_cast<int>(std::string(c.text).size());
-        EXPECT_EQ(textAt(s, c.row, c.column, c.column + length - 1), c.text);
-        EXPECT_TRUE(screen::testing::allAttrs(s, {c.column, c.row, c.column + length - 1, c.row},
-                                              mono ? c.mono : c.colour));
-      }
+      screen::testing::expectLayout(s, layout, mono);
       EXPECT_EQ(promptShown(s), "Description of transaction item");
-      EXPECT_EQ(s.cursorColumn(), 25);
-      EXPECT_EQ(s.cursorRow(), 3);
     });
     run.console().press({keys::kEsc, keys::kEsc});
     EXPECT_EQ(run.run(), 0);

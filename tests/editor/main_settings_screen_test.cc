@@ -61,84 +61,72 @@ void put(ScreenBuffer& s, int column, int row, std::string_view text, std::uint8
   for (char c : text) s.put(column++, row, {static_cast<std::uint8_t>(c), attr});
 }
 
-struct Look {
-  const char* name;
-  bool monochrome;
-  std::uint8_t window, prompt, currentPrompt, field, currentField, box, title, red, messageText, messageFrame,
-      shadow;
-};
-constexpr Look kColour{"colour", false, 0x70, 0x70, 0x74, 0x71, 0x0F, 0x78, 0x71, 0x4F, 0x4E, 0x48, 0x07};
-constexpr Look kMonochrome{"monochrome", true, 0x0F, 0x07, 0x07, 0x07, 0x70, 0x1D, 0x31, 0x4F, 0x0F, 0x07, 0x0F};
+using screen::testing::Attrs;
+using screen::testing::CellRun;
+using screen::testing::Layout;
+
+constexpr Attrs kWindow{0x70, 0x0F}, kPrompt{0x70, 0x07}, kCurrentPrompt{0x74, 0x07}, kField{0x71, 0x07},
+    kCurrentField{0x0F, 0x70}, kBox{0x78, 0x1D}, kTitle{0x71, 0x31}, kRed{0x4F, 0x4F}, kMessageText{0x4E, 0x0F},
+    kMessageFrame{0x48, 0x07}, kShadow{0x07, 0x0F};
 
 // The whole first screen of an all-zero record, cell by cell, with the
 // prompt line of "Sysop Name" open over it. The notice line's wording is the
 // editor's own; it is taken from `notice`.
-ScreenBuffer firstScreen(const Look& look, const std::string& notice) {
-  ScreenBuffer s;
-  s.setMonochrome(look.monochrome);
-  s.clear(look.window);
-  s.put(1, 1, {0xDA, look.box});
-  s.put(80, 1, {0xBF, look.box});
-  s.put(1, 3, {0xC0, look.box});
-  s.put(80, 3, {0xD9, look.box});
-  for (int c = 2; c <= 79; ++c) {
-    s.put(c, 1, {0xC4, look.box});
-    s.put(c, 3, {0xC4, look.box});
-  }
-  s.put(1, 2, {0xB3, look.box});
-  s.put(80, 2, {0xB3, look.box});
-  put(s, 3, 2, " ESC=Exit ", look.red);
-  put(s, 18, 2, " Tillwright Configuration v1.2 ", look.title);
-  put(s, 70, 2, " F1=Help ", look.red);
-  put(s, 1, 25, notice, look.red);
-
-  put(s, 3, 5, "Sysop Name", look.currentPrompt);
-  put(s, 15, 5, std::string(30, ' '), look.currentField);
-  put(s, 3, 7, "Varnek Code", look.prompt);
-  put(s, 15, 7, "      ", look.field);
-  put(s, 49, 7, "Varnek Check/Savings #", look.prompt);
-  put(s, 72, 7, "0     ", look.field);
-  put(s, 3, 9, "Your State", look.prompt);
-  put(s, 15, 9, "  ", look.field);
-  put(s, 49, 9, "Tax Rate", look.prompt);
-  put(s, 68, 9, "0    ", look.field);
-  put(s, 3, 11, "Transaction Items", look.prompt);
-  put(s, 24, 11, " ", look.field);
-  put(s, 49, 11, "Acceptable Cards", look.prompt);
-  put(s, 68, 11, " ", look.field);
-
-  // The prompt line window: standard frame, see-through shadow.
-  s.put(5, 16, {0xD5, look.messageFrame});
-  s.put(76, 16, {0xB8, look.messageFrame});
-  s.put(5, 18, {0xD4, look.messageFrame});
-  s.put(76, 18, {0xBE, look.messageFrame});
-  for (int c = 6; c <= 75; ++c) {
-    s.put(c, 16, {0xCD, look.messageFrame});
-    s.put(c, 18, {0xCD, look.messageFrame});
-  }
-  s.put(5, 17, {0xB3, look.messageFrame});
-  s.put(76, 17, {0xB3, look.messageFrame});
-  put(s, 6, 17, centred("Sysop's Name", 70), look.messageText);
-  for (int r : {17, 18})
-    for (int c : {3, 4}) s.put(c, r, {' ', look.shadow});
-  for (int c = 3; c <= 74; ++c) s.put(c, 19, {' ', look.shadow});
-
-  s.setCursor(15, 5);
-  s.setCursorShape(platform::CursorShape::fat);  // insert mode is on
-  return s;
+Layout firstScreen(const std::string& notice) {
+  const std::string boxLine(78, '\xC4');
+  const std::string frameLine(70, '\xCD');
+  Layout layout{
+      {
+          {"box top", 1, 1, "\xDA" + boxLine + "\xBF", kBox},
+          {"box left", 1, 2, "\xB3", kBox},
+          {"box right", 80, 2, "\xB3", kBox},
+          {"box bottom", 1, 3, "\xC0" + boxLine + "\xD9", kBox},
+          {"Esc label", 3, 2, " ESC=Exit ", kRed},
+          {"title", 18, 2, " Tillwright Configuration v1.2 ", kTitle},
+          {"F1 label", 70, 2, " F1=Help ", kRed},
+          {"notice", 1, 25, notice, kRed},
+          {"Sysop Name", 3, 5, "Sysop Name", kCurrentPrompt},
+          {"its field", 15, 5, std::string(30, ' '), kCurrentField},
+          {"Varnek Code", 3, 7, "Varnek Code", kPrompt},
+          {"its field", 15, 7, "      ", kField},
+          {"Varnek Check/Savings #", 49, 7, "Varnek Check/Savings #", kPrompt},
+          {"its field", 72, 7, "0     ", kField},
+          {"Your State", 3, 9, "Your State", kPrompt},
+          {"its field", 15, 9, "  ", kField},
+          {"Tax Rate", 49, 9, "Tax Rate", kPrompt},
+          {"its field", 68, 9, "0    ", kField},
+          {"Transaction Items", 3, 11, "Transaction Items", kPrompt},
+          {"its field", 24, 11, " ", kField},
+          {"Acceptable Cards", 49, 11, "Acceptable Cards", kPrompt},
+          {"its field", 68, 11, " ", kField},
+          // The prompt line window: standard frame, see-through shadow.
+          {"prompt line top", 5, 16, "\xD5" + frameLine + "\xB8", kMessageFrame},
+          {"prompt line left", 5, 17, "\xB3", kMessageFrame},
+          {"prompt line right", 76, 17, "\xB3", kMessageFrame},
+          {"prompt line bottom", 5, 18, "\xD4" + frameLine + "\xBE", kMessageFrame},
+          {"prompt", 6, 17, centred("Sysop's Name", 70), kMessageText},
+          {"shadow left", 3, 17, "  ", kShadow},
+          {"shadow left", 3, 18, "  ", kShadow},
+          {"shadow below", 3, 19, std::string(72, ' '), kShadow},
+      },
+      15,
+      5,
+      Layout::Rest{kWindow, platform::CursorShape::fat},  // insert mode is on
+  };
+  return layout;
 }
 
 TEST_F(MainScreenTest, FirstDisplayOfAnAllZeroRecordInColourAndMonochrome) {
-  for (const Look& look : {kColour, kMonochrome}) {
-    SCOPED_TRACE(look.name);
+  for (bool monochrome : {false, true}) {
+    SCOPED_TRACE(monochrome ? "monochrome" : "colour");
     console_.seen.clear();
     built_ = {};
-    build(look.monochrome);
+    build(monochrome);
     EXPECT_EQ(process({keys::kEsc}), screen::cmdQuit);
     const ScreenBuffer& shown = atKey(0);
     const std::string notice = cells(shown, 1, 25, 80);
     EXPECT_NE(notice, std::string(80, ' '));
-    EXPECT_TRUE(sameScreen(firstScreen(look, notice), shown));
+    screen::testing::expectLayout(shown, firstScreen(notice), monochrome);
     EXPECT_EQ(record_.bytes, data::SettingsRecord{}.bytes);
     main().eraseScreen();
   }

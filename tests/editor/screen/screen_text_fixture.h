@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/screen/screen_text.h"
 #include "editor/screen/window.h"
@@ -107,6 +109,64 @@ inline ::testing::AssertionResult sameScreen(const ScreenBuffer& expected, const
   if (expected.monochrome() != actual.monochrome()) diff += "\n  monochrome differs";
   if (diff.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << diff;
+}
+
+// An attribute on a colour display and on a monochrome one.
+struct Attrs {
+  std::uint8_t colour;
+  std::uint8_t mono;
+  std::uint8_t on(bool monochrome) const { return monochrome ? mono : colour; }
+};
+
+// A run of cells of a screen's layout: its text from (column, row) on, in
+// one attribute.
+struct CellRun {
+  std::string what;
+  int column;
+  int row;
+  std::string text;
+  Attrs attrs;
+};
+
+// What a screen shows: runs of cells and where the cursor stands. With
+// `rest` set, every cell outside the runs is a blank in that attribute and
+// the whole screen is compared, the cursor's shape included.
+struct Layout {
+  struct Rest {
+    Attrs attrs;
+    CursorShape cursorShape;
+  };
+  std::vector<CellRun> runs;
+  int cursorColumn = 1;
+  int cursorRow = 1;
+  std::optional<Rest> rest = std::nullopt;
+};
+
+// Checks that `shown` (on a monochrome display when `monochrome`) shows
+// `layout`: each run's text and attribute and the cursor, or, with
+// layout.rest, the whole screen.
+inline void expectLayout(const ScreenBuffer& shown, const Layout& layout, bool monochrome) {
+  if (layout.rest) {
+    ScreenBuffer expected;
+    expected.setMonochrome(monochrome);
+    expected.clear(layout.rest->attrs.on(monochrome));
+    for (const CellRun& run : layout.runs) {
+      int column = run.column;
+      for (char c : run.text) expected.put(column++, run.row, {static_cast<std::uint8_t>(c), run.attrs.on(monochrome)});
+    }
+    expected.setCursor(layout.cursorColumn, layout.cursorRow);
+    expected.setCursorShape(layout.rest->cursorShape);
+    EXPECT_TRUE(sameScreen(expected, shown));
+    return;
+  }
+  for (const CellRun& run : layout.runs) {
+    SCOPED_TRACE(run.what);
+    const int last = run.column + static_cast<int>(run.text.size()) - 1;
+    EXPECT_EQ(textAt(shown, run.row, run.column, last), run.text);
+    EXPECT_TRUE(allAttrs(shown, {run.column, run.row, last, run.row}, run.attrs.on(monochrome)));
+  }
+  EXPECT_EQ(shown.cursorColumn(), layout.cursorColumn);
+  EXPECT_EQ(shown.cursorRow(), layout.cursorRow);
 }
 
 namespace windows {
