@@ -166,7 +166,8 @@ void Editor::mainLoop() {
         if (main_->currentFieldId() == kTransactionItemsField)
           runItemEditor(
               *items_, operations_, [this] { return changes_.beforeItemFileChange(); },
-              [this] { return messages_.askYesNo("Delete this item? (Y/N)"); }, lookup_.get());
+              [this] { return messages_.askYesNo("Delete this item? (Y/N)", MessageWindows::CtrlC::passesOn); },
+              lookup_.get());
         if (main_->currentFieldId() == kAcceptableCardsField) runCardScreen(*cards_);
         break;
       default:
@@ -227,16 +228,35 @@ int Editor::run(const std::vector<std::string>& words) {
     mainLoop();
   } catch (const LeftWithoutSaving&) {
     changes_.putBack();
+    outcome_ = "Nothing saved: " + settingsName + ", " + names.itemFile.name + " and " + names.itemExport.name +
+               " are as they were.\n";
     return kLeftWithoutSavingExitCode;
   }
+  const std::int32_t written = data_.itemFile.size();
+  io_.ioCheck();
   shutDown();
   const platform::EndRequest end = env_.console.endRequest();
+  // After a signal or a lost line nobody may be there to read it.
+  if (!end || end.byEsc)
+    outcome_ = settingsName + " saved, " + data::formatInteger(written) + (written == 1 ? " item" : " items") +
+               " written to " + names.itemExport.name + ".\n";
   return end ? end.exitCode() : 0;
 }
 
 int runEditor(const std::vector<std::string>& words, EditorEnvironment environment) {
-  Editor editor(environment);
-  return editor.run(words);
+  std::string outcome;
+  int code = 0;
+  {
+    Editor editor(environment);
+    code = editor.run(words);
+    outcome = editor.outcome();
+  }
+  if (!outcome.empty()) {
+    if (environment.restoreDisplay) environment.restoreDisplay();
+    environment.out.write(outcome);
+    environment.out.flush();
+  }
+  return code;
 }
 
 }  // namespace tlw::editor

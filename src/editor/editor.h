@@ -7,6 +7,7 @@
 // screens edit in place, and the screens.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ struct EditorEnvironment {
   platform::Clock& clock;
   platform::Console& console;
   platform::TextOutput& errors = platform::standardError();
+  // Gives the terminal back (tlwcfg's restoreTerminal), before runEditor
+  // says on `out` what the run did.
+  std::function<void()> restoreDisplay = {};
 };
 
 class Editor {
@@ -81,6 +85,13 @@ class Editor {
   // settings and items written are flushed to the disk before the run ends.
   int run(const std::vector<std::string>& words);
 
+  // What the run did, for the sysop once the terminal is given back: after
+  // leaving with saving "NAME saved, N items written to TLWITEMS.DAT.",
+  // after leaving without saving "Nothing saved: NAME, TLWTRX.DAT and
+  // TLWITEMS.DAT are as they were." (each line ended by a line feed);
+  // empty after any other end (a signal, a lost line, a message of its own).
+  const std::string& outcome() const { return outcome_; }
+
   // For tests: the state the run works on.
   EditorData& data() { return data_; }
   screen::EntryScreen* mainScreen() { return main_.get(); }
@@ -118,9 +129,11 @@ class Editor {
   data::DoorLock* lock_ = nullptr;
   // The settings file did not exist when the run began.
   bool newSettingsFile_ = false;
+  std::string outcome_;
 };
 
-// Runs an Editor on `words` and returns what Editor::run returns. A failure
+// Runs an Editor on `words` and returns what Editor::run returns; then, the
+// Editor gone and the display given back, writes its outcome to `out`. A failure
 // is thrown (platform::Failure) and the Editor gone when it arrives: tlwcfg's
 // main turns it into the report and the exit code (programs/program_exit.h),
 // after giving the terminal back.

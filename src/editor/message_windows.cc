@@ -18,11 +18,14 @@ constexpr int kErrorTextWidth = 74;
 constexpr std::uint8_t kMessageText = 0x4F;
 constexpr std::uint8_t kErrorLine = 0x70;
 
-// "Press Any Key": a key, or a click anywhere.
+// "Press Any Key": a key, or a click anywhere. Ctrl-C closes the window
+// too, and is then acted on where the sysop goes on: it never waits.
 void waitForKeyOrClick(platform::Console& console) {
   for (;;) {
-    const platform::Input::Kind kind = console.readInput().kind;
-    if (kind == platform::Input::Kind::key || kind == platform::Input::Kind::click) return;
+    const platform::Input input = console.readInput();
+    if (input.kind == platform::Input::Kind::key && input.key == platform::keys::kCtrlBreak)
+      console.putBack(input.key);
+    if (input.kind == platform::Input::Kind::key || input.kind == platform::Input::Kind::click) return;
   }
 }
 
@@ -91,7 +94,7 @@ void MessageWindows::showError(std::string_view text) {
   screen::disposeWindow(error);
 }
 
-bool MessageWindows::askYesNo(std::string_view question) {
+bool MessageWindows::askYesNo(std::string_view question, CtrlC ctrlC) {
   // The lines in the error window's 74 columns, between a blank row above
   // and below; as many as the screen holds, the last of them kept.
   constexpr std::size_t kMostLines = 19;
@@ -114,6 +117,7 @@ bool MessageWindows::askYesNo(std::string_view question) {
     const platform::KeyCode key = input.key;
     yes = key == 'y' || key == 'Y';
     answered = yes || key == 'n' || key == 'N' || key == platform::keys::kEsc || key == platform::keys::kCtrlBreak;
+    if (key == platform::keys::kCtrlBreak && ctrlC == CtrlC::passesOn) desktop_.console().putBack(key);
   }
   window->setCursorShape(platform::CursorShape::normal);
   screen::disposeWindow(window);
@@ -129,7 +133,11 @@ void MessageWindows::showErrorText(std::string_view text) {
   // Written straight onto the screen, over what is held, which is drawn
   // first.
   screen::fastWrite(desktop_.cells().upToDate(), text, 1, 1, kErrorLine);
-  desktop_.console().delay(2000);
+  // Keys typed before the error are not replayed into new errors, and the
+  // sysop need not wait: a key ends the hold and is then taken as usual.
+  platform::Console& console = desktop_.console();
+  console.dropTypedAhead();
+  console.delayUntilInput(2000);
 }
 
 void MessageWindows::fieldHelp(int helpIndex) {

@@ -33,8 +33,8 @@ class MessageWindows {
 
   // Shows the five lines, each centred as stored, with "Press Any Key" on the
   // bottom frame; returns when a key has been pressed or the mouse clicked
-  // (the key or click is consumed; wheel steps and pastes are dropped), with
-  // the window gone.
+  // (the key or click is consumed, but Ctrl-C, which is put back to be acted
+  // on next; wheel steps and pastes are dropped), with the window gone.
   // `keys`, when not empty, goes on the top frame (the main settings
   // screen's help names the ways out there).
   void showHelp(const HelpLines& lines, std::string_view keys = {});
@@ -42,15 +42,20 @@ class MessageWindows {
   // "Press Any Key", beeps, and returns after a key press or a click, as
   // showHelp.
   void showError(std::string_view text);
+  // What Ctrl-C does to a question: answers it as N, and is either used up
+  // (the question is the one Ctrl-C asked) or put back to be acted on next.
+  enum class CtrlC : std::uint8_t { usedUp, passesOn };
   // Shows `question` centred, in as many rows as it takes as showError's
   // text, and waits for the answer: true for Y,
   // false for N, Esc or Ctrl-C, the answers that change nothing. Other
   // keys, clicks, wheel steps and pastes are dropped. The window is gone
   // when it returns.
-  bool askYesNo(std::string_view question);
+  bool askYesNo(std::string_view question, CtrlC ctrlC = CtrlC::usedUp);
   // The entry screens' error hook: "ERROR: " with the unit code and the
   // error code (as an unsigned 16-bit number) run together, two blanks and
-  // the message, written over the top row in 0x70; holds for two seconds.
+  // the message, written over the top row in 0x70; holds for two seconds,
+  // or until a key is pressed (which is then read as usual). What was typed
+  // ahead before it opened is dropped, but Ctrl-C, which ends the hold.
   void showErrorLine(int unitCode, int errorCode, std::string_view message);
   // `text` on the error line as showErrorLine writes its message, held as
   // long.

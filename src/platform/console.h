@@ -63,6 +63,19 @@ class Console {
   virtual bool inputWaiting() { return false; }
   // Waits `milliseconds`.
   virtual void delay(int milliseconds) = 0;
+  // Waits as delay does, but only until an input comes (one waiting
+  // already ends it at once); the input is left to be read. True when one
+  // came. A console that knows nothing of typing ahead waits the whole time.
+  virtual bool delayUntilInput(int milliseconds) {
+    delay(milliseconds);
+    return false;
+  }
+  // Drops every input that has come and not been read yet, as a PC's
+  // keyboard buffer was cleared, but Ctrl-Break (Ctrl-C): the way out is
+  // never thrown away.
+  virtual void dropTypedAhead() {}
+  // Puts `key` back to be read next, before anything that is waiting.
+  virtual void putBack(KeyCode key) = 0;
   // A 700 Hz tone for 100 ms, or the nearest thing the display has.
   virtual void beep() = 0;
 

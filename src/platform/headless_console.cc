@@ -10,6 +10,39 @@ void HeadlessConsole::type(std::string_view text) {
   for (char c : text) press(static_cast<KeyCode>(static_cast<unsigned char>(c)));
 }
 
+void HeadlessConsole::pressDuringPause(KeyCode key, int afterMs) {
+  press(key);
+  script_.back().duringPauseMs = afterMs;
+}
+
+void HeadlessConsole::dropTypedAhead() {
+  std::deque<Scripted> kept;
+  while (!script_.empty() && (script_.front().typedAhead || script_.front().columns != 0)) {
+    const Scripted& next = script_.front();
+    const bool ctrlBreak = next.input.kind == Input::Kind::key && next.input.key == keys::kCtrlBreak;
+    if (next.columns != 0 || ctrlBreak) kept.push_back(next);
+    script_.pop_front();
+  }
+  script_.insert(script_.begin(), kept.begin(), kept.end());
+}
+
+bool HeadlessConsole::delayUntilInput(int milliseconds) {
+  int waited = milliseconds;
+  bool came = false;
+  if (!endRequest() && !script_.empty()) {
+    const Scripted& next = script_.front();
+    if (next.typedAhead) {
+      waited = 0;
+      came = true;
+    } else if (next.duringPauseMs >= 0 && next.duringPauseMs < milliseconds) {
+      waited = next.duringPauseMs;
+      came = true;
+    }
+  }
+  delay(waited);
+  return came;
+}
+
 void HeadlessConsole::clickShown(int column, int row) {
   add(Input::click(column, row));
   script_.back().onTerminal = true;

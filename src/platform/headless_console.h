@@ -49,6 +49,11 @@ class HeadlessConsole : public Console {
   }
   // Appends one key per character of `text` (bytes of code page 437).
   void type(std::string_view text);
+  // Appends a key that is pressed `afterMs` into a pause that ends on input
+  // (delayUntilInput), if one comes before it is read. Any other scripted
+  // input is pressed once the program reads again: the sysop waits out
+  // every pause.
+  void pressDuringPause(KeyCode key, int afterMs);
   // Appends a click on the screen cell, a wheel step, a paste of `text`.
   void click(int column, int row) { add(Input::click(column, row)); }
   void wheel(bool up) { add(Input::wheel(up)); }
@@ -82,6 +87,14 @@ class HeadlessConsole : public Console {
   bool keyPressed() override;
   // The next input of the script, when it was typed ahead.
   bool inputWaiting() override { return !endRequest() && !script_.empty() && script_.front().typedAhead; }
+  // Drops the inputs typed ahead at the head of the script (but Ctrl-Break
+  // and resizes).
+  void dropTypedAhead() override;
+  // Ends when an input typed ahead is waiting, or at the time a key scripted
+  // with pressDuringPause comes.
+  bool delayUntilInput(int milliseconds) override;
+  // The key goes to the head of the script, typed ahead.
+  void putBack(KeyCode key) override { script_.push_front({Input::ofKey(key), true}); }
   // The screen is up to date during a pause or a beep, as on a terminal,
   // which flushes first.
   void delay(int milliseconds) override {
@@ -119,6 +132,7 @@ class HeadlessConsole : public Console {
     Input input;
     bool typedAhead;
     bool onTerminal = false;  // a click on the terminal's row, not the screen's
+    int duringPauseMs = -1;   // pressed this long into a pause (pressDuringPause)
     int columns = 0;          // a resize to columns x rows, when not 0
     int rows = 0;
   };

@@ -290,6 +290,30 @@ void TerminalConsole::delay(int milliseconds) {
   pause(milliseconds);
 }
 
+bool TerminalConsole::delayUntilInput(int milliseconds) {
+  start();
+  const std::uint64_t until = nowMs() + static_cast<std::uint64_t>(std::max(milliseconds, 0));
+  for (;;) {
+    // Drawn first, and again after a resize.
+    flush();
+    if (endRequest()) return false;
+    if (inputWaiting()) return true;
+    const std::uint64_t now = nowMs();
+    if (now >= until) return false;
+    int left = static_cast<int>(until - now);
+    // A lone Esc becomes the Esc key once its time is up.
+    const int decoding = decoder_.msUntilTimeout(now);
+    if (decoding >= 0) left = std::min(left, std::max(decoding, 1));
+    waitForInput(left);
+  }
+}
+
+void TerminalConsole::dropTypedAhead() {
+  if (!started_ || endRequest()) return;
+  takeWaitingInputs(0);
+  std::erase_if(inputs_, [](const Input& in) { return in.kind != Input::Kind::key || in.key != keys::kCtrlBreak; });
+}
+
 bool TerminalConsole::outputPending() {
   if (!started_ || tooSmall_) return false;
   takeWaitingInputs(0);

@@ -99,6 +99,11 @@ class TerminalConsole final : public Console {
   bool inputWaiting() override;
   // Flushes, then sleeps (less when an end is requested meanwhile).
   void delay(int milliseconds) override;
+  // The same, but ends when the terminal sends a key (a click, a paste).
+  bool delayUntilInput(int milliseconds) override;
+  // Takes what the terminal has sent so far and drops it but Ctrl-C.
+  void dropTypedAhead() override;
+  void putBack(KeyCode key) override { inputs_.push_front(Input::ofKey(key)); }
   // The terminal's bell, then the 100 ms the tone would last.
   void beep() override;
   // Also a SIGHUP or SIGTERM that came since the last look.

@@ -29,11 +29,13 @@ constexpr const char* kUsage =
     "to leave). Leaving with Esc saves the\n"
     "settings and writes TLWITEMS.DAT, the list the door reads. Ctrl-C leaves\n"
     "without saving (asking first when anything was changed): the settings,\n"
-    "TLWTRX.DAT and TLWITEMS.DAT as they were. In the item editor F5 (Alt-A)\n"
-    "adds a copy of the item, F8 (Alt-D) deletes it after asking, F6 (Alt-S)\n"
-    "sorts; a number field showing 0 takes the first digit typed in its place.\n"
-    "F3 lists every item to pick one (type to find a name, # and a number to go\n"
-    "to it); F7 finds the next item whose name or program holds a text.\n"
+    "TLWTRX.DAT and TLWITEMS.DAT as they were. A line on standard output then\n"
+    "says which. Ctrl-C is taken at once, also in a window or while an error is\n"
+    "shown; keys typed before an error appeared are dropped. In the item editor\n"
+    "F5 (Alt-A) adds a copy of the item, F8 (Alt-D) deletes it after asking, F6\n"
+    "(Alt-S) sorts; a number field showing 0 takes the first digit typed in its\n"
+    "place. F3 lists every item to pick one (type to find a name, # and a number\n"
+    "to go to it); F7 finds the next item whose name or program holds a text.\n"
     "The screen goes out in the terminal's character set, as the terminal shows it\n"
     "at the start: UTF-8, code page 437 (PC consoles such as TERM=ansi or scoansi),\n"
     "the DEC line drawing set or plain ASCII; TLW_CHARSET=utf8|cp437|ascii|plain\n"
@@ -141,8 +143,9 @@ int main(int argc, char** argv) {
     int code = tlw::programs::runWithErrorReport(
         out, {tlw::platform::standardError(), "tlwcfg"},
         [&] {
-          return tlw::editor::runEditor(words,
-                                        {tlw::platform::realFileSystem(), out, tlw::platform::realClock(), console});
+          return tlw::editor::runEditor(words, {tlw::platform::realFileSystem(), out, tlw::platform::realClock(),
+                                                console, tlw::platform::standardError(),
+                                                [] { tlw::platform::restoreTerminal(); }});
         },
         [] { tlw::platform::restoreTerminal(); });
     // Told to stop by a signal, with everything saved: the program ends by

@@ -7,7 +7,8 @@
 # screen is read back, and the files are checked while the editor runs and
 # after it ends.
 # The item commands without Alt (F5, F8 with its question, F6) through tmux
-# with TERM=screen-256color, and a new item's price typed over its 0.
+# with TERM=screen-256color, and a new item's price typed over its 0;
+# Ctrl-C after a burst of mistyped keys; the line said after leaving.
 # Usage: editor_items_e2e.sh <bin dir> <helper dir>
 set -euo pipefail
 export LC_ALL=C.UTF-8
@@ -246,6 +247,27 @@ leave_editor
 [ "$(export_line 7)" = 2 ] || fail "TLWITEMS.DAT gives $(export_line 7) items"
 [ "$(export_line 8),$(export_line 10)" = "Apple,25.00" ] || fail "TLWITEMS.DAT: '$(export_line 8)' at '$(export_line 10)'"
 [ "$(export_line 19),$(export_line 21)" = "Gold,25.00" ] || fail "TLWITEMS.DAT: '$(export_line 19)' at '$(export_line 21)'"
+wait_for "pane_shows 'TLWCFG.CFG saved, 2 items written to TLWITEMS.DAT.'" || fail "no line says what was saved"
+
+# --- Ctrl-C never waits for an error line. --------------------------------
+# Price "1-" is no number: each of ten Tabs typed at once would hold an
+# error line for two seconds. The first does; the other nine are dropped
+# (the field still holds "1-", nothing replayed into it), and Ctrl-C, typed
+# with them, asks at once.
+start burst
+open_items
+t send-keys -t "$PANE" Tab
+wait_for "pane_shows 'Price for this transaction item'" || fail "Tab did not go to Price"
+t send-keys -t "$PANE" C-y 1 -
+wait_for '[ "$(cells 4 25 33)" = "1-       " ]' || fail "the price shows as '$(cells 4 25 33)'"
+t send-keys -t "$PANE" Tab 5 Tab 5 Tab 5 Tab 5 Tab 5 C-c
+wait_for "pane_shows 'Leave without saving? (Y/N)'" || fail "Ctrl-C after the burst did not ask"
+[ "$(cells 4 25 33)" = "1-       " ] || fail "keys typed before the error were replayed: the price shows '$(cells 4 25 33)'"
+t send-keys -t "$PANE" y
+wait_for "[ -s '$DIR/rc' ]" || fail "the editor did not end"
+[ "$(cat "$DIR/rc")" = 130 ] || fail "exit code $(cat "$DIR/rc"), expected 130"
+wait_for "pane_shows 'Nothing saved: TLWCFG.CFG, TLWTRX.DAT and TLWITEMS.DAT are as they were.'" ||
+  fail "no line says that nothing was saved"
 
 # --- The mouse: the wheel steps through the items, the key labels act. ------
 start mouse

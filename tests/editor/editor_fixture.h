@@ -109,7 +109,7 @@ class EditorSession {
   int run(const std::vector<std::string>& words = {kSettings},
           platform::FileSystem& fs = platform::realFileSystem()) {
     exitCode = programs::runWithErrorReport(out, {errors, "tlwcfg"},
-                                            [&] { return runEditor(words, {fs, out, clock, console, errors}); });
+                                            [&] { return runEditor(words, {fs, out, clock, console, errors, restoreDisplay}); });
     return exitCode;
   }
 
@@ -135,6 +135,8 @@ class EditorSession {
   std::vector<std::string> exportLines() const { return splitLines(fileText(data::files::kItemExport)); }
 
   WatchingConsole console;
+  // What gives the display back before the run's outcome is written.
+  std::function<void()> restoreDisplay;
   platform::StringOutput out;
   platform::StringOutput errors;
   platform::VirtualClock clock;

@@ -156,7 +156,7 @@ TEST(EditorStartUp, ANewSettingsFileIsCreatedEmptyAndANewItemFileHoldsOneBlankIt
   expected.insert(expected.end(), kZeroItemBlock.begin(), kZeroItemBlock.end());
   for (int i = 0; i < 7; ++i) expected.push_back("N");
   EXPECT_EQ(run.exportLines(), expected);
-  EXPECT_EQ(run.out.text(), "");
+  EXPECT_EQ(run.out.text(), "BBS.CFG saved, 1 item written to TLWITEMS.DAT.\n");
 }
 
 // A settings file that did not exist is announced on the bottom row, in
@@ -385,7 +385,11 @@ TEST(EditorWaysOut, EveryWayOutButCtrlCSavesTheSettingsAndWritesTheSameExport) {
     run.console.type("new name");
     run.console.press(keys::kTab);
     for (platform::KeyCode k : c.keys) run.console.press(k);
+    // The outcome is said once the display is given back, and then only.
+    std::string saidBefore = "(not given back)";
+    run.restoreDisplay = [&] { saidBefore = run.out.text(); };
     EXPECT_EQ(run.run(), 0);
+    EXPECT_EQ(saidBefore, "");
     EXPECT_EQ(run.console.keysLeft(), 0u);
     data::SettingsRecord expected = boardOp();
     expected.string(settings::sysopName).assign("New Name");
@@ -395,7 +399,7 @@ TEST(EditorWaysOut, EveryWayOutButCtrlCSavesTheSettingsAndWritesTheSameExport) {
     EXPECT_EQ(run.exportLines().front(), "NEW NAME");
     if (first.empty()) first = exported;
     EXPECT_EQ(exported, first);
-    EXPECT_EQ(run.out.text(), "");
+    EXPECT_EQ(run.out.text(), "BBS.CFG saved, 2 items written to TLWITEMS.DAT.\n");
   }
 }
 

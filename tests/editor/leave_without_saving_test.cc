@@ -87,6 +87,8 @@ TEST(LeaveWithoutSaving, CtrlCAndYLeaveEveryFileAsItWas) {
     Keys keys;  // up to and including Ctrl-C
     bool asks;
     bool backup;  // TLWTRX.DAT was changed on the way, so it has a backup
+    // Ctrl-C closed a window and was read again where editing goes on.
+    std::size_t rereads = 0;
   };
   const Keys ctrlC = {keys::kCtrlBreak};
   const Case cases[] = {
@@ -109,6 +111,10 @@ TEST(LeaveWithoutSaving, CtrlCAndYLeaveEveryFileAsItWas) {
       {"an item not deleted", kToItems + Keys{keys::alt('d'), 'n'} + ctrlC, false, false},
       {"the items sorted", kToItems + Keys{keys::alt('s')} + ctrlC, true, true},
       {"a card accepted", kToCards + Keys{'Y'} + ctrlC, true, false},
+      // Ctrl-C never waits for a window: it closes it and asks.
+      {"in a help window", typed("New Op") + Keys{keys::kF1} + ctrlC, true, false, 1},
+      {"in the question before deleting", kToItems + kNewPrice + Keys{keys::kTab, keys::alt('d')} + ctrlC, true,
+       false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,14 +125,42 @@ TEST(LeaveWithoutSaving, CtrlCAndYLeaveEveryFileAsItWas) {
     if (c.asks) run.console.press('y');
     EXPECT_EQ(run.run(), kLeftWithoutSavingExitCode) << run.out.text();
     EXPECT_EQ(run.console.keysLeft(), 0u);
-    EXPECT_EQ(run.console.seen.size(), c.keys.size() + (c.asks ? 1 : 0)) << "a key too many was asked for";
+    EXPECT_EQ(run.console.seen.size(), c.keys.size() + (c.asks ? 1 : 0) + c.rereads) << "a key too many was asked for";
     if (c.asks) {
       EXPECT_TRUE(asked(run.beforeLastKey()));
     }
     Files expected = before;
     if (c.backup) expected["TLWTRX.DAT.BAK"] = before.at("TLWTRX.DAT");
     EXPECT_EQ(filesNow(), expected);
-    EXPECT_EQ(run.out.text(), "");
+    EXPECT_EQ(run.out.text(), "Nothing saved: BBS.CFG, TLWTRX.DAT and TLWITEMS.DAT are as they were.\n");
+  }
+}
+
+// Ctrl-C never waits for an error line. Ten keys that each fail the
+// field's check are typed at once (each would hold its error line for two
+// seconds, twenty in all): the first shows the line, the other nine are
+// dropped, and Ctrl-C, typed with them or pressed while the line holds,
+// asks at once.
+TEST(LeaveWithoutSaving, CtrlCNeverWaitsForAnErrorLine) {
+  for (const bool withTheBurst : {true, false}) {
+    SCOPED_TRACE(withTheBurst ? "Ctrl-C typed with the burst" : "Ctrl-C pressed 300 ms into the error line");
+    EditorRun run;
+    writeDoor(run);
+    // Price "1-", which is no number: Tab cannot leave it.
+    pressAll(run.console, kToItems + Keys{keys::kTab, keys::ctrl('y'), '1', '-'});
+    run.console.setTypingAhead(true);
+    pressAll(run.console, Keys(10, keys::kTab));
+    if (withTheBurst) run.console.press(keys::kCtrlBreak);
+    run.console.setTypingAhead(false);
+    if (!withTheBurst) run.console.pressDuringPause(keys::kCtrlBreak, 300);
+    run.console.press('y');
+    EXPECT_EQ(run.run(), kLeftWithoutSavingExitCode) << run.out.text();
+    EXPECT_TRUE(asked(run.beforeLastKey()));
+    // Read: the first Tab of the burst (key 10), Ctrl-C and Y.
+    ASSERT_EQ(run.console.seen.size(), 13u);
+    const std::uint64_t waited = run.console.seen.back().atMs - run.console.seen[10].atMs;
+    EXPECT_EQ(waited, withTheBurst ? 0u : 300u);
+    EXPECT_EQ(cells(run.console.seen[11].screen, 1, 1, 29), "ERROR: 627001  Invalid number");
   }
 }
 

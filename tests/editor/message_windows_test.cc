@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "editor/screen/screen_text_fixture.h"
 
 namespace tlw::editor {
@@ -187,6 +192,77 @@ TEST_F(MessageWindowsTest, ErrorLineRunsTheNumbersTogetherAndHoldsTwoSeconds) {
   EXPECT_EQ(console_.nowMs(), 2000u);
   messages_.showErrorLine(6, -1, "x");  // the code is taken as unsigned
   EXPECT_EQ(textAt(screen(), 1, 1, 16), "ERROR: 665535  x");
+}
+
+// The error line holds two seconds unless a key ends it; that key is read
+// as usual afterwards. What was typed before the line opened is dropped
+// (keys pressed before an error would only make more errors), but Ctrl-C.
+TEST(ErrorLineHold, AKeyEndsItAndWhatWasTypedAheadIsDropped) {
+  struct Case {
+    const char* what;
+    std::vector<platform::KeyCode> typedAhead;
+    std::optional<std::pair<platform::KeyCode, int>> pressedDuring;  // the key, ms into the hold
+    std::uint64_t held;
+    std::vector<platform::KeyCode> readAfter;
+  };
+  const platform::KeyCode ctrlC = platform::keys::kCtrlBreak;
+  const Case cases[] = {
+      {"nothing pressed", {}, std::nullopt, 2000, {}},
+      {"a key 300 ms into it", {}, std::pair{platform::KeyCode{'5'}, 300}, 300, {'5'}},
+      {"Ctrl-C 10 ms into it", {}, std::pair{ctrlC, 10}, 10, {ctrlC}},
+      {"keys typed ahead", {'1', platform::keys::kTab, '2'}, std::nullopt, 2000, {}},
+      {"keys typed ahead, then a key during it", {'1', '2'}, std::pair{platform::KeyCode{'x'}, 700}, 700, {'x'}},
+      {"Ctrl-C among keys typed ahead", {platform::keys::kTab, ctrlC, platform::keys::kTab}, std::nullopt, 0, {ctrlC}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::HeadlessConsole console;
+    screen::Desktop desktop(console);
+    MessageWindows messages(desktop);
+    console.setTypingAhead(true);
+    for (platform::KeyCode k : c.typedAhead) console.press(k);
+    console.setTypingAhead(false);
+    if (c.pressedDuring) console.pressDuringPause(c.pressedDuring->first, c.pressedDuring->second);
+    messages.showErrorLine(6, 27001, "Invalid number");
+    EXPECT_EQ(console.nowMs(), c.held);
+    EXPECT_EQ(textAt(console.screen(), 1, 1, 29), "ERROR: 627001  Invalid number");
+    ASSERT_EQ(console.keysLeft(), c.readAfter.size());
+    for (platform::KeyCode k : c.readAfter) EXPECT_EQ(console.readKey(), k);
+  }
+}
+
+// Ctrl-C in a window that waits for a key closes it and is acted on next;
+// in a question it is the answer N, and is acted on next too where the
+// question is not the one Ctrl-C asked.
+TEST(CtrlCInWindows, ClosesTheWindowAndIsReadAgain) {
+  const platform::KeyCode ctrlC = platform::keys::kCtrlBreak;
+  struct Case {
+    const char* what;
+    std::function<bool(MessageWindows&)> show;  // the answer, for a question
+    bool readAgain;
+  };
+  const Case cases[] = {
+      {"the help window", [](MessageWindows& m) { m.fieldHelp(0); return false; }, true},
+      {"the error window", [](MessageWindows& m) { m.showError("Disk is full"); return false; }, true},
+      {"a question it passes on", [](MessageWindows& m) { return m.askYesNo("Delete?", MessageWindows::CtrlC::passesOn); },
+       true},
+      {"the question Ctrl-C asked", [](MessageWindows& m) { return m.askYesNo("Leave?"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::HeadlessConsole console;
+    paintPattern(console.screen());
+    const platform::ScreenBuffer before = console.screen();
+    screen::Desktop desktop(console);
+    MessageWindows messages(desktop);
+    console.press({ctrlC, 'x'});
+    EXPECT_FALSE(c.show(messages));
+    EXPECT_TRUE(sameScreen(before, console.screen()));
+    if (c.readAgain) {
+      EXPECT_EQ(console.readKey(), ctrlC);
+    }
+    EXPECT_EQ(console.readKey(), 'x');
+  }
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ data::ItemRecord pricedItem(const std::string& name, double price, const std::st
 // the inputs typed ahead or each one waited for.
 Outcome runScript(const Script& script, bool typedAhead) {
   tlw::testing::TempDir dir;
+  // An empty settings file reads as a new one, without the question a
+  // missing one is asked.
+  tlw::testing::writeFile(kSettingsName, {});
   writeItemRecords({pricedItem("One year", 19.95), pricedItem("Three months", 7.5), pricedItem("Donation", 0),
                     pricedItem("Lifetime", 99.99, "DOOR.EXE"), pricedItem("Week", 1.25), pricedItem("Day", 0.5)});
   FrameConsole console;
@@ -88,9 +91,11 @@ TEST(TypedAheadTest, EveryFramePauseAndBeepShowsWhatKeysPressedOneByOneShow) {
        toItems + times(2, keys::kPgDn) + typed("Gold") + press(keys::kTab) + press(keys::ctrl('y')) +
            typed("12.5") + press(keys::kPgDn) + press(keys::kPgUp) + press(keys::kTab) + typed("3") + waits() +
            press(keys::kPgDn) + times(2, keys::kPgUp) + leave},
+      // What is typed ahead of an error line is dropped (ErrorLineTest): the
+      // sysop waits for it here.
       {"a refused character and a value out of range",
        toItems + press(keys::kPgDn) + press(keys::kTab) + press(keys::ctrl('y')) + typed("1x") +
-           press(keys::kPgDn) + press(keys::ctrl('y')) + typed("9999999") + press(keys::kPgDn) +
+           press(keys::kPgDn) + press(keys::ctrl('y')) + typed("9999999") + press(keys::kPgDn) + waits() +
            press(keys::ctrl('y')) + typed("4") + times(2, keys::kPgDn) + leave},
       {"help between the moves",
        toItems + press(keys::kPgDn) + press(keys::kF1) + press('x') + press(keys::kPgDn) + press(keys::kTab) +
