@@ -1,14 +1,15 @@
 // tlwtrxcv on 65,535 version 1.0 records, timed as a whole process and with
 // its fsyncs, against the floor of moving the same bytes with dd (reading
-// with bs=87, writing with bs=145 conv=fsync) and against cat, in the same
-// runs. Its memory: the peak resident size of the conversion less that of
+// with bs=87, writing with bs=145 conv=fsync), beside it the same with
+// bs=1M (which spends less of its time in dd itself), and against cat, in
+// the same runs. Its memory: the peak resident size of the conversion less that of
 // the same program printing --version, at 65,535 records and at four times
 // as many (it must not grow with the file).
 //
 //   build/bench/convert_bench
 //
-// Figures: ratio_to_floor (target at most 1.0), peak_over_version_mb at both
-// sizes (target under 2 each).
+// Figures: ratio_to_floor (target at most 1.0), ratio_to_1mib_floor,
+// peak_over_version_mb at both sizes (target under 2 each).
 #include <filesystem>
 #include <fstream>
 
@@ -49,22 +50,27 @@ void freshInput(const ScratchDirectory& dir) {
 void BM_ItemConverter(benchmark::State& state) {
   ScratchDirectory dir("convert-bench");
   writeVersionOneFile(dir / "ORIGINAL.DAT", kRecords);
-  PairedRuns againstDd, againstCat;
+  PairedRuns againstDd, againstLargeBlocks, againstCat;
   for (auto _ : state) {
     for (int i = 0; i < kRuns; ++i) {
       freshInput(dir);
       ProcessRun converted = runProcess({programDirectory() + "/tlwtrxcv"}, dir.path());
       if (converted.exitCode != 0) return state.SkipWithError("tlwtrxcv failed");
       double ours = converted.seconds;
-      double dd = secondsOf("cd " + dir.path() +
-                            " && dd if=TLWTRX11.DAT of=/dev/null bs=87 status=none"
-                            " && dd if=TLWTRX.DAT of=DD.OUT bs=145 conv=fsync status=none");
+      const auto dd = [&](const std::string& readBlocks, const std::string& writeBlocks) {
+        return secondsOf("cd " + dir.path() + " && dd if=TLWTRX11.DAT of=/dev/null bs=" + readBlocks +
+                         " status=none && dd if=TLWTRX.DAT of=DD.OUT bs=" + writeBlocks + " conv=fsync status=none");
+      };
+      double byRecords = dd("87", "145");
+      double byMiB = dd("1M", "1M");
       double cat = secondsOf("cat " + (dir / "TLWTRX11.DAT") + " > " + (dir / "CAT.OUT"));
-      againstDd.add(ours, dd);
+      againstDd.add(ours, byRecords);
+      againstLargeBlocks.add(ours, byMiB);
       againstCat.add(ours, cat);
     }
   }
   pairedFigures(state, againstDd, 1.0);
+  largeBlockFigures(state, againstLargeBlocks);
   figure(state, "cat_ms", againstCat.floorMedian() * 1000);
   figure(state, "ratio_to_cat", againstCat.ratioMedian());
 }

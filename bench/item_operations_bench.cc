@@ -1,19 +1,23 @@
 // The item operations on a file of 65,535 items as the sysop waits for them,
 // on the real tlwcfg through a pseudo-terminal, in the item editor screen:
 // sort (Alt-S) and delete with packing (Alt-D) from the key until the new
-// TLWTRX.DAT is renamed into place and the screen is updated, and 1,000 PgDn
-// typed at once until the screen shows the last of them. Each run starts
-// the program afresh on the same file. Floors, in the same run: dd moving
-// the same records with the same block size (the whole file with
-// conv=fsync for sort and pack; 1,000 records for PgDn).
+// TLWTRX.DAT is renamed into place and the screen is updated (Alt-D with Y
+// typed to its question at once), and 1,000 PgDn typed at once until the
+// screen shows the last of them. Each run starts the program afresh on the
+// same file. Floors, in the same run: dd moving the same records with the
+// same block size, the whole file with conv=fsync for sort and pack
+// (beside it the same with bs=1M, which spends less of its time in dd
+// itself). For PgDn, dd reading 1,000 records is shown only as a reading:
+// the keys' work is drawing screens, which dd does not do.
 //
 // The sort's memory: the program's resident peak after the sort less the
 // one before it, against the file's size.
 //
 //   build/bench/item_operations_bench
 //
-// Figures: ratio_to_floor (target at most 1.0 each); for the sort also
-// peak_over_file (target at most 2.0).
+// Figures: ratio_to_floor (target at most 1.0 for sort and pack, a reading
+// for PgDn) and ratio_to_1mib_floor; for the sort also peak_over_file
+// (target at most 2.0).
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -47,15 +51,12 @@ struct ItemDoor {
     editor->waitUntilQuiet();
     return editor;
   }
-  double floor(const std::string& ddArguments) {
-    return secondsOf("cd " + door.path() + " && dd if=TLWTRX.DAT of=DD.OUT bs=145 " + ddArguments + " status=none");
+  double floor(const std::string& ddArguments, const std::string& blocks = "145") {
+    return secondsOf("cd " + door.path() + " && dd if=TLWTRX.DAT of=DD.OUT bs=" + blocks + " " + ddArguments +
+                     " status=none");
   }
   ScratchDirectory door;
 };
-
-double seconds(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double>(to - from).count();
-}
 
 // Times `key` from its typing until TLWTRX.DAT was replaced and the screen
 // is quiet; `peakGrowth` gets what the resident peak grew by, in bytes.
@@ -66,12 +67,12 @@ double replaceTheFileWith(PtyProgram& editor, std::string_view key, double& peak
   const Clock::time_point drawn = editor.waitUntilQuiet();
   peakGrowth = static_cast<double>(editor.peakKilobytes() - peakBefore) * 1024;
   if (renamed == Clock::time_point{}) return -1;
-  return seconds(typed, std::max(renamed, drawn));
+  return secondsBetween(typed, std::max(renamed, drawn));
 }
 
 void fileOperation(benchmark::State& state, std::string_view key, bool reportPeak) {
   ItemDoor items;
-  PairedRuns runs;
+  PairedRuns runs, largeBlocks;
   std::vector<double> growth;
   for (auto _ : state) {
     for (int i = 0; i < kRuns; ++i) {
@@ -81,16 +82,18 @@ void fileOperation(benchmark::State& state, std::string_view key, bool reportPea
       if (ours < 0) return state.SkipWithError("TLWTRX.DAT was never replaced");
       growth.push_back(grew / kFileBytes);
       runs.add(ours, items.floor("conv=fsync"));
+      largeBlocks.add(ours, items.floor("conv=fsync", "1M"));
     }
   }
   pairedFigures(state, runs, 1.0);
+  largeBlockFigures(state, largeBlocks);
   if (reportPeak) figure(state, "peak_over_file", median(growth), 2.0);
 }
 
 void BM_Sort(benchmark::State& state) { fileOperation(state, keys::kAltS, true); }
 BENCHMARK(BM_Sort)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_DeleteAndPack(benchmark::State& state) { fileOperation(state, keys::kAltD, false); }
+void BM_DeleteAndPack(benchmark::State& state) { fileOperation(state, std::string(keys::kAltD) + "y", false); }
 BENCHMARK(BM_DeleteAndPack)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ThousandPgDn(benchmark::State& state) {
@@ -104,11 +107,11 @@ void BM_ThousandPgDn(benchmark::State& state) {
       const Clock::time_point typed = editor->type(thousand);
       // The screen is watched until it is quiet before the floor runs: the
       // program must not work through the keys while dd runs, unwatched.
-      const double ours = seconds(typed, editor->waitUntilQuiet());
+      const double ours = secondsBetween(typed, editor->waitUntilQuiet());
       runs.add(ours, items.floor("count=1000"));
     }
   }
-  pairedFigures(state, runs, 1.0);
+  pairedFigures(state, runs);
 }
 BENCHMARK(BM_ThousandPgDn)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -22,10 +22,19 @@ void figure(benchmark::State& state, const std::string& name, double value, doub
   if (target >= 0) state.counters[name + "_max"] = target;
 }
 
-void pairedFigures(benchmark::State& state, const PairedRuns& runs, double target) {
-  figure(state, "ours_ms", runs.oursMedian() * 1000);
-  figure(state, "floor_ms", runs.floorMedian() * 1000);
-  figure(state, "ratio_to_floor", runs.ratioMedian(), target);
+void pairedFigures(benchmark::State& state, const PairedRuns& runs, double target, const std::string& prefix) {
+  figure(state, prefix + "ours_ms", runs.oursMedian() * 1000);
+  figure(state, prefix + "floor_ms", runs.floorMedian() * 1000);
+  figure(state, prefix + "ratio_to_floor", runs.ratioMedian(), target);
+}
+
+void largeBlockFigures(benchmark::State& state, const PairedRuns& runs, const std::string& prefix) {
+  figure(state, prefix + "floor_1mib_ms", runs.floorMedian() * 1000);
+  figure(state, prefix + "ratio_to_1mib_floor", runs.ratioMedian());
+}
+
+double secondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
 }
 
 }  // namespace tlw::bench

@@ -11,13 +11,20 @@
 // is moved on by the time it asked for, so that to the program the pause
 // has passed.
 //
+// When TLW_BENCH_PAUSES names a file, the time the pauses skipped so far
+// is written there after each one, in nanoseconds (a line of digits), so a
+// benchmark can tell the pauses a program takes by design from its work.
+//
 // It defines the C library's own poll, nanosleep and the like, so it takes
 // the plain declarations: fortified ones are inline definitions of their own.
 // It needs nothing of the C++ run-time library (see bench/CMakeLists.txt),
 // so that a floor it is loaded into does not load that library.
 #undef _FORTIFY_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,6 +36,18 @@ namespace {
 std::atomic<std::int64_t> g_skippedNs{0};
 
 std::int64_t nanosecondsOf(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+void skipped(std::int64_t ns) {
+  const std::int64_t total = g_skippedNs += ns;
+  static const char* file = ::getenv("TLW_BENCH_PAUSES");
+  if (file == nullptr) return;
+  char line[32];
+  const int length = ::snprintf(line, sizeof line, "%lld\n", static_cast<long long>(total));
+  const int fd = ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (length > 0) (void)!::write(fd, line, static_cast<size_t>(length));
+  ::close(fd);
+}
 
 template <typename Function>
 Function next(const char* name) {
@@ -56,7 +75,7 @@ int clock_gettime(clockid_t clock, timespec* now) {
 }
 
 int nanosleep(const timespec* wanted, timespec* remaining) {
-  if (wanted != nullptr) g_skippedNs += nanosecondsOf(*wanted);
+  if (wanted != nullptr) skipped(nanosecondsOf(*wanted));
   if (remaining != nullptr) *remaining = timespec{};
   return 0;
 }
@@ -69,7 +88,7 @@ int clock_nanosleep(clockid_t clock, int flags, const timespec* wanted, timespec
       clock_gettime(clock, &now);
       ns -= nanosecondsOf(now);
     }
-    if (ns > 0) g_skippedNs += ns;
+    if (ns > 0) skipped(ns);
   }
   if (remaining != nullptr) *remaining = timespec{};
   return 0;
@@ -81,7 +100,7 @@ int poll(pollfd* fds, nfds_t count, int timeoutMs) {
   for (nfds_t i = 0; i < count; ++i) onTerminal = onTerminal || ::isatty(fds[i].fd);
   if (timeoutMs <= 0 || onTerminal) return real(fds, count, timeoutMs);
   int ready = real(fds, count, 0);
-  if (ready == 0) g_skippedNs += std::int64_t{timeoutMs} * 1'000'000;
+  if (ready == 0) skipped(std::int64_t{timeoutMs} * 1'000'000);
   return ready;
 }
 

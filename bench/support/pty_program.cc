@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 
 #include "support/process.h"
 
@@ -35,7 +36,7 @@ constexpr std::string_view kPositionQuery = "\x1b[6n";
 
 // The environment of a 16-colour xterm in a UTF-8 locale: the settings that
 // choose the output are set, whatever the benchmark itself runs in.
-std::vector<std::string> programEnvironment(bool withoutDelays) {
+std::vector<std::string> programEnvironment(bool withoutDelays, const std::string& pausesFile) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string_view v(*e);
@@ -48,6 +49,7 @@ std::vector<std::string> programEnvironment(bool withoutDelays) {
   env.emplace_back("TERM=xterm");
   env.emplace_back("LANG=C.UTF-8");
   if (withoutDelays) env.push_back("LD_PRELOAD=" + benchDirectory() + "/libtlw_no_delays.so");
+  if (withoutDelays && !pausesFile.empty()) env.push_back("TLW_BENCH_PAUSES=" + pausesFile);
   return env;
 }
 
@@ -61,7 +63,10 @@ int msLeft(Clock::time_point until) {
 PtyProgram::PtyProgram(const std::vector<std::string>& argv, const Options& options) {
   watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (watch_ < 0 || ::inotify_add_watch(watch_, options.directory.c_str(), IN_MOVED_TO) < 0) std::abort();
-  std::vector<std::string> env = programEnvironment(options.withoutDelays);
+  kittyKeyboard_ = options.kittyKeyboard;
+  pausesFile_ = options.pausesFile;
+  if (!pausesFile_.empty()) ::unlink(pausesFile_.c_str());
+  std::vector<std::string> env = programEnvironment(options.withoutDelays, options.pausesFile);
   std::vector<char*> args, envp;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -102,6 +107,7 @@ PtyProgram::~PtyProgram() {
 void PtyProgram::answerQueries(std::size_t from) {
   // A query counts once: when its last byte is among the new ones.
   for (auto [query, answer] : {std::pair{kKittyQuery, kKittyAnswer}, std::pair{kAttributesQuery, kAttributesAnswer}}) {
+    if (query == kKittyQuery && !kittyKeyboard_) continue;
     std::size_t at = from >= query.size() ? from - query.size() + 1 : 0;
     while ((at = output_.find(query, at)) != std::string::npos) {
       pendingInput_.append(answer);
@@ -205,8 +211,17 @@ void PtyProgram::reap(bool wait) {
   while ((r = ::waitpid(pid_, &status, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
   }
   if (r != pid_) return;
+  exitedAt_ = Clock::now();
   exited_ = true;
   exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double PtyProgram::skippedPauseSeconds() const {
+  if (pausesFile_.empty()) return 0;
+  std::ifstream counted(pausesFile_);
+  long long ns = 0;
+  counted >> ns;
+  return static_cast<double>(ns) / 1e9;
 }
 
 int PtyProgram::waitForExit() {

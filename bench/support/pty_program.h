@@ -1,7 +1,8 @@
 // A program run on a pseudo-terminal of 80 x 25 as a sysop's terminal
 // would run it: the benchmark types at it and reads everything it sends,
 // answering its terminal queries as a terminal with the kitty keyboard
-// protocol does (so a lone Esc is told from a sequence at once), counting
+// protocol does (so a lone Esc is told from a sequence at once) or as a
+// plain xterm, counting
 // the bytes, and noting when files are renamed into its directory.
 //
 // Times are those at which the bytes or the renames were seen here; the
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tlw::bench {
@@ -22,8 +24,21 @@ using Clock = std::chrono::steady_clock;
 class PtyProgram {
  public:
   struct Options {
+    Options(std::string directory_, bool withoutDelays_ = true, bool kittyKeyboard_ = true,
+            std::string pausesFile_ = "")
+        : directory(std::move(directory_)),
+          withoutDelays(withoutDelays_),
+          kittyKeyboard(kittyKeyboard_),
+          pausesFile(std::move(pausesFile_)) {}
     std::string directory;     // the current directory, watched for renames
     bool withoutDelays = true;  // the program's pauses take no time
+    // Answers as a terminal with the kitty keyboard protocol, whose Esc key
+    // needs no wait to be told from a sequence; otherwise as a plain xterm,
+    // which leaves the query unanswered.
+    bool kittyKeyboard = true;
+    // With withoutDelays: the file the skipped pauses are counted in (see
+    // support/no_delays.cc; read with skippedPauses).
+    std::string pausesFile;
   };
   // Starts argv[0] with the arguments; the clock starts just before the
   // process is made. Aborts when the pseudo-terminal cannot be had.
@@ -57,6 +72,11 @@ class PtyProgram {
   long peakKilobytes() const;
   // Waits until the program ends; its exit code (-1 for a signal).
   int waitForExit();
+  // When the program was seen to end (after waitForExit).
+  Clock::time_point exitedAt() const { return exitedAt_; }
+  // The time of the pauses the program has taken (skipped) so far, counted
+  // in Options::pausesFile; 0 without one.
+  double skippedPauseSeconds() const;
 
  private:
   // One round of reading, writing and noting renames; waits at most
@@ -73,9 +93,12 @@ class PtyProgram {
   int master_ = -1;
   int watch_ = -1;
   bool exited_ = false;
+  Clock::time_point exitedAt_;
   int exitCode_ = -1;
   std::string output_;
   std::string pendingInput_;
+  bool kittyKeyboard_ = true;
+  std::string pausesFile_;
   int positionsAnswered_ = 0;  // cursor position queries answered so far
   Clock::time_point lastActivity_;  // the last output, typing or the start
   struct Rename {
