@@ -281,21 +281,23 @@ namespace fs = std::filesystem;
 fs::path binDirectory() { return tlw::bench::programDirectory(); }
 
 // The terminals BM_RealProgram plays: TERM, TLW_CHARSET when not empty,
-// what the terminal does with REP (as the program's probe finds it), and
+// what the terminal does with REP (as the program's probe finds it),
 // whether it answers queries at once (a far or slow line answers late: the
-// growing steps are then left out, and REP is not known).
+// growing steps are then left out, and REP is not known), and whether it
+// is UTF-8 (as the program's second probe finds it).
 struct RealTerminal {
   const char* term;
   const char* charset;
   RepeatSupport repeats;
   bool answers = true;
+  bool utf8 = true;
 };
 const RealTerminal kRealTerminals[] = {
     {"xterm-256color", "", RepeatSupport::all},
     {"tmux-256color", "", RepeatSupport::asciiOnly},
     {"linux", "", RepeatSupport::none},
     {"screen", "", RepeatSupport::none},
-    {"syncterm", "", RepeatSupport::none},
+    {"syncterm", "", RepeatSupport::none, true, false},
     {"xterm-256color", "ascii", RepeatSupport::all},
     {"tmux-256color", "ascii", RepeatSupport::asciiOnly},
     {"xterm-256color", "", RepeatSupport::all, false},
@@ -305,7 +307,7 @@ const RealTerminal kRealTerminals[] = {
 class PtyRun {
  public:
   PtyRun(const fs::path& dir, const RealTerminal& terminal)
-      : answers_(terminal.answers), repeats_(terminal.repeats) {
+      : answers_(terminal.answers), repeats_(terminal.repeats), utf8_(terminal.utf8) {
     winsize size{25, 80, 0, 0};
     pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
@@ -355,9 +357,14 @@ class PtyRun {
     return total;
   }
   // The device attributes, and the cursor's column after each part of the
-  // REP probe, as the terminal played would move it.
+  // REP probe and after the UTF-8 letter of the character set probe, as the
+  // terminal played would move it.
   void answer(std::string_view got) {
     for (std::size_t at = got.find("\x1b[6n"); at != std::string_view::npos; at = got.find("\x1b[6n", at + 1)) {
+      if (at >= 2 && got.substr(at - 2, 2) == "\xc3\xa9") {
+        type(utf8_ ? "\x1b[1;2R" : "\x1b[1;3R");
+        continue;
+      }
       const bool ascii = repeats_ != RepeatSupport::none;
       const int afterAscii = ascii ? 3 : 2;
       const int column = positionsAnswered_++ == 0 ? afterAscii : afterAscii + (repeats_ == RepeatSupport::all ? 2 : 1);
@@ -382,6 +389,7 @@ class PtyRun {
  private:
   bool answers_;
   RepeatSupport repeats_;
+  bool utf8_;
   int positionsAnswered_ = 0;
   int master_ = -1;
   pid_t pid_ = -1;

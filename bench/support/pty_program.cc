@@ -31,8 +31,10 @@ constexpr std::string_view kAttributesQuery = "\x1b[c";
 constexpr std::string_view kAttributesAnswer = "\x1b[?62;22c";
 // The editor asks where the cursor is after each half of its REP probe (a
 // letter, then a line character, each repeated once from column 1): an
-// xterm answers with columns 3 and 5.
+// xterm answers with columns 3 and 5; and after one letter of two bytes
+// in UTF-8, written from column 1: column 2 on a UTF-8 terminal.
 constexpr std::string_view kPositionQuery = "\x1b[6n";
+constexpr std::string_view kUtf8Letter = "\xc3\xa9";
 
 // The environment of a 16-colour xterm in a UTF-8 locale: the settings that
 // choose the output are set, whatever the benchmark itself runs in.
@@ -116,7 +118,11 @@ void PtyProgram::answerQueries(std::size_t from) {
   }
   std::size_t at = from >= kPositionQuery.size() ? from - kPositionQuery.size() + 1 : 0;
   while ((at = output_.find(kPositionQuery, at)) != std::string::npos) {
-    pendingInput_.append(positionsAnswered_++ == 0 ? "\x1b[1;3R" : "\x1b[1;5R");
+    if (at >= kUtf8Letter.size() && output_.compare(at - kUtf8Letter.size(), kUtf8Letter.size(), kUtf8Letter) == 0) {
+      pendingInput_.append("\x1b[1;2R");
+    } else {
+      pendingInput_.append(positionsAnswered_++ == 0 ? "\x1b[1;3R" : "\x1b[1;5R");
+    }
     at += kPositionQuery.size();
   }
 }
