@@ -77,7 +77,12 @@ int lockWholeFile(int fd, short type) {
   struct flock lock{};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_SETLK, &lock) != 0) return -1;
+  if (::fcntl(fd, F_SETLK, &lock) != 0) {
+    // POSIX lets a record lock held by another process be reported as
+    // EACCES as well as EAGAIN; callers know only EAGAIN for it.
+    if (errno == EACCES) errno = EAGAIN;
+    return -1;
+  }
   heldLocks().push_back({fd, st.st_dev, st.st_ino, {}});
   return 0;
 }

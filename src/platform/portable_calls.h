@@ -18,7 +18,7 @@ namespace tlw::platform::calls {
 int renameNoReplace(const char* from, const char* to);
 
 // Locks the whole file open as `fd` for `type` (F_WRLCK or F_RDLCK) without
-// waiting: EAGAIN or EACCES when another process holds it. Where the system
+// waiting: EAGAIN when another process holds it. Where the system
 // has them, the lock belongs to the open file (an open-file-description
 // lock). Otherwise it is a POSIX record lock, which belongs to the process:
 // another lock of this process on the file is no conflict, and closing any

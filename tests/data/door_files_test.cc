@@ -145,19 +145,25 @@ TEST_F(DoorFilesTest, ReadersShareTheLock) {
   const DoorFile missing = resolveDoorFile(io_, "TLWITEMS.DAT");
   const std::string inUse =
       "TLWTRX.DAT is in use by another Tillwright program: try again when it has ended. Nothing was changed.";
-  IoState other(realFileSystem());
+  // Another program that only reads: whether it shares the lock, and then
+  // what a writer beside both readers is told.
+  const auto readerElsewhere = [&] {
+    return tlw::testing::inAnotherProcess([&] {
+      IoState other(realFileSystem());
+      DoorLock reader(other);
+      if (!reader.share({&items})) return std::string("refused");
+      DoorLock writer(other);
+      return "shared; " + refusal([&] { writer.take({&items}, {"TLWTRX.DAT"}); });
+    });
+  };
   {
     DoorLock reader(io_);
     ASSERT_TRUE(reader.share({&items, &missing}));
-    DoorLock secondReader(other);
-    EXPECT_TRUE(secondReader.share({&items}));
-    DoorLock writer(other);
-    EXPECT_EQ(refusal([&] { writer.take({&items}, {"TLWTRX.DAT"}); }), inUse);
+    EXPECT_EQ(readerElsewhere(), "shared; " + inUse);
   }
   DoorLock writer(io_);
   ASSERT_EQ(refusal([&] { writer.take({&items}, {"TLWTRX.DAT"}); }), "");
-  DoorLock reader(other);
-  EXPECT_FALSE(reader.share({&items}));
+  EXPECT_EQ(readerElsewhere(), "refused");
 }
 
 // The lock needs no right to list or read the directory.
