@@ -170,6 +170,11 @@ TEST_F(DoorCheckTest, EachProblemPlantedIsNamedAndNothingElse) {
        "TLWITEMS.DAT: line 47 differs from what leaving the editor would write (the door reads a stale list)"},
       {"a work file of a stopped run", {}, [] { writeFile("TLWTRX.DAT.tlwnew-AB12CD", {'x'}); },
        "TLWTRX.DAT.tlwnew-AB12CD: a work file left by a run that was stopped (the next run removes it)"},
+      {"an old version kept for a change", {}, [] { writeFile("TLWITEMS.DAT.tlwprev-AB12CD", {'x'}); },
+       "TLWITEMS.DAT.tlwprev-AB12CD: a work file left by a run that was stopped (the next run removes it)"},
+      {"the record of a change half made", {}, [] { writeFile("BBS.CFG.tlwcommit-AB12CD", {'x'}); },
+       "BBS.CFG.tlwcommit-AB12CD: the record of a change of several files a stopped run left half made (the next "
+       "run completes it or puts the files back)"},
       {"a saved copy of a stopped run", {}, [] { writeFile("BBS.CFG.tlwold-ZX98YW", {'x'}); },
        "BBS.CFG.tlwold-ZX98YW: the old content of a file, saved by a run that was stopped (the next run copies it "
        "back)"},
