@@ -33,6 +33,7 @@ class ProgramWarnings {
   // For each item the export writes.
   editor::ExportedItem each() {
     return [this](std::size_t number, const data::ItemRecord& item) {
+      if (item.string(data::item::externalProgram).length() == 0) return;
       const std::string place = editor_.names.itemFile.name + ": " + itemPlace(number, item);
       std::optional<std::string> found = programs_.of(item, place);
       if (!found) return;
