@@ -153,7 +153,8 @@ class ItemFileVersion : public LoadedItems {
       const std::span<std::uint8_t> room = std::span(run).first(want * data::ItemRecord::kSize);
       const std::size_t got = data::readWholeRecords(editor_.io, file, data::ItemRecord::kSize, room);
       if (got == 0) {  // the file was cut meanwhile
-        editor_.io.recordResult(platform::err::kDiskRead);
+        editor_.io.recordFailure(platform::err::kDiskRead, editor_.names.itemFile.name,
+                                 data::errorText(platform::err::kDiskRead));
         editor_.io.ioCheck();
       }
       version_->append(room.first(got * data::ItemRecord::kSize));

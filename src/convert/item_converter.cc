@@ -98,10 +98,13 @@ int convert(ProgramContext& context) {
   // than a run is ever held.
   data::RecordFile input(io, 1);
   input.openRead(names.itemFile.name);
-  if (io.ioResult() != 0) {
+  if (data::isMissing(io.pending())) {
+    (void)io.ioResult();
     context.out.write(std::string(files::kItemFile) + " not found!\r\n");
     return 1;
   }
+  // Any other failure (an I/O error, no right to read it) is told as such.
+  io.ioCheck();
   data::refuseOversized(io, input);
   if (judgeFile(io, input) == ItemFileVersion::v11) {
     input.close();

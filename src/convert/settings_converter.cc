@@ -61,10 +61,14 @@ int convert(const std::string& given, ProgramContext& context) {
   // Only read: the converted record is a new version, checked on its own.
   data::RecordFile input(io, SettingsRecordV10::kSize);
   input.openRead(name);
-  if (io.ioResult() != 0) {
+  // A directory there is as good as none.
+  if (data::isMissing(io.pending()) || context.fs.attributes(name).isDirectory) {
+    (void)io.ioResult();
     context.out.write(given + " not found!\r\n");
     return 1;
   }
+  // Any other failure (an I/O error, no right to read it) is told as such.
+  io.ioCheck();
   data::refuseOversized(io, input);
   // Converted already: converting again would reset the accepted cards.
   std::uint64_t bytes = input.lengthInBytes();

@@ -23,13 +23,18 @@ bool lookAt(IoState& io, const std::string& name, Look& look) {
   // A name that is no link is its own target: one look at it answers.
   look.target = name;
   look.attributes = fs.attributes(name);
-  if (!look.attributes.isLink) return true;
-  if (int r = fs.followLinks(name, look.target); r != 0) {
-    io.recordResult(r, name);
-    return false;
+  if (look.attributes.error == 0 && look.attributes.isLink) {
+    if (int r = fs.followLinks(name, look.target); r != 0) {
+      io.recordResult(r, name);
+      return false;
+    }
+    look.attributes = fs.attributes(look.target);
   }
-  look.attributes = fs.attributes(look.target);
-  return true;
+  // A name that could not be looked at is no missing file: its error is
+  // the answer (an I/O error is 161, not "the file was removed").
+  if (look.attributes.error == 0) return true;
+  io.recordResult(look.attributes.error, name);
+  return false;
 }
 
 void settle(DoorFile& file, const Look& look) {

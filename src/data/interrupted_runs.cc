@@ -66,9 +66,11 @@ std::string prefixOf(const std::string& target) {
 }
 
 // Names in the directory of `target` that stopped runs left for it (for its
-// backup too, with `withBackup`), with the directory's prefix.
+// backup too, with `withBackup`), with the directory's prefix: regular
+// files only, or anything there (to be judged by the caller).
+enum class Found { regularFiles, anything };
 std::vector<std::string> leftBeside(IoState& io, Listings& listings, const std::string& target,
-                                    const std::string& mark, bool withBackup = false) {
+                                    const std::string& mark, Found kinds, bool withBackup = false) {
   platform::FileSystem& fs = io.fileSystem();
   const std::string base = platform::lastPart(target);
   const std::string prefix = prefixOf(target);
@@ -79,7 +81,9 @@ std::vector<std::string> leftBeside(IoState& io, Listings& listings, const std::
         !(withBackup && (marked(entry, base + ".BAK", mark) || marked(entry, base + ".bak", mark))))
       continue;
     const platform::FileAttributes a = fs.attributes(prefix + entry);
-    if (a.kind == platform::FileKind::regular && !a.isLink) found.push_back(prefix + entry);
+    // What a change finished above removed is passed over.
+    if ((kinds == Found::anything && (a.exists || a.isLink)) || (a.kind == platform::FileKind::regular && !a.isLink))
+      found.push_back(prefix + entry);
   }
   std::sort(found.begin(), found.end());
   return found;
@@ -103,7 +107,8 @@ enum class Size { checked, any };
 std::string distrust(IoState& io, const DoorFile& file, const std::string& left, Size size = Size::checked) {
   platform::FileSystem& fs = io.fileSystem();
   const platform::FileAttributes a = fs.attributes(left);
-  if (a.kind != platform::FileKind::regular || a.isLink) return "it is no regular file";
+  if (a.isLink) return "it is a symbolic link";
+  if (a.kind != platform::FileKind::regular) return std::string("it is ") + kindName(a.kind) + ", not a regular file";
   const std::uint32_t user = fs.processUser();
   const platform::FileAttributes door = fs.attributes(file.target);
   if (a.owner != user && !(door.exists && a.owner == door.owner))
@@ -243,7 +248,7 @@ std::vector<std::string> putRightInterruptedRuns(IoState& io, const std::vector<
   for (DoorFile* file : files) {
     if (file->name.empty()) continue;
     std::vector<std::string> saved;
-    for (const std::string& name : leftBeside(io, listings, file->target, kSavedMark)) {
+    for (const std::string& name : leftBeside(io, listings, file->target, kSavedMark, Found::anything)) {
       if (std::string why = distrust(io, *file, name); !why.empty())
         notes.push_back(leftAlone(name, why));
       else
@@ -254,13 +259,13 @@ std::vector<std::string> putRightInterruptedRuns(IoState& io, const std::vector<
                                nameList(saved) + "): copy the right one over " + file->name +
                                " and remove them. Nothing was changed."};
     if (saved.size() == 1) giveBack(io, *file, saved.front());
-    for (const std::string& kept : leftBeside(io, listings, file->target, kKeptMark)) {
+    for (const std::string& kept : leftBeside(io, listings, file->target, kKeptMark, Found::anything)) {
       if (std::string why = distrust(io, *file, kept, Size::any); !why.empty())
         notes.push_back(leftAlone(kept, why));
       else
         (void)fs.remove(kept);
     }
-    for (const std::string& work : leftBeside(io, listings, file->target, kWorkMark, true)) (void)fs.remove(work);
+    for (const std::string& work : leftBeside(io, listings, file->target, kWorkMark, Found::regularFiles, true)) (void)fs.remove(work);
     if (file->settled) settleAgain(io, *file);
   }
   return notes;
@@ -288,7 +293,7 @@ Leftovers findInterruptedRuns(IoState& io, const std::vector<const DoorFile*>& f
   for (const DoorFile* file : files) {
     if (file->name.empty()) continue;
     for (const char* mark : {kWorkMark, kKeptMark})
-      for (std::string& work : leftBeside(io, listings, file->target, mark, mark == kWorkMark))
+      for (std::string& work : leftBeside(io, listings, file->target, mark, Found::regularFiles, mark == kWorkMark))
         found.workFiles.push_back(std::move(work));
   }
   return found;

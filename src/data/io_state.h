@@ -62,6 +62,11 @@ std::string runtimeErrorDiagnostic(const RuntimeError& error);
 // The words for an error number when the system gave none.
 std::string errorText(int number);
 
+// The error says that the file, or a directory on its path, is not there.
+inline bool isMissing(int number) {
+  return number == platform::err::kFileNotFound || number == platform::err::kPathNotFound;
+}
+
 // A place in the source: the file and line of a call. `SourcePlace::here()`
 // as a default argument takes the caller's place, as
 // std::source_location::current() would; it is built on __builtin_FILE and

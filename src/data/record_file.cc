@@ -78,14 +78,14 @@ int RecordFile::placeSystemPosition() {
 
 bool RecordFile::requireOpen() {
   if (isOpen()) return true;
-  recordResult(kFileNotOpen);
+  recordOwn(kFileNotOpen);
   return false;
 }
 
 void RecordFile::seek(std::int32_t n) {
   if (!requireOpen()) return;
   if (n < 0) {
-    recordResult(kDiskRead);
+    recordOwn(kDiskRead);
     return;
   }
   bytePosition_ = static_cast<std::uint64_t>(n) * recordSize_;
@@ -98,7 +98,7 @@ void RecordFile::read(std::span<std::uint8_t> record) {
   int r = fs().read(handle_, record.first(recordSize_), got);
   systemPosition_ = r == 0 ? bytePosition_ + got : kUnknownPosition;
   if (r != 0) return recordResult(r);
-  if (got < recordSize_) return recordResult(kDiskRead);
+  if (got < recordSize_) return recordOwn(kDiskRead);
   bytePosition_ += recordSize_;
 }
 

@@ -100,6 +100,8 @@ class RecordFile {
   enum class Access { readWrite, readOnly, create };
   void openWith(const std::string& name, Access access, const std::string& shownAs = "");
   void recordResult(int errorNumber) { io_.recordResult(errorNumber, shownName_); }
+  // A failure of the program's own (100, 103), with its own words.
+  void recordOwn(int errorNumber) { io_.recordFailure(errorNumber, shownName_, errorText(errorNumber)); }
   bool requireOpen();
   // Moves the system's file position to ours when they differ.
   int placeSystemPosition();

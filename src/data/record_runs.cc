@@ -17,7 +17,7 @@ std::size_t readWholeRecords(IoState& io, RecordFile& file, std::size_t recordBy
     io.ioCheck();
   }
   if (partial) {
-    io.recordResult(platform::err::kDiskRead);
+    io.recordFailure(platform::err::kDiskRead, file.shownName(), errorText(platform::err::kDiskRead));
     io.ioCheck();
   }
   return bytes / recordBytes;

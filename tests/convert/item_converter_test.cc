@@ -273,11 +273,7 @@ TEST_F(ItemConverterTest, EveryFailureLeavesAnItemFileWithOldOrNewData) {
             EXPECT_EQ(now, converted);
             return;
           }
-          if (r.call == "openRead") {  // the input, whose open the program handles itself
-            EXPECT_EQ(r.exitCode, 1);
-            EXPECT_EQ(out_.text(), "TLWTRX.DAT not found!\r\n");
-            return;
-          }
+          // The input's open too: only a missing file is "not found!".
           EXPECT_EQ(r.exitCode, error);
           EXPECT_TRUE(out_.text().starts_with("Runtime error ")) << out_.text();
         });

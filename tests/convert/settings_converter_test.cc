@@ -174,12 +174,6 @@ TEST_F(SettingsConverterTest, EveryFailureLeavesOldOrNewData) {
                                           "; nothing converted.\n");
             return;
           }
-          if (r.call == "openRead" && out_.text().ends_with("not found!\r\n")) {
-            // the input's open is handled by the program itself
-            EXPECT_EQ(r.exitCode, 1);
-            EXPECT_EQ(out_.text(), "S.CFG not found!\r\n");
-            return;
-          }
           if (tlw::testing::absorbedFault(r, error)) {
             EXPECT_EQ(now, converted);
             return;

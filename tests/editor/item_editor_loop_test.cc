@@ -220,6 +220,30 @@ TEST_F(ItemEditorLoopTest, DeletingTheOnlyItemEmptiesTheFileUntilTheNextSave) {
   EXPECT_EQ(itemsInFile(), std::vector<data::ItemRecord>{data::ItemRecord{}});
 }
 
+// Each delete and sort replaces TLWTRX.DAT; what held the file it replaced
+// is closed, so no descriptor (nor the replaced file's space) outlives it.
+TEST_F(ItemEditorLoopTest, DeletesAndSortsKeepNoDescriptorOnReplacedFiles) {
+  const auto openDescriptors = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+  };
+  std::vector<data::ItemRecord> items;
+  for (int i = 0; i < 120; ++i) items.push_back(namedItem("Item " + std::to_string(1000 - i)));
+  writeItemRecords(items);
+  EditorRun run;
+  ProbeConsole& con = run.console();
+  openItemEditor(con);
+  con.press(keys::alt('s'));  // the first change also makes the backup
+  long before = 0;
+  con.probe([&] { before = openDescriptors(); });
+  for (int i = 0; i < 100; ++i) con.press({keys::alt('s'), keys::alt('d'), 'y'});
+  con.probe([&] {
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(readFile(data::files::kItemFile).size(), 20u * data::ItemRecord::kSize);
+  });
+  con.press({keys::kEsc, keys::kEsc});
+  EXPECT_EQ(run.run(), 0);
+}
+
 // Alt-D and F8 ask first; only Y deletes. N and Esc change nothing: not
 // the file, not the item shown, not the edit just made to it.
 TEST_F(ItemEditorLoopTest, DeletingAsksFirst) {
