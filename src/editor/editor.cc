@@ -31,7 +31,8 @@ Editor::Editor(EditorEnvironment environment)
       data_(io_),
       desktop_(environment.console),
       messages_(desktop_),
-      operations_(data_, desktop_, &messages_),
+      itemWindows_(desktop_, messages_),
+      operations_(data_, &itemWindows_),
       changes_(data_, messages_, environment.console) {
   keys_.bindKey(screen::cmdLeaveUnsaved, platform::keys::kCtrlBreak);
   keys_.setLeaveProcedure([this](bool fieldEdited) { leaveWithoutSaving(fieldEdited); });

@@ -15,6 +15,7 @@
 #include "data/door_lock.h"
 #include "editor/editor_data.h"
 #include "editor/item_lookup.h"
+#include "editor/item_editor_windows.h"
 #include "editor/item_operations.h"
 #include "editor/message_windows.h"
 #include "editor/run_changes.h"
@@ -120,6 +121,7 @@ class Editor {
   screen::Desktop desktop_;
   screen::KeyTable keys_;
   MessageWindows messages_;
+  ItemEditorWindows itemWindows_;
   ItemOperations operations_;
   RunChanges changes_;
   std::unique_ptr<screen::EntryScreen> main_;

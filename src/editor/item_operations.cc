@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "data/file_replacement.h"
-#include "platform/failure.h"
 #include "data/record_runs.h"
+#include "platform/failure.h"
 
 namespace tlw::editor {
 namespace {
@@ -23,28 +23,6 @@ bool deletedName(std::span<const std::uint8_t> record) {
   return data::CountedStringView(record.subspan(data::item::itemName.offset, data::item::itemName.size)).text() ==
          data::kDeletedName;
 }
-
-// The packing progress window: shown at once, saving what it covers.
-class PackingWindow {
- public:
-  explicit PackingWindow(screen::Desktop& desktop) {
-    window_ = screen::createWindow(desktop, {25, 12, 55, 12}, screen::kMessageColours,
-                                   {.framed = true, .cleared = true, .keepsContents = true})
-                  .window;
-    window_->addHeader(" Pack TRX File ", screen::HeaderPlace::topCentre);
-    window_->addHeader(" Please Wait ", screen::HeaderPlace::bottomCentre);
-    window_->addShadow();
-    window_->drawWindow();
-    window_->writeCentred("Packing TRX File...", 1, 0x4E);
-    desktop.console().flush();
-  }
-  ~PackingWindow() { screen::disposeWindow(window_); }
-  PackingWindow(const PackingWindow&) = delete;
-  PackingWindow& operator=(const PackingWindow&) = delete;
-
- private:
-  std::unique_ptr<screen::Window> window_;
-};
 
 // Moves the records so that record i holds what record order[i] held,
 // following each cycle of the permutation with one spare record: the items
@@ -168,13 +146,14 @@ bool ItemOperations::mayReplaceItemFile(data::FileReplacement& replacement, cons
   data::IoState& io = editor_.io;
   replacement.prepare();
   if (io.pending() == 0) return true;
-  if (messages_ == nullptr || desktop_.console().endRequest()) io.ioCheck();
+  if (view_ == nullptr) io.ioCheck();
   try {
     io.ioCheck();
   } catch (const data::RuntimeError& e) {
     const std::string reason = e.reason().empty() ? data::errorText(e.number()) : e.reason();
-    messages_->showError(std::string(what) + " " + e.file() + ": " + reason + " (error " +
-                         std::to_string(e.number()) + ").");
+    if (!view_->refused(std::string(what) + " " + e.file() + ": " + reason + " (error " +
+                        std::to_string(e.number()) + ")."))
+      throw;
   }
   return false;
 }
@@ -219,7 +198,7 @@ void ItemOperations::deleteItem() {
     io.ioCheck();
   }
 
-  PackingWindow progress(desktop_);
+  const std::unique_ptr<ItemOperationsView::Progress> progress = view_ != nullptr ? view_->packing() : nullptr;
   replaceItemFile(replacement, [&](data::RecordFile& work) {
     data::RecordFile& file = editor_.itemFile;
     file.seek(0);

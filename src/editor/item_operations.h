@@ -19,26 +19,44 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <string>
 
 #include "data/file_replacement.h"
 #include "editor/editor_data.h"
-#include "editor/message_windows.h"
-#include "editor/screen/window.h"
 
 namespace tlw::editor {
 
 // The most items a sort takes; a larger file ends the editor.
 inline constexpr std::size_t kMaxSortItems = 65535;
 
+// What the item operations let the sysop see while they work. They hold no
+// screen of their own: the item editor's windows show it
+// (item_editor_windows.h).
+class ItemOperationsView {
+ public:
+  // Shown until it is gone.
+  class Progress {
+   public:
+    virtual ~Progress() = default;
+  };
+  virtual ~ItemOperationsView() = default;
+  // A pack or sort refused, nothing changed: true once the sysop has been
+  // told and goes on; false when the refusal is to end the run as a failed
+  // file operation does.
+  virtual bool refused(const std::string& message) = 0;
+  // That the pack runs, shown at once.
+  virtual std::unique_ptr<Progress> packing() = 0;
+};
+
 class ItemOperations {
  public:
-  // With `messages`, a pack or sort whose new item file cannot be made (no
-  // work file beside it, TLWTRX.DAT changed or not writable) is refused in
-  // an error window, nothing changed, and the sysop goes on; without, or
-  // when the console asks to end, the refusal ends the run as a failed file
-  // operation does.
-  ItemOperations(EditorData& editor, screen::Desktop& desktop, MessageWindows* messages = nullptr)
-      : editor_(editor), desktop_(desktop), messages_(messages) {}
+  // With `view`, a pack or sort whose new item file cannot be made (no work
+  // file beside it, TLWTRX.DAT changed or not writable) is refused through
+  // it, nothing changed, and the sysop goes on unless the view says the run
+  // is to end; without, the refusal ends the run as a failed file operation
+  // does, and the pack shows nothing.
+  explicit ItemOperations(EditorData& editor, ItemOperationsView* view = nullptr) : editor_(editor), view_(view) {}
 
   // Writes the current item back to its own record (record 0 of an empty
   // file); the position is unchanged (1 for a file that was empty).
@@ -57,7 +75,7 @@ class ItemOperations {
   void addItem();
   // Drops the current item and every item named exactly "DELETED", keeping
   // the others in their order, and shows the first one left (a blank item
-  // when none is). Shows the packing progress window meanwhile.
+  // when none is). Shows the view's packing progress meanwhile.
   void deleteItem();
   // Orders the items by name as unsigned bytes; the current item becomes the
   // last (the greatest name) and the position the end. More items than
@@ -84,8 +102,7 @@ class ItemOperations {
   void replaceItemFile(data::FileReplacement& replacement, Writer writeContents);
 
   EditorData& editor_;
-  screen::Desktop& desktop_;
-  MessageWindows* messages_;
+  ItemOperationsView* view_;
 };
 
 }  // namespace tlw::editor

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/failure.h"
-#include "platform/headless_console.h"
 #include "support/fault_loop.h"
 
 namespace tlw::editor {
@@ -77,9 +76,7 @@ class ItemFixture {
  private:
   data::IoState io_;
   EditorData editor_;
-  platform::HeadlessConsole console_;
-  screen::Desktop desktop_{console_};
-  ItemOperations ops_{editor_, desktop_};
+  ItemOperations ops_{editor_};
 };
 
 enum class Op { prev, next, first, last, add, del, sort };
