@@ -8,7 +8,8 @@
 // with the process. A new version is locked before it takes the file's name
 // (holdNewVersion), so the lock stays on whatever the name holds. The door,
 // which only reads TLWITEMS.DAT and takes no lock, is never held up, and
-// neither is tlwcfg --dump.
+// neither is tlwcfg --dump, which holds the lock only to put right what a
+// stopped run left, and where it can.
 #pragma once
 
 #include <string>
