@@ -12,8 +12,15 @@ class NoNewFiles final : public platform::ForwardingFileSystem {
   using ForwardingFileSystem::ForwardingFileSystem;
   int createWorkFile(const std::string&, platform::WorkFile& work) override {
     work = platform::WorkFile{};
+    refusedLast_ = true;
     return platform::err::kAccessDenied;
   }
+  // The refusal has no system reason of its own: what the real file system
+  // last failed with belongs to another call, maybe of an earlier test.
+  std::string lastReason() const override { return refusedLast_ ? std::string() : ForwardingFileSystem::lastReason(); }
+
+ private:
+  bool refusedLast_ = false;
 };
 
 }  // namespace tlw::testing
