@@ -8,7 +8,7 @@
 #include "batch/door_check.h"
 #include "batch/field_catalogue.h"
 #include "batch/findings.h"
-#include "editor/item_export.h"
+#include "editor/save_and_export.h"
 #include "batch/json_dump.h"
 #include "batch/json_load.h"
 
@@ -74,7 +74,7 @@ int exportCommand(platform::FileSystem& fs, const std::string& given, const Batc
   const std::string name = findDoorFiles(editor, given, &lock, streams.errors);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
   ProgramWarnings warnings(editor);
-  editor::exportItemList(editor, warnings.each());
+  editor::saveAndExport(editor, warnings.each());
   closeFiles(editor);
   warnings.writeTo(streams.errors);
   return 0;

@@ -18,7 +18,7 @@
 #include "data/real48.h"
 #include "data/record_runs.h"
 #include "data/text_forms.h"
-#include "editor/item_export.h"
+#include "editor/save_and_export.h"
 
 namespace tlw::batch {
 namespace {

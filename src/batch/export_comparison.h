@@ -1,5 +1,5 @@
 // Whether TLWITEMS.DAT, the list the door reads, holds what leaving the
-// editor would write now: the export's text (item_export.h), made a line at
+// editor would write now: the export's text (save_and_export.h), made a line at
 // a time, is compared with the file as it is read, a block at a time, so
 // that neither stands in memory whole. The file is only read.
 #pragma once

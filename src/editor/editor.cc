@@ -6,7 +6,7 @@
 #include "editor/card_screen.h"
 #include "editor/item_editor_loop.h"
 #include "editor/item_editor_screen.h"
-#include "editor/item_export.h"
+#include "editor/save_and_export.h"
 #include "editor/main_settings_screen.h"
 #include "platform/dos_name.h"
 #include "platform/failure.h"
@@ -161,7 +161,7 @@ void Editor::mainLoop() {
       case screen::cmdQuit:
       case screen::cmdError:
       case screen::cmdDone:
-        exportItemList(data_);
+        saveAndExport(data_);
         break;
       case screen::cmdNested:
         if (main_->currentFieldId() == kTransactionItemsField)

@@ -1,7 +1,8 @@
-// The item list export: saves the settings record to record 0 of the
-// settings file and writes TLWITEMS.DAT, the text file the door reads (a head
-// of seven lines from the settings, eleven lines per item in file order, a
-// tail of seven lines with the accepted cards), then sets the end flag.
+// Saving on leaving, and the item list export: saveAndExport saves the
+// settings record to record 0 of the settings file and writes TLWITEMS.DAT,
+// the text file the door reads (a head of seven lines from the settings,
+// eleven lines per item in file order, a tail of seven lines with the
+// accepted cards), then sets the end flag.
 //
 // The export is complete or absent: it is written to a new work file beside
 // TLWITEMS.DAT (data::FileReplacement), flushed to the disk and renamed over
@@ -48,7 +49,7 @@ using ExportedItem = std::function<void(std::size_t number, const data::ItemReco
 // REQUIRES: both files open. Leaves the settings record as saved and read
 // back, the item record holding the last item read, the item file at its
 // end, and the end flag set.
-void exportItemList(EditorData& editor, const ExportedItem& each = {});
+void saveAndExport(EditorData& editor, const ExportedItem& each = {});
 
 // Writes the export of `settings` and the items of the open item file
 // `items` (read from its start) through `replacement`, flushed and closed:

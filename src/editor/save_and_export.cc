@@ -1,4 +1,4 @@
-#include "editor/item_export.h"
+#include "editor/save_and_export.h"
 
 #include <algorithm>
 #include <functional>
@@ -124,7 +124,7 @@ void readSettingsBack(EditorData& editor) {
 
 }  // namespace
 
-void exportItemList(EditorData& editor, const ExportedItem& each) {
+void saveAndExport(EditorData& editor, const ExportedItem& each) {
   data::IoState& io = editor.io;
   // Known to be replaceable before anything is written.
   data::FileReplacement exported(io, editor.names.itemExport, data::FileReplacement::Way::inPlaceWithoutRoom);

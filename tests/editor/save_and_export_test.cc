@@ -1,4 +1,4 @@
-#include "editor/item_export.h"
+#include "editor/save_and_export.h"
 
 #include <sys/stat.h>
 
@@ -84,7 +84,7 @@ class ItemExportTest : public ::testing::Test {
       editor.settingsFile.open("BBS.CFG");
       editor.itemFile.open("TLWTRX.DAT");
       io.ioCheck();
-      exportItemList(editor);
+      saveAndExport(editor);
       EXPECT_TRUE(editor.endFlag);
       editor.settingsFile.close();
       editor.itemFile.close();
