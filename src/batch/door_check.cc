@@ -1,6 +1,7 @@
 #include "batch/door_check.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -73,14 +74,14 @@ bool openToRead(data::RecordFile& file, data::IoState& io, const std::string& na
   return true;
 }
 
-// Hands `each` the whole items of the open item file from its start, a run
-// at a time; the bytes of a partial record behind them are not read.
-void forEachWholeItem(data::IoState& io, data::RecordFile& file, std::size_t count,
-                      const std::function<void(std::size_t number, const data::ItemRecord& item)>& each) {
+// Puts each whole item of the open item file into `item`, from its start,
+// a run at a time, and calls `each` with its number; the bytes of a partial
+// record behind them are not read.
+void forEachWholeItem(data::IoState& io, data::RecordFile& file, std::size_t count, data::ItemRecord& item,
+                      const std::function<void(std::size_t number)>& each) {
   file.seek(0);
   io.ioCheck();
   std::vector<std::uint8_t> run(data::kRunRecords * data::ItemRecord::kSize);
-  data::ItemRecord item;
   for (std::size_t read = 0; read < count;) {
     const std::size_t want = std::min(count - read, data::kRunRecords);
     const std::size_t got =
@@ -89,7 +90,7 @@ void forEachWholeItem(data::IoState& io, data::RecordFile& file, std::size_t cou
     for (std::size_t i = 0; i < got; ++i) {
       std::copy_n(run.begin() + static_cast<std::ptrdiff_t>(i * data::ItemRecord::kSize), data::ItemRecord::kSize,
                   item.bytes.begin());
-      each(read + i + 1, item);
+      each(read + i + 1);
     }
     read += got;
   }
@@ -97,44 +98,81 @@ void forEachWholeItem(data::IoState& io, data::RecordFile& file, std::size_t cou
 
 // The name two items share when callers cannot tell them apart: any letter
 // case. Empty names and DELETED items are no names given.
-std::optional<std::string> nameKey(const data::ItemRecord& item) {
-  if (data::isDeletedItem(item)) return std::nullopt;
-  const std::string name = item.string(item::itemName).text();
-  if (name.empty()) return std::nullopt;
-  return data::upperCase(name);
+bool givesAName(const data::ItemRecord& item) {
+  return !data::isDeletedItem(item) && item.string(item::itemName).length() > 0;
+}
+std::string nameKey(const data::ItemRecord& item) { return data::upperCase(item.string(item::itemName).text()); }
+
+// The hash of nameKey, made without it (FNV-1a), through the export's
+// upper-case map taken once into a table.
+std::uint64_t nameHash(const data::ItemRecord& item) {
+  static const std::array<std::uint8_t, 256> upper = [] {
+    std::array<std::uint8_t, 256> map{};
+    for (std::size_t b = 0; b < map.size(); ++b) map[b] = data::upperCaseByte(static_cast<std::uint8_t>(b));
+    return map;
+  }();
+  std::uint64_t h = 14695981039346656037u;
+  for (std::uint8_t c : item.string(item::itemName).characters()) {
+    h ^= upper[c];
+    h *= 1099511628211u;
+  }
+  return h;
 }
 
-// Names given twice, found in two walks so that only the names that come
-// again are kept in memory: the first walk notes every name's hash, the
-// second remembers the first item of each name whose hash came again.
+// Names given twice, found in one walk: a table of every name's hash and
+// its first item (open addressing, twice as many places as items), and, for
+// a hash met again, the names themselves, the first item's read again from
+// the file to tell a name given twice from two names of one hash.
 class RepeatedNames {
  public:
-  void note(const data::ItemRecord& item) {
-    if (std::optional<std::string> key = nameKey(item)) hashes_.push_back(std::hash<std::string>{}(*key));
+  RepeatedNames(data::IoState& io, const std::string& itemFile, std::size_t items) : io_(io), itemFile_(itemFile) {
+    std::size_t size = 16;
+    while (size < 2 * items) size *= 2;
+    hashes_.assign(size, 0);
+    firsts_.assign(size, 0);
   }
-  // After the first walk.
-  void settle() {
-    std::sort(hashes_.begin(), hashes_.end());
-    std::vector<std::size_t> repeated;
-    for (std::size_t i = 1; i < hashes_.size(); ++i)
-      if (hashes_[i] == hashes_[i - 1] && (repeated.empty() || repeated.back() != hashes_[i]))
-        repeated.push_back(hashes_[i]);
-    hashes_ = std::move(repeated);
-  }
-  // In the second walk: the number of the first item of the same name, or
-  // nothing when this is the first.
+
+  // The number of the first item of the same name, or nothing when this is
+  // the first.
   std::optional<std::size_t> earlier(std::size_t number, const data::ItemRecord& item) {
-    std::optional<std::string> key = nameKey(item);
-    if (!key || !std::binary_search(hashes_.begin(), hashes_.end(), std::hash<std::string>{}(*key)))
-      return std::nullopt;
-    auto [at, added] = first_.try_emplace(std::move(*key), number);
-    if (added) return std::nullopt;
-    return at->second;
+    if (!givesAName(item)) return std::nullopt;
+    const std::uint64_t hash = nameHash(item) | 1;  // 0 marks a free place
+    for (std::size_t at = hash & (hashes_.size() - 1);; at = (at + 1) & (hashes_.size() - 1)) {
+      if (hashes_[at] == 0) {
+        hashes_[at] = hash;
+        firsts_[at] = static_cast<std::uint32_t>(number);
+        return std::nullopt;
+      }
+      if (hashes_[at] == hash) return sameHash(number, item, firsts_[at]);
+    }
   }
 
  private:
-  std::vector<std::size_t> hashes_;
-  std::map<std::string, std::size_t> first_;
+  std::optional<std::size_t> sameHash(std::size_t number, const data::ItemRecord& item, std::size_t first) {
+    if (first_.empty() || !first_.contains(nameKey(item))) {
+      if (!reader_) {
+        reader_.emplace(io_, data::ItemRecord::kSize);
+        reader_->openRead(itemFile_);
+        io_.ioCheck();
+      }
+      data::ItemRecord earlier;
+      reader_->seek(static_cast<std::int32_t>(first - 1));
+      io_.ioCheck();
+      reader_->read(earlier.bytes);
+      io_.ioCheck();
+      first_.try_emplace(nameKey(earlier), first);
+    }
+    auto [at, added] = first_.try_emplace(nameKey(item), number);
+    if (added) return std::nullopt;  // another name of the same hash
+    return at->second;
+  }
+
+  data::IoState& io_;
+  std::string itemFile_;
+  std::vector<std::uint64_t> hashes_;  // 0: a free place
+  std::vector<std::uint32_t> firsts_;  // the first item of each hash
+  std::map<std::string, std::size_t> first_;  // the names met again, and their first items
+  std::optional<data::RecordFile> reader_;
 };
 
 bool acceptsAnyCard(const data::SettingsRecord& s) {
@@ -184,8 +222,9 @@ class DoorCheck {
     }
     file.close();
     io_.ioCheck();
-    for (FieldMember& m : catalogue_.settings())
-      if (std::optional<std::string> f = rules_.findingOf(m)) out_.add(name + ": " + *f);
+    for (std::size_t i = 0; i < catalogue_.settings().size(); ++i)
+      if (std::optional<std::string> f = settingsRules_.findingOf(catalogue_.settings()[i], i))
+        out_.add(name + ": " + *f);
     if (!acceptsAnyCard(editor_.settings)) out_.add(name + ": no card accepted (callers cannot pay)");
     return true;
   }
@@ -195,17 +234,17 @@ class DoorCheck {
     const std::uint64_t bytes = file.lengthInBytes();
     io_.ioCheck();
     const std::size_t count = bytes / data::ItemRecord::kSize;
-    RepeatedNames repeated;
-    forEachWholeItem(io_, file, count, [&](std::size_t, const data::ItemRecord& item) { repeated.note(item); });
-    repeated.settle();
-
+    RepeatedNames repeated(io_, name, count);
     ExportComparison exported(io_, exportName);
     const auto line = [&exported](std::string_view text) { exported.line(text); };
     editor::exportHead(editor_.settings, static_cast<std::int32_t>(count), line);
-    forEachWholeItem(io_, file, count, [&](std::size_t number, const data::ItemRecord& item) {
-      editor_.item = item;
-      checkItem(name, number, repeated.earlier(number, item));
-      editor::exportItem(item, line);
+    std::string itemText;  // an item's lines of the export, compared at once
+    const auto itemLine = [&itemText](std::string_view text) { itemText.append(text).append("\r\n"); };
+    forEachWholeItem(io_, file, count, editor_.item, [&](std::size_t number) {
+      checkItem(name, number, repeated.earlier(number, editor_.item));
+      itemText.clear();
+      editor::exportItem(editor_.item, itemLine);
+      exported.lines(itemText);
     });
     editor::exportTail(editor_.settings, line);
     file.close();
@@ -227,8 +266,9 @@ class DoorCheck {
   void checkItem(const std::string& file, std::size_t number, std::optional<std::size_t> sameNameAs) {
     const data::ItemRecord& item = editor_.item;
     found_.clear();
-    for (FieldMember& m : catalogue_.item()) {
-      if (std::optional<std::string> f = rules_.findingOf(m)) found_.push_back(std::move(*f));
+    for (std::size_t i = 0; i < catalogue_.item().size(); ++i) {
+      FieldMember& m = catalogue_.item()[i];
+      if (std::optional<std::string> f = itemRules_.findingOf(m, i)) found_.push_back(std::move(*f));
       const int id = m.row->id;
       if (id == editor::item_field::itemName) {
         if (data::isDeletedItem(item)) found_.push_back(finding(m, "named as deleted: gone at the next delete"));
@@ -272,7 +312,8 @@ class DoorCheck {
   FieldCatalogue catalogue_;
   const BatchStreams& streams_;
   FindingOutput out_;
-  FieldRules rules_;
+  FieldRules settingsRules_;
+  FieldRules itemRules_;
   ProgramFindings programs_;
   std::vector<std::string> found_;  // the item's findings
 };

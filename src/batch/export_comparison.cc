@@ -1,6 +1,7 @@
 #include "batch/export_comparison.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tlw::batch {
 namespace {
@@ -29,32 +30,43 @@ bool ExportComparison::fill() {
   return got > 0;
 }
 
-void ExportComparison::compare(std::string_view bytes) {
+bool ExportComparison::matches(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (at_ == block_.size() && !fill()) {
-      differs_ = lines_;  // the file ends before the export
-      return;
-    }
+    if (at_ == block_.size() && !fill()) return false;
     const std::size_t n = std::min(bytes.size(), block_.size() - at_);
-    if (!std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n),
-                    block_.begin() + static_cast<std::ptrdiff_t>(at_))) {
-      differs_ = lines_;
-      return;
-    }
+    if (std::memcmp(bytes.data(), block_.data() + at_, n) != 0) return false;
     at_ += n;
     bytes.remove_prefix(n);
   }
+  return true;
 }
 
 void ExportComparison::line(std::string_view text) {
-  ++lines_;
   if (missing_ || differs_ != 0) return;
-  compare(text);
-  if (differs_ == 0) compare("\r\n");
+  const std::size_t first = lines_ + 1;
+  lines_ += 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  if (!matches(text) || !matches("\r\n")) differs_ = first;
+}
+
+void ExportComparison::lines(std::string_view text) {
+  if (missing_ || differs_ != 0) return;
+  if (at_ + text.size() <= block_.size() && std::memcmp(text.data(), block_.data() + at_, text.size()) == 0) {
+    at_ += text.size();
+    lines_ += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return;
+  }
+  // Across the block's end, or differing: line by line, to name the line.
+  while (!text.empty() && differs_ == 0) {
+    const std::size_t end = text.find("\r\n");
+    const std::size_t length = end == std::string_view::npos ? text.size() : end;
+    line(text.substr(0, length));
+    text.remove_prefix(std::min(text.size(), length + 2));
+  }
 }
 
 std::size_t ExportComparison::firstDifference() {
   if (missing_) return 0;
+  // The file goes on behind the export.
   if (differs_ == 0 && (at_ < block_.size() || fill())) differs_ = lines_ + 1;
   file_.close();
   io_.ioCheck();

@@ -26,6 +26,9 @@ class ExportComparison {
   bool missing() const { return missing_; }
   // The next line of the export, without its CR LF.
   void line(std::string_view text);
+  // The next lines of the export, each with its CR LF: one comparison for
+  // an item's eleven.
+  void lines(std::string_view text);
   // After the last line: the number (from 1) of the first line the file
   // does not hold as the export has it (one beyond the last when the file
   // goes on behind it), or 0 when the file is the export byte for byte.
@@ -33,8 +36,8 @@ class ExportComparison {
   std::size_t firstDifference();
 
  private:
-  // Compares `bytes` with the file's next bytes.
-  void compare(std::string_view bytes);
+  // True when the file's next bytes are `bytes`.
+  bool matches(std::string_view bytes);
   // Reads the next block; false at the end of the file.
   bool fill();
 
@@ -43,7 +46,8 @@ class ExportComparison {
   bool missing_ = false;
   std::vector<std::uint8_t> block_;
   std::size_t at_ = 0;     // bytes of block_ compared
-  std::size_t lines_ = 0;  // lines fed so far
+  // The file's lines compared: a name holding a line end makes two.
+  std::size_t lines_ = 0;
   std::size_t differs_ = 0;
 };
 

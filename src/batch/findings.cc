@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <span>
-#include <stdexcept>
 
 #include "data/real48.h"
 #include "data/text_forms.h"
@@ -65,7 +63,16 @@ std::string shownValue(FieldMember& member) {
 
 std::optional<std::string> fieldProblem(screen::EntryField& field) {
   if (field.kind == FieldKind::yesNo || field.kind == FieldKind::nested) return std::nullopt;
-  const std::string whole = heldText(field);
+  // A text as it is stored (no copy), a number as its field writes it.
+  std::string number;
+  std::string_view whole;
+  if (field.kind == FieldKind::text) {
+    const std::span<const std::uint8_t> c = field.text->characters();
+    whole = {reinterpret_cast<const char*>(c.data()), c.size()};
+  } else {
+    number = heldText(field);
+    whole = number;
+  }
   const auto width = static_cast<std::size_t>(field.width);
   // A character the picture refuses, then a number out of range, say more
   // than the width: -15 in four cells is negative before it is wide.
@@ -91,34 +98,34 @@ std::string finding(FieldMember& member, const std::string& why) {
   return member.name + ": " + shownValue(member) + " (" + why + ")";
 }
 
-FieldRules::Verdicts& FieldRules::knownFor(const editor::FieldRow* row) {
-  std::size_t slot = 0;
-  for (std::span<const editor::FieldRow> rows : {std::span<const editor::FieldRow>(editor::kMainSettingsFields),
-                                                 std::span<const editor::FieldRow>(editor::kItemFields),
-                                                 std::span<const editor::FieldRow>(editor::kCardFields)}) {
-    if (row >= rows.data() && row < rows.data() + rows.size()) return known_[slot + static_cast<std::size_t>(row - rows.data())];
-    slot += rows.size();
-  }
-  throw std::invalid_argument("a field row of no screen's table");
-}
-
-std::optional<std::string> FieldRules::findingOf(FieldMember& member) {
+std::optional<std::string> FieldRules::findingOf(FieldMember& member, std::size_t slot) {
   screen::EntryField& field = member.field;
   if (field.kind == FieldKind::yesNo || field.kind == FieldKind::nested) return std::nullopt;
   std::optional<std::string> why;
+  if (slot >= known_.size()) known_.resize(slot + 1);
   if (field.kind == FieldKind::text) {
-    why = fieldProblem(field);
+    std::optional<bool>& all = known_[slot].takesEveryByte;
+    if (!all) {
+      all = true;
+      for (char picture : field.picture)
+        for (int b = 0; b < 256 && *all; ++b) all = screen::pictureAccepts(picture, static_cast<std::uint8_t>(b));
+    }
+    if (!*all || field.text->length() > field.width) why = fieldProblem(field);
   } else {
     std::uint64_t key = 0;
     for (std::uint8_t b : field.bytes) key = key << 8 | b;
-    Verdicts& known = knownFor(member.row);
-    if (auto at = known.find(key); at != known.end()) {
-      why = at->second;
-    } else {
-      why = fieldProblem(field);
-      if (known.size() >= kMostKnown) known.clear();
-      known.emplace(key, why);
+    Verdicts& known = known_[slot];
+    if (known.last == nullptr || known.lastKey != key) {
+      auto at = known.byValue.find(key);
+      if (at == known.byValue.end()) {
+        if (known.byValue.size() >= kMostKnown) known.byValue.clear();
+        at = known.byValue.emplace(key, fieldProblem(field)).first;
+      }
+      known.lastKey = key;
+      known.last = &at->second;
     }
+    if (!*known.last) return std::nullopt;
+    why = *known.last;
   }
   if (!why) return std::nullopt;
   return finding(member, *why);

@@ -10,7 +10,6 @@
 // characters for code page 437), a control character as \xNN.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "batch/field_catalogue.h"
 #include "data/io_state.h"
@@ -54,18 +54,24 @@ std::string finding(FieldMember& member, const std::string& why);
 // format and parse every one.
 class FieldRules {
  public:
-  // "member: value (why)", or nothing.
-  std::optional<std::string> findingOf(FieldMember& member);
+  // "member: value (why)", or nothing. `slot` tells the member apart from
+  // the others asked about (its place in its list).
+  std::optional<std::string> findingOf(FieldMember& member, std::size_t slot);
 
  private:
   // Verdicts kept per member; forgotten when there are this many.
   static constexpr std::size_t kMostKnown = 4096;
 
-  using Verdicts = std::unordered_map<std::uint64_t, std::optional<std::string>>;
-  // By the row's place in the screens' tables.
-  Verdicts& knownFor(const editor::FieldRow* row);
-  std::array<Verdicts, editor::kMainSettingsFields.size() + editor::kItemFields.size() + editor::kCardFields.size()>
-      known_;
+  struct Verdicts {
+    // A text field whose picture takes every byte in every cell: only its
+    // length can be wrong (worked out once, by the picture's own rule).
+    std::optional<bool> takesEveryByte;
+    std::unordered_map<std::uint64_t, std::optional<std::string>> byValue;
+    // The last value asked about: most items repeat it.
+    std::uint64_t lastKey = 0;
+    const std::optional<std::string>* last = nullptr;
+  };
+  std::vector<Verdicts> known_;  // by slot
 };
 
 // The items' external programs, looked up as the item editor looks them up

@@ -113,7 +113,10 @@ using ItemRecordV10 = Record<87>;
 
 // "DELETED", exactly: upper case, length 7.
 inline constexpr std::string_view kDeletedName = "DELETED";
-inline bool isDeletedItem(const ItemRecord& r) { return r.string(item::itemName).text() == kDeletedName; }
+inline bool isDeletedItem(const ItemRecord& r) {
+  const std::span<const std::uint8_t> name = r.string(item::itemName).characters();
+  return std::string_view(reinterpret_cast<const char*>(name.data()), name.size()) == kDeletedName;
+}
 
 namespace files {
 inline constexpr const char* kItemFile = "TLWTRX.DAT";
