@@ -71,8 +71,24 @@ void ItemOperations::readCurrent() {
 }
 
 void ItemOperations::saveItem() {
+  // A record that holds these bytes already is not written: browsing leaves
+  // the file, its modification time included, as it was.
+  if (!saveChangesFile()) return;
   seekCurrent();
-  editor_.itemFile.write(editor_.item.bytes);
+  data::RecordFile& file = editor_.itemFile;
+  const std::int32_t at = file.position();
+  const bool existed = at < file.size();
+  editor_.io.ioCheck();
+  file.write(editor_.item.bytes);
+  if (editor_.io.pending() != 0 && existed) {
+    // A record only partly overwritten (an I/O error midway) gets its old
+    // bytes back where the disk still takes them; the failure reported is
+    // the write's, which stays pending. A record being added is cut off by
+    // the write itself.
+    file.seek(at);
+    file.write(editor_.storedItem.bytes);
+    file.seek(at + 1);
+  }
   editor_.io.ioCheck();
   editor_.storedItem = editor_.item;
 }

@@ -1,5 +1,6 @@
 #include "editor/item_editor_loop.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -359,6 +360,36 @@ TEST_F(ItemEditorLoopTest, APendingErrorOnTheMainScreenEndsTheEditorAfterTheItem
   EXPECT_DOUBLE_EQ(data::toDouble(saved.real(data::settings::taxRate)), 5.0);
   EXPECT_TRUE(fileExists(data::files::kItemExport));
   EXPECT_EQ(run.currentName(), "Second");
+}
+
+// Browsing writes nothing: a thousand PgDn over unchanged items and leaving
+// with Esc leave TLWTRX.DAT and the settings file with their bytes and their
+// modification times (backup and sync tools see no change); the export is
+// written all the same.
+TEST_F(ItemEditorLoopTest, BrowsingWithoutAChangeLeavesTheFilesAndTheirTimes) {
+  data::SettingsRecord s;
+  s.string(data::settings::sysopName).assign("Board Op");
+  writeSettings(s);
+  writeItems({"Gold", "Silver", "Bronze"});
+  namespace fs = std::filesystem;
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  for (const char* name : {kSettingsName, data::files::kItemFile}) fs::last_write_time(name, longAgo);
+  const Bytes items = readFile(data::files::kItemFile);
+  const Bytes settings = readFile(kSettingsName);
+  EditorRun run;
+  ProbeConsole& con = run.console();
+  openItemEditor(con);
+  for (int i = 0; i < 1000; ++i) con.press(keys::kPgDn);
+  con.press(keys::kEsc);
+  con.press(keys::kEsc);
+  ASSERT_EQ(run.run(), 0) << run.output();
+  for (const char* name : {kSettingsName, data::files::kItemFile}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fs::last_write_time(name), longAgo);
+  }
+  EXPECT_EQ(readFile(data::files::kItemFile), items);
+  EXPECT_EQ(readFile(kSettingsName), settings);
+  EXPECT_EQ(exportLines().front(), "BOARD OP");
 }
 
 // A file of more items than the sort takes: the settings edits of the run

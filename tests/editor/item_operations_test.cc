@@ -58,6 +58,7 @@ class ItemFixture {
       editor_.itemFile.read(editor_.item.bytes);
     }
     io_.ioCheck();
+    editor_.storedItem = editor_.item;
   }
   ItemOperations& ops() { return ops_; }
   // Closes both files as the editor's shutdown does.
