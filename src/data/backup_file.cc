@@ -1,6 +1,7 @@
 #include "data/backup_file.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "data/door_files.h"
@@ -20,40 +21,152 @@ bool lowerCaseName(const std::string& name) {
   return small && !capital;
 }
 
-// Copies `from` into the new version `replacement` makes; the work file
-// takes the rights of `rightsFrom` unless that is empty.
-int copyInto(IoState& io, const std::string& from, FileReplacement& replacement, const std::string& rightsFrom) {
-  if (!rightsFrom.empty()) replacement.takeRightsFrom(rightsFrom);
-  RecordFile source(io, 1);  // one-byte records: the file's bytes
-  source.openRead(from);
-  if (int e = io.ioResult(); e != 0) return e;
-  RecordFile copy(io, 1);
-  copy.beginReplacement(replacement);
-  if (int e = io.ioResult(); e != 0) return e;
+// 64-bit FNV-1a, fed a run at a time.
+class Checksum {
+ public:
+  void add(std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) value_ = (value_ ^ b) * 0x100000001B3ull;
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0xCBF29CE484222325ull;
+};
+
+// Copies every byte of the open file `from` to `into` (at its position),
+// returning 0 or the first error; `sum` and `copied` follow the bytes.
+int copyBytes(platform::FileSystem& fs, platform::FileHandle from, const std::function<int(std::span<const std::uint8_t>)>& into,
+              Checksum& sum, std::uint64_t& copied) {
   std::vector<std::uint8_t> run(kCopyRun);
   for (;;) {
-    const std::size_t got = source.readRun(run);
-    if (int e = io.ioResult(); e != 0) return e;
-    if (got == 0) break;
-    copy.writeRun(std::span(run).first(got));
-    if (int e = io.ioResult(); e != 0) return e;
-    if (got < run.size()) break;
+    std::size_t got = 0;
+    if (int r = fs.read(from, run, got); r != 0) return r;
+    if (got == 0) return 0;
+    const auto bytes = std::span<const std::uint8_t>(run).first(got);
+    sum.add(bytes);
+    copied += got;
+    if (int r = into(bytes); r != 0) return r;
   }
-  copy.finishReplacement(replacement);
-  if (int e = io.ioResult(); e != 0) return e;
-  source.close();
-  if (int e = io.ioResult(); e != 0) return e;
-  replacement.replace();
-  return io.ioResult();
+}
+
+// Copies the file `from` into the new version `replacement` makes and puts
+// it in place; `check`, when given, looks at the source as read (its open
+// handle, length and checksum) and may refuse it before anything is put in
+// place. The work file takes the rights of `rightsFrom` unless that is
+// empty. Failures are left pending.
+void copyInto(IoState& io, const std::string& from, FileReplacement& replacement, const std::string& rightsFrom,
+              const std::function<bool(platform::FileHandle, std::uint64_t, std::uint64_t)>& check = {}) {
+  platform::FileSystem& fs = io.fileSystem();
+  if (!rightsFrom.empty()) replacement.takeRightsFrom(rightsFrom);
+  platform::FileHandle source = -1;
+  if (int r = fs.openRead(from, source); r != 0) return io.recordResult(r, from);
+  RecordFile copy(io, 1);  // one-byte records: the file's bytes
+  copy.beginReplacement(replacement);
+  Checksum sum;
+  std::uint64_t copied = 0;
+  if (io.pending() == 0) {
+    const int r = copyBytes(
+        fs, source,
+        [&](std::span<const std::uint8_t> bytes) {
+          copy.writeRun(bytes);
+          return io.pending();
+        },
+        sum, copied);
+    if (io.pending() == 0) io.recordResult(r, from);
+  }
+  if (io.pending() == 0 && check) (void)check(source, copied, sum.value());
+  if (io.pending() == 0) copy.finishReplacement(replacement);
+  if (int r = fs.close(source); io.pending() == 0) io.recordResult(r, from);
+  if (io.pending() == 0) replacement.replace();
 }
 
 // The copy with the caller's pending error number put back afterwards.
 int copyKeepingPending(IoState& io, const std::string& from, FileReplacement& replacement,
                        const std::string& rightsFrom) {
   const int pending = io.ioResult();
-  const int result = copyInto(io, from, replacement, rightsFrom);
+  copyInto(io, from, replacement, rightsFrom);
+  const int result = io.ioResult();
   io.recordResult(pending);
   return result;
+}
+
+// Why the file at `backup` is no longer what writeBackup made, or "" when it
+// still is: the open handle `held`, read whole.
+std::string backupChange(platform::FileSystem& fs, platform::FileHandle held, std::uint64_t size,
+                         std::uint64_t checksum, const BackupIdentity& expected) {
+  platform::FileAttributes a;
+  if (fs.describe(held, a) != 0 || a.device != expected.device || a.inode != expected.inode)
+    return "another file was put in its place";
+  if (size != expected.size)
+    return "it holds " + std::to_string(size) + " bytes, not the " + std::to_string(expected.size) + " it was made with";
+  if (checksum != expected.checksum) return "its bytes were changed";
+  return "";
+}
+
+// A file at `backup` that a backup may be written into: a regular file of
+// this user, no link, with no other name.
+bool rewritableInPlace(const platform::FileAttributes& a) {
+  return a.kind == platform::FileKind::regular && !a.isLink && a.links == 1 && a.owner == platform::effectiveUser();
+}
+
+// Writes the copy of `name` into the backup itself (a directory that takes
+// no new file), making sure the file opened is the one looked at.
+int rewriteInPlace(platform::FileSystem& fs, const std::string& name, const std::string& backup,
+                   const platform::FileAttributes& looked, BackupIdentity& made) {
+  platform::FileHandle from = -1;
+  if (int r = fs.openRead(name, from); r != 0) return r;
+  platform::FileHandle into = -1;
+  int r = fs.open(backup, into);
+  platform::FileAttributes opened;
+  if (r == 0) r = fs.describe(into, opened);
+  if (r == 0 && !platform::sameFile(opened, looked)) r = platform::err::kAccessDenied;
+  Checksum sum;
+  std::uint64_t copied = 0;
+  if (r == 0) r = copyBytes(fs, from, [&](std::span<const std::uint8_t> bytes) { return fs.write(into, bytes); }, sum, copied);
+  if (r == 0) r = fs.truncate(into, copied);
+  if (r == 0) r = fs.sync(into);
+  made = {true, opened.device, opened.inode, copied, sum.value()};
+  if (into >= 0) {
+    if (int closed = fs.close(into); r == 0) r = closed;
+  }
+  if (int closed = fs.close(from); r == 0) r = closed;
+  return r;
+}
+
+// Writes the copy of `name` to a new work file renamed over `backup`,
+// whatever is at that name.
+// `noWorkFile` tells a directory that takes none.
+int replaceWhole(platform::FileSystem& fs, const std::string& name, const std::string& backup, BackupIdentity& made,
+                 bool& noWorkFile) {
+  platform::WorkFile work;
+  if (int r = fs.createWorkFile(backup, work); r != 0) {
+    noWorkFile = r == platform::err::kAccessDenied || r == platform::err::kWriteProtected;
+    return r;
+  }
+  platform::FileHandle from = -1;
+  int r = fs.copyRightsOf(name, work.handle);
+  if (r == 0) r = fs.openRead(name, from);
+  Checksum sum;
+  std::uint64_t copied = 0;
+  if (r == 0)
+    r = copyBytes(fs, from, [&](std::span<const std::uint8_t> bytes) { return fs.write(work.handle, bytes); }, sum,
+                  copied);
+  if (from >= 0) {
+    if (int closed = fs.close(from); r == 0) r = closed;
+  }
+  if (r == 0) r = fs.sync(work.handle);
+  platform::FileAttributes a;
+  if (r == 0) r = fs.describe(work.handle, a);
+  made = {true, a.device, a.inode, copied, sum.value()};
+  if (int closed = fs.close(work.handle); r == 0) r = closed;
+  // A rename replaces a link or another user's file at the name; it never
+  // writes into what the name leads to.
+  if (r == 0) r = fs.renameReplace(work.name, backup);
+  if (r != 0) {
+    (void)fs.remove(work.name);
+    return r;
+  }
+  return fs.syncDirectoryOf(backup);
 }
 
 // The words errorText gives, started small, for the numbers a file
@@ -91,9 +204,18 @@ std::string backupNameOf(IoState& io, const std::string& name) {
   return lowerCaseName(platform::lastPart(name)) ? name + ".bak" : capitals;
 }
 
-int writeBackup(IoState& io, const std::string& name, const std::string& backup, FileReplacement::InPlace inPlace) {
-  FileReplacement replacement(io, backup, inPlace);
-  return copyKeepingPending(io, name, replacement, name);
+int writeBackup(IoState& io, const std::string& name, const std::string& backup, FileReplacement::InPlace inPlace,
+                BackupIdentity* made) {
+  platform::FileSystem& fs = io.fileSystem();
+  BackupIdentity identity;
+  bool noRoom = false;
+  int r = replaceWhole(fs, name, backup, identity, noRoom);
+  if (noRoom && inPlace == FileReplacement::InPlace::allowed) {
+    const platform::FileAttributes a = fs.attributes(backup);
+    if (a.exists && rewritableInPlace(a)) r = rewriteInPlace(fs, name, backup, a, identity);
+  }
+  if (r == 0 && made != nullptr) *made = identity;
+  return r;
 }
 
 int restoreFromBackup(IoState& io, const std::string& backup, const std::string& name,
@@ -102,9 +224,26 @@ int restoreFromBackup(IoState& io, const std::string& backup, const std::string&
   return copyKeepingPending(io, backup, replacement, "");
 }
 
-int restoreFromBackup(IoState& io, const std::string& backup, DoorFile& file, FileReplacement::Way way) {
+int restoreFromBackup(IoState& io, const std::string& backup, DoorFile& file, FileReplacement::Way way,
+                      const BackupIdentity& expected) {
+  platform::FileSystem& fs = io.fileSystem();
+  const platform::FileAttributes a = fs.attributes(backup);
+  std::string change;
+  if (!expected.made || !a.exists)
+    change = "it was removed";
+  else if (a.isLink || a.device != expected.device || a.inode != expected.inode)
+    change = "another file was put in its place";
+  if (!change.empty()) {
+    io.recordFailure(platform::err::kAccessDenied, backup, "it is no longer the copy this run made: " + change);
+    return io.pending();
+  }
   FileReplacement replacement(io, file, way);
-  return copyKeepingPending(io, backup, replacement, "");
+  copyInto(io, backup, replacement, "", [&](platform::FileHandle held, std::uint64_t size, std::uint64_t checksum) {
+    const std::string why = backupChange(fs, held, size, checksum, expected);
+    if (!why.empty()) io.recordFailure(platform::err::kAccessDenied, backup, "it is no longer the copy this run made: " + why);
+    return why.empty();
+  });
+  return io.pending();
 }
 
 std::string backupFailure(const std::string& backup, int error) {

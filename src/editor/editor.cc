@@ -145,7 +145,69 @@ bool Editor::openItemFile() {
 
 void Editor::leaveWithoutSaving(bool fieldEdited) {
   if (changes_.anythingChanged(fieldEdited) && !messages_.askYesNo("Leave without saving? (Y/N)")) return;
+  // TLWTRX.DAT goes back first, while the editor can still go on when that
+  // fails.
+  if (!changes_.putBackItemFile()) return;
   throw LeftWithoutSaving{};
+}
+
+void Editor::saveSettingsAlone() {
+  data::RecordFile& file = data_.settingsFile;
+  file.seek(0);
+  file.write(data_.settings.bytes);
+  file.sync();
+  io_.ioCheck();
+  data_.endFlag = true;
+}
+
+void Editor::saveOnLeaving() {
+  // What the sysop has in memory, as it was before the save began: a save
+  // that fails leaves it so, and the sysop where they were.
+  const data::SettingsRecord settings = data_.settings;
+  const data::ItemRecord item = data_.item;
+  const data::ItemRecord storedItem = data_.storedItem;
+  const std::int32_t position = data_.itemFile.position();
+  io_.ioCheck();
+  const bool ending = static_cast<bool>(env_.console.endRequest());
+  try {
+    if (!changes_.itemFileReplaced()) {
+      changes_.noteSaveTried();
+      saveAndExport(data_);
+    } else if (ending || messages_.askYesNo(changes_.replacedNotice() +
+                                            ". Save the settings alone, without writing TLWITEMS.DAT? (Y/N)")) {
+      changes_.noteSaveTried();
+      saveSettingsAlone();
+    }
+  } catch (const data::RuntimeError& failed) {
+    // Nobody is there to read a window: the run ends with the report, the
+    // work kept beside the settings file where that can be.
+    if (env_.console.endRequest()) keepWorkAndEnd(failed, settings, item);
+    data_.settings = settings;
+    data_.item = item;
+    data_.storedItem = storedItem;
+    data_.itemFile.seek(position);
+    (void)io_.ioResult();
+    const std::string reason = failed.reason().empty() ? data::errorText(failed.number()) : failed.reason();
+    messages_.showError("Nothing was saved: " + failed.file() + ": " + reason + " (error " +
+                        std::to_string(failed.number()) +
+                        "). Your changes are still here: Esc tries again, Ctrl-C leaves without saving.");
+  }
+}
+
+void Editor::keepWorkAndEnd(const data::RuntimeError& failed, const data::SettingsRecord& settings,
+                            const data::ItemRecord& item) {
+  std::string kept;
+  if (env_.keepWork) {
+    data_.settings = settings;
+    data_.item = item;
+    kept = env_.keepWork(data_, data_.names.settings.name + ".SAVE");
+  }
+  if (kept.empty()) throw failed;
+  throw data::RuntimeError(failed.number(), failed.place(), failed.file(),
+                           (failed.reason().empty() ? data::errorText(failed.number()) : failed.reason()) +
+                               "; the settings and the items are kept in " + kept + " (tlwcfg --load " +
+                               data_.names.settings.name + " " + kept + " takes them back)",
+                           failed.changed());
 }
 
 void Editor::settled(data::DoorFile& file) {
@@ -161,7 +223,7 @@ void Editor::mainLoop() {
       case screen::cmdQuit:
       case screen::cmdError:
       case screen::cmdDone:
-        saveAndExport(data_);
+        saveOnLeaving();
         break;
       case screen::cmdNested:
         if (main_->currentFieldId() == kTransactionItemsField)

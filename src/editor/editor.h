@@ -46,6 +46,11 @@ struct EditorEnvironment {
   // Gives the terminal back (tlwcfg's restoreTerminal), before runEditor
   // says on `out` what the run did.
   std::function<void()> restoreDisplay = {};
+  // Called when the save on a hangup or a signal to stop fails: writes the
+  // settings and the items (`editor.item` in its place) to a file of the
+  // name given, in a form the sysop can load again; returns the name
+  // written, or "" when it could not be. Without it nothing is kept.
+  std::function<std::string(EditorData& editor, const std::string& name)> keepWork = {};
 };
 
 class Editor {
@@ -64,7 +69,10 @@ class Editor {
   // the settings file does not exist and the sysop does not want it made;
   // the end request's exit code (128 + signal) after the console
   // asked to end (a lost line, a signal to stop), which leaves every open
-  // screen as Esc would and so saves and writes the same; 1, with a message
+  // screen as Esc would and so saves and writes the same. A save on leaving
+  // that fails keeps the editor going, the edits in memory, after an error
+  // window (Esc tries again, Ctrl-C leaves without saving); so does an item
+  // command whose file operation fails. 1, with a message
   // and no file touched, when the screens cannot be built, no name was given
   // (after a pause of 1900 ms), or the settings file holds 1 to 61 bytes (too
   // short for a record: most likely version 1.0 settings, which tlw10-11
@@ -79,9 +87,10 @@ class Editor {
   // platform::ProgramExit, nothing touched.
   //
   // Only a missing settings file (once the sysop agrees) or TLWTRX.DAT
-  // (error 2) is created; any
-  // other failure to open one, like every failed file operation after it,
-  // ends the run with data::RuntimeError, and a sort that cannot hold the
+  // (error 2) is created; any other failure to open one ends the run with
+  // data::RuntimeError, as does a failed save once the console asked to end
+  // (after the work was kept, see EditorEnvironment::keepWork) and a
+  // failure putting the files back after Ctrl-C; a sort that cannot hold the
   // items with platform::ProgramExit (the exit path reports both). The
   // settings and items written are flushed to the disk before the run ends.
   int run(const std::vector<std::string>& words);
@@ -113,6 +122,18 @@ class Editor {
   // Settles a file the run has just made and locks it.
   void settled(data::DoorFile& file);
   void mainLoop();
+  // Esc and the other ways out of the main settings screen: saves the
+  // settings and writes TLWITEMS.DAT (the settings alone, when the sysop
+  // agrees, once TLWTRX.DAT was replaced by another program) and sets the
+  // end flag. A save that fails shows why in an error window and leaves
+  // the sysop where they were, every edit kept in memory; with an end
+  // request it ends the run (keepWorkAndEnd).
+  void saveOnLeaving();
+  void saveSettingsAlone();
+  // Writes what the sysop had (`settings`, the current `item`) through
+  // env_.keepWork and throws `failed` again, naming where the work went.
+  [[noreturn]] void keepWorkAndEnd(const data::RuntimeError& failed, const data::SettingsRecord& settings,
+                                   const data::ItemRecord& item);
   void shutDown();
 
   EditorEnvironment env_;

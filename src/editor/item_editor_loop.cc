@@ -32,6 +32,48 @@ bool rewritesFile(screen::Command command) {
   return command == cmdAddItem || command == cmdDeleteItem || command == cmdSortItems;
 }
 
+// Saves the item shown first where the command does, then carries the
+// command out; true when it leaves the item editor.
+bool carryOut(ItemOperations& operations, ItemLookup* lookup, screen::Command command, bool saves) {
+  if (saves) operations.saveItem();
+  switch (command) {
+    case screen::cmdQuit:
+    case screen::cmdError:
+    case screen::cmdDone:
+      return true;
+    case cmdPrevItem:
+      operations.showPreviousItem();
+      break;
+    case cmdNextItem:
+      operations.showNextItem();
+      break;
+    case cmdFirstItem:
+      operations.showFirstItem();
+      break;
+    case cmdLastItem:
+      operations.showLastItem();
+      break;
+    case cmdDeleteItem:
+      operations.deleteItem();
+      break;
+    case cmdAddItem:
+      operations.addItem();
+      break;
+    case cmdSortItems:
+      operations.sortItems();
+      break;
+    case cmdListItems:
+      if (lookup) lookup->chooseFromList();
+      break;
+    case cmdFindItem:
+      if (lookup) lookup->findNext();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
@@ -43,43 +85,14 @@ void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
     if (command == cmdDeleteItem && mayDeleteItem && !mayDeleteItem()) continue;
     const bool saves = savesFirst(command);
     const bool changes = rewritesFile(command) || (saves && operations.saveChangesFile());
-    if (changes && mayChangeItemFile && !mayChangeItemFile()) continue;
-    if (saves) operations.saveItem();
-    switch (command) {
-      case screen::cmdQuit:
-      case screen::cmdError:
-      case screen::cmdDone:
-        end = true;
-        break;
-      case cmdPrevItem:
-        operations.showPreviousItem();
-        break;
-      case cmdNextItem:
-        operations.showNextItem();
-        break;
-      case cmdFirstItem:
-        operations.showFirstItem();
-        break;
-      case cmdLastItem:
-        operations.showLastItem();
-        break;
-      case cmdDeleteItem:
-        operations.deleteItem();
-        break;
-      case cmdAddItem:
-        operations.addItem();
-        break;
-      case cmdSortItems:
-        operations.sortItems();
-        break;
-      case cmdListItems:
-        if (lookup) lookup->chooseFromList();
-        break;
-      case cmdFindItem:
-        if (lookup) lookup->findNext();
-        break;
-      default:
-        break;
+    // A command whose file operation fails is not carried out: the item
+    // shown and the file stay as they were, and the sysop goes on.
+    const ItemOperations::Mark before = operations.mark();
+    try {
+      if (changes && mayChangeItemFile && !mayChangeItemFile()) continue;
+      end = carryOut(operations, lookup, command, saves);
+    } catch (const data::RuntimeError& failed) {
+      if (!operations.goBackTo(before, failed)) throw;
     }
   }
   items.eraseScreen();

@@ -93,6 +93,33 @@ void ItemOperations::saveItem() {
   editor_.storedItem = editor_.item;
 }
 
+ItemOperations::Mark ItemOperations::mark() {
+  const std::int32_t position = editor_.itemFile.position();
+  editor_.io.ioCheck();
+  return {editor_.item, editor_.storedItem, position};
+}
+
+bool ItemOperations::goBackTo(const Mark& before, const data::RuntimeError& failed) {
+  if (view_ == nullptr) return false;
+  data::IoState& io = editor_.io;
+  (void)io.ioResult();
+  data::RecordFile& file = editor_.itemFile;
+  if (!file.isOpen()) {
+    // Closed to be replaced: the name still leads to the file as it was
+    // unless the replacement went through.
+    file.open(editor_.names.itemFile.name);
+    (void)file.isSettled(editor_.names.itemFile);
+    if (io.ioResult() != 0) return false;
+  }
+  file.seek(before.position);
+  if (io.ioResult() != 0) return false;
+  editor_.item = before.item;
+  editor_.storedItem = before.storedItem;
+  const std::string reason = failed.reason().empty() ? data::errorText(failed.number()) : failed.reason();
+  return view_->refused(failed.file() + ": " + reason + " (error " + std::to_string(failed.number()) +
+                       "). The command was not carried out; the item shown is as you left it.");
+}
+
 bool ItemOperations::saveChangesFile() {
   if (editor_.item.bytes != editor_.storedItem.bytes) return true;
   const std::int32_t n = editor_.itemFile.size();

@@ -58,6 +58,22 @@ class ItemOperations {
   // does, and the pack shows nothing.
   explicit ItemOperations(EditorData& editor, ItemOperationsView* view = nullptr) : editor_(editor), view_(view) {}
 
+  // Where the sysop is: the item shown, its record as stored, and the
+  // position. A command whose file operation fails goes back to it.
+  struct Mark {
+    data::ItemRecord item;
+    data::ItemRecord storedItem;
+    std::int32_t position = 0;
+  };
+  Mark mark();
+  // After `failed` ended a command midway: with a view, puts the item shown
+  // and the position back as `before` holds them (the item file opened
+  // again where the command had closed it) and tells the sysop through it
+  // what failed and that the command was not carried out; returns true when
+  // the sysop goes on, false (also without a view) to let the failure end
+  // the run.
+  bool goBackTo(const Mark& before, const data::RuntimeError& failed);
+
   // Writes the current item back to its own record (record 0 of an empty
   // file); the position is unchanged (1 for a file that was empty).
   void saveItem();

@@ -1,7 +1,5 @@
 #include "editor/run_changes.h"
 
-#include "data/backup_file.h"
-
 namespace tlw::editor {
 
 using data::FileReplacement;
@@ -11,10 +9,32 @@ void RunChanges::begin(const std::string& settingsName, bool settingsCreated, bo
   settingsName_ = settingsName;
   settingsCreated_ = settingsCreated;
   itemFileCreated_ = itemFileCreated;
+  settingsHadRecord_ = editor_.settingsFile.size() > 0;
+  editor_.io.ioCheck();
   if (!itemFileCreated) itemBackup_ = data::backupNameOf(editor_.io, editor_.names.itemFile.name);
 }
 
+bool RunChanges::itemFileReplaced() {
+  if (itemFileReplaced_) return true;
+  // The file held open is the one settled (this run's own new versions are
+  // settled again as they take the name), so the name has only to lead to
+  // that one.
+  const data::DoorFile& file = editor_.names.itemFile;
+  const platform::FileAttributes now = editor_.io.fileSystem().attributes(file.name);
+  itemFileReplaced_ = !now.exists || now.device != file.device || now.inode != file.inode;
+  return itemFileReplaced_;
+}
+
+std::string RunChanges::replacedNotice() const {
+  return editor_.names.itemFile.name + " was replaced by another program while you worked";
+}
+
 bool RunChanges::beforeItemFileChange() {
+  if (itemFileReplaced()) {
+    messages_.showError(replacedNotice() + ". This change was not written. Esc saves the settings alone, Ctrl-C "
+                        "leaves without saving.");
+    return false;
+  }
   // A file of this run's own is put back by removing it: no backup.
   if (itemFileChanged_ || itemFileCreated_) {
     itemFileChanged_ = true;
@@ -22,8 +42,8 @@ bool RunChanges::beforeItemFileChange() {
   }
   // Like the item file's own new versions, the backup is rewritten in place
   // where the directory takes no new file.
-  const int error =
-      data::writeBackup(editor_.io, editor_.names.itemFile.name, itemBackup_, FileReplacement::InPlace::allowed);
+  const int error = data::writeBackup(editor_.io, editor_.names.itemFile.name, itemBackup_,
+                                      FileReplacement::InPlace::allowed, &backupMade_);
   if (error != 0) {
     if (console_.endRequest()) {
       editor_.io.recordResult(error);
@@ -41,24 +61,66 @@ bool RunChanges::anythingChanged(bool fieldEdited) const {
          editor_.item.bytes != editor_.storedItem.bytes;
 }
 
+bool RunChanges::putBackItemFile() {
+  // What another program put at the name is its own: nothing of this run is
+  // there to undo.
+  if (!itemFileChanged_ || itemFileCreated_ || itemFileReplaced()) return true;
+  data::IoState& io = editor_.io;
+  const data::DoorFile& file = editor_.names.itemFile;
+  // Where this run's TLWTRX.DAT still is: a link swapped in meanwhile is
+  // not written through.
+  const int error =
+      data::restoreFromBackup(io, itemBackup_, editor_.names.itemFile, FileReplacement::Way::keepFile, backupMade_);
+  if (error == 0) {
+    itemFileChanged_ = false;
+    return true;
+  }
+  const std::string about = io.pendingFile();
+  const std::string reason = io.pendingReason().empty() ? data::errorText(error) : io.pendingReason();
+  (void)io.ioResult();
+  std::string where = about == itemBackup_ ? "It is as this run left it" :
+                                             "The file as it was is in " + itemBackup_;
+  messages_.showError(file.name + " could not be put back as it was: " + about + ": " + reason + " (error " +
+                      std::to_string(error) + "). " + where + "; nothing was changed. Esc saves your work.");
+  return false;
+}
+
+void RunChanges::putSettingsBack() {
+  // Only a save that failed can have written the settings record.
+  if (!saveTried_ || settingsCreated_ || !settingsHadRecord_) return;
+  data::IoState& io = editor_.io;
+  data::RecordFile& file = editor_.settingsFile;
+  data::SettingsRecord now;
+  file.seek(0);
+  file.read(now.bytes);
+  io.ioCheck();
+  if (now.bytes == settingsAtStart_.bytes) return;
+  file.seek(0);
+  file.write(settingsAtStart_.bytes);
+  file.sync();
+  io.ioCheck();
+}
+
+void RunChanges::removeCreated(const data::DoorFile& file) {
+  data::IoState& io = editor_.io;
+  if (!data::stillInPlace(io, file)) {
+    (void)io.ioResult();
+    return;
+  }
+  io.recordResult(io.fileSystem().remove(file.name), file.name);
+  io.ioCheck();
+}
+
 void RunChanges::putBack() {
   data::IoState& io = editor_.io;
+  if (editor_.settingsFile.isOpen()) putSettingsBack();
   for (data::RecordFile* file : {&editor_.settingsFile, &editor_.itemFile}) {
     if (!file->isOpen()) continue;
     file->close();
     io.ioCheck();
   }
-  platform::FileSystem& fs = io.fileSystem();
-  if (itemFileCreated_) {
-    io.recordResult(fs.remove(editor_.names.itemFile.name), editor_.names.itemFile.name);
-  } else if (itemFileChanged_) {
-    // Where this run's TLWTRX.DAT still is: a link swapped in meanwhile is
-    // not written through.
-    io.recordResult(data::restoreFromBackup(io, itemBackup_, editor_.names.itemFile, FileReplacement::Way::inPlaceWithoutRoom));
-  }
-  io.ioCheck();
-  if (settingsCreated_) io.recordResult(fs.remove(settingsName_), settingsName_);
-  io.ioCheck();
+  if (itemFileCreated_) removeCreated(editor_.names.itemFile);
+  if (settingsCreated_) removeCreated(editor_.names.settings);
 }
 
 }  // namespace tlw::editor

@@ -325,19 +325,39 @@ rc=0
 grep -q "needs a terminal" "$WORK/notty/err.txt" || fail "without a terminal no message: $(cat "$WORK/notty/err.txt")"
 [ "$(ls "$WORK/notty" | tr '\n' ' ')" = "err.txt out.txt " ] || fail "without a terminal files were made: $(ls "$WORK/notty")"
 
-# --- A failed file operation: the report on the shell's screen ---------------
+# --- A failed file operation at start-up: the report on the shell's screen --
+mkdir "$WORK/itemdir"
+"$DEMO" "$WORK/itemdir"
+rm "$WORK/itemdir/TLWTRX.DAT"
+mkdir "$WORK/itemdir/TLWTRX.DAT"
+start itemdir -- TLWCFG.CFG
+wait_ended
+expect_rc 5
+expect_restored "the run-time error report"
+screen_text | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' || fail "the report is not on the shell's screen"
+
+# --- A save that fails keeps the edits: put the cause right, Esc again -------
 mkdir "$WORK/readonly"
 "$DEMO" "$WORK/readonly"
 printf 'old\r\n' >"$WORK/readonly/TLWITEMS.DAT"
 chmod 444 "$WORK/readonly/TLWITEMS.DAT"
 start readonly -- TLWCFG.CFG
 wait_screen "read-only export"
+typed "new sysop"
+keys Tab
+keys Escape
+wait_for "pane_shows 'Nothing was saved: TLWITEMS.DAT: Access denied: it is read-only'" ||
+  fail "no window naming the read-only export"
+pane_shows "Esc tries again, Ctrl-C leaves without" || fail "the window does not say what to do"
+[ "$(cat "$WORK/readonly/TLWITEMS.DAT")" = $'old\r' ] || fail "the read-only export was changed"
+chmod 644 "$WORK/readonly/TLWITEMS.DAT"
+keys Space
+wait_for "! pane_shows 'Press Any Key'" || fail "the error window stayed"
 keys Escape
 wait_ended
-expect_rc 5
-expect_restored "the run-time error report"
-screen_text | grep -qE '^Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\.$' || fail "the report is not on the shell's screen"
-[ "$(cat "$WORK/readonly/TLWITEMS.DAT")" = $'old\r' ] || fail "the read-only export was changed"
-[ "$(stat -c %s "$WORK/readonly/TLWCFG.CFG")" = 62 ] || fail "the settings were not saved before the refusal"
+expect_rc 0
+expect_restored "leaving after the second Esc"
+[ "$(line_of "$WORK/readonly/TLWITEMS.DAT" 1)" = "NEW SYSOP" ] || fail "the export does not hold the edit"
+grep -q "New Sysop" "$WORK/readonly/TLWCFG.CFG" || fail "the settings do not hold the edit"
 
 echo "PASS: editor end-to-end"

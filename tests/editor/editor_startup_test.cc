@@ -422,12 +422,13 @@ TEST(EditorWaysOut, TwoRunsThatChangeNothingGiveIdenticalFiles) {
 }
 
 // The report must reach a terminal that has been given back: the display is
-// shut down before anything is written.
+// shut down before anything is written. (A save that fails on a lost line
+// ends the run; on Esc it would leave the sysop in the editor.)
 TEST(EditorWaysOut, TheDisplayIsShutDownBeforeTheReportIsWritten) {
   EditorRun run;
   run.writeSettings(boardOp());
   writeFile("TLWTRX.DAT", Bytes(145 + 10, 0));  // a partial record: 100 in the export
-  run.console.press(keys::kEsc);
+  run.console.endScriptWith({SIGHUP, false});
   std::string saidBeforeShutDown = "not called";
   int code = programs::runWithErrorReport(
       run.out, {run.errors, "tlwcfg"},
@@ -464,6 +465,8 @@ std::optional<Bytes> contentsOf(const std::string& name) {
   return readFile(name);
 }
 
+constexpr platform::EndRequest kLostLine{SIGHUP, false};
+
 void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
   SCOPED_TRACE(std::string(scenario.what) + ", error " + std::to_string(number));
   tlw::testing::TempDir dir;
@@ -497,7 +500,7 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
   };
   const bool fresh = !oldSettings.has_value();
   std::string said;
-  bool backupRefused = false;
+  bool shownInAWindow = false;
   long faults = tlw::testing::forEachFault(
       number, [&] {
         clearDirectory();
@@ -506,10 +509,15 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
       [&](platform::FileSystem& fs) {
         EditorSession session;
         sysopSession(session);
+        // A failure the editor shows in a window (a backup, an item
+        // command, the save on leaving) leaves the sysop in the editor:
+        // when no key of the script is left for it, the line is lost, and
+        // the editor saves as it does then.
+        if (!scenario.ending) session.console.endScriptWith(kLostLine);
         int code = session.run({"BBS.CFG"}, fs);
         said = session.out.text();
-        // Only the error window of a backup not written beeps here.
-        backupRefused = session.console.beeps() > 0;
+        // Only the error windows beep here.
+        shownInAWindow = session.console.beeps() > 0;
         return code;
       },
       [&](const tlw::testing::FaultRun& r) {
@@ -531,10 +539,12 @@ void checkFaultsEverywhere(const FaultScenario& scenario, int number) {
         if (tlw::testing::absorbedFault(r, number, scenario.ending ? scenario.ending->exitCode() : 0)) {
           return;
         }
-        // A backup that could not be written stops only the change it was
-        // for: the sysop, told so, saves the item the next time.
-        if (backupRefused) {
-          EXPECT_EQ(r.exitCode, 0);
+        // A failure shown in a window stops only the step it struck: the
+        // sysop, told so, goes on, and the next save (the script's own, or
+        // the one of the lost line) saves everything.
+        if (shownInAWindow && !scenario.ending) {
+          EXPECT_TRUE(r.exitCode == 0 || r.exitCode == kLostLine.exitCode()) << r.exitCode << " " << said;
+          EXPECT_EQ(contentsOf("BBS.CFG"), newSettings);
           EXPECT_EQ(contentsOf("TLWTRX.DAT"), newItems);
           EXPECT_EQ(contentsOf("TLWITEMS.DAT"), newExport);
           return;

@@ -89,7 +89,8 @@ TEST(HostileFiles, DevicesFifosSocketsAndLinksToNowhereAreRefusedAtEachName) {
 
 // What the names lead to is settled when the editor starts: a name swapped
 // while it runs is never written through, and leaving stops before the
-// settings are saved, with the run-time error report and the reason.
+// settings are saved, with the reason in a window; the sysop can still
+// leave without saving.
 TEST(HostileFiles, ANameChangedWhileTheEditorRunsIsNotWrittenAndNothingIsSaved) {
   struct Case {
     const char* what;
@@ -126,9 +127,16 @@ TEST(HostileFiles, ANameChangedWhileTheEditorRunsIsNotWrittenAndNothingIsSaved) 
     run.console().type("New");
     run.console().probe(c.change);
     run.console().press(keys::kEsc);
-    EXPECT_EQ(run.run(), 5);
-    EXPECT_TRUE(run.output().starts_with("Runtime error 005 at ")) << run.output();
-    EXPECT_EQ(run.errors(), "tlwcfg: TLWITEMS.DAT: " + c.reason + " (error 5); nothing was changed\n");
+    run.console().probe([&] {
+      EXPECT_NE(wordsShown(run.screen()).find("Nothing was saved: TLWITEMS.DAT: " + c.reason + " (error 5)."),
+                std::string::npos)
+          << wordsShown(run.screen());
+    });
+    run.console().press(' ');
+    run.console().press(keys::kCtrlBreak);
+    run.console().press('y');
+    EXPECT_EQ(run.run(), kLeftWithoutSavingExitCode) << run.output();
+    EXPECT_EQ(run.output(), "");
     EXPECT_EQ(readFile("VICTIM"), Bytes{'v'});
     EXPECT_EQ(readFile(kSettingsName), settings);
     EXPECT_EQ(tlw::testing::workFilesLeft(), Names{});

@@ -1,6 +1,7 @@
 #include "editor/item_editor_loop.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -430,8 +431,9 @@ struct FaultCase {
 
 // Every file operation of a whole run (start-up, the command, leaving the
 // item editor, the export) failing in turn: the run-time error report with
-// the number as exit code, and the item file and the settings file each
-// holding all the old or all the new data.
+// the number as exit code, or an error window after which the sysop goes
+// on; and the item file and the settings file each holding all the old or
+// all the new data.
 TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
   const Names start = {"Eve", "DELETED", "Cat", "Bob", "Amy"};
   data::SettingsRecord oldSettings;
@@ -459,7 +461,7 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
       std::filesystem::remove(data::files::kItemExport);
     };
     std::string output;
-    bool backupRefused = false;
+    bool shownInAWindow = false;
     const auto runOver = [&](platform::FileSystem& fs) {
       EditorRun run(fs);
       ProbeConsole& con = run.console();
@@ -468,11 +470,14 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
       openItemEditor(con);
       c.keys(con);
       // Right answers the error window of a backup that could not be
-      // written; without one it only moves the cursor.
+      // written or a command that failed; without one it only moves the
+      // cursor. A window the script has no key for (the save on leaving)
+      // meets a lost line, which saves again.
       con.press({keys::kRight, keys::kEsc, keys::kEsc});
+      con.endScriptWith({SIGHUP, false});
       int code = run.run();
       output = run.output();
-      backupRefused = con.beeps() > 0;
+      shownInAWindow = con.beeps() > 0;
       return code;
     };
     // The old and the new files, byte for byte.
@@ -488,7 +493,17 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
       long faults = tlw::testing::forEachFault(error, setUp, runOver, [&](const tlw::testing::FaultRun& r) {
         ASSERT_TRUE(fileExists(data::files::kItemFile));
         const Bytes items = readFile(data::files::kItemFile);
-        EXPECT_TRUE(items == oldItems || items == newItems) << r.call << ": " << items.size() << " bytes";
+        if (shownInAWindow) {
+          // The window took the script's next key, so the sysop's later
+          // keys acted elsewhere: the file holds whole items, each one of
+          // those the run had.
+          EXPECT_EQ(items.size() % data::ItemRecord::kSize, 0u) << r.call;
+          for (const std::string& name : namesInFile())
+            EXPECT_TRUE(std::count(start.begin(), start.end(), name) + std::count(c.after.begin(), c.after.end(), name) > 0)
+                << r.call << ": " << name;
+        } else {
+          EXPECT_TRUE(items == oldItems || items == newItems) << r.call << ": " << items.size() << " bytes";
+        }
         const Bytes settings = readFile(kSettingsName);
         EXPECT_TRUE(settings == oldSettingsBytes || settings == newSettingsBytes)
             << r.call << ": " << settings.size() << " bytes";
@@ -502,9 +517,10 @@ TEST_F(ItemEditorLoopTest, EveryFailingFileOperationLeavesOldOrNewFiles) {
           EXPECT_EQ(readFile(data::files::kItemFileBackup), oldItems) << r.call;
         }
         if (tlw::testing::absorbedFault(r, error)) return;
-        // The change the backup was for is not made; the run goes on.
-        if (backupRefused) {
-          EXPECT_EQ(r.exitCode, 0) << r.call;
+        // The step that failed is not taken; the run goes on.
+        if (shownInAWindow) {
+          EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 129) << r.call << ": " << r.exitCode;
+          EXPECT_EQ(output, "") << r.call;
           return;
         }
         EXPECT_EQ(r.exitCode, error) << r.call;

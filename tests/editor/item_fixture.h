@@ -180,6 +180,21 @@ inline std::string promptShown(const ScreenBuffer& s) {
   std::string text = rightTrimmed(textAt(s, 17, 6, 75));
   return text.substr(std::min(text.size(), text.find_first_not_of(' ')));
 }
+// Every word on the screen, row after row, one blank between words: a
+// message wrapped over several rows of a window reads as one text.
+inline std::string wordsShown(const ScreenBuffer& s) {
+  std::string words;
+  for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
+    for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
+      const auto ch = static_cast<unsigned char>(s.at(column, row).ch);
+      const char c = ch > ' ' && ch < 127 ? static_cast<char>(ch) : ' ';
+      if (c != ' ' || (!words.empty() && words.back() != ' ')) words.push_back(c);
+    }
+    if (!words.empty() && words.back() != ' ') words.push_back(' ');
+  }
+  return words;
+}
+
 inline std::string header(int position, int size) {
   char text[32];
   std::snprintf(text, sizeof text, " TRX %04d of %04d ", position, size);

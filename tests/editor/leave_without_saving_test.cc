@@ -234,15 +234,18 @@ TEST(LeaveWithoutSaving, ALostLineWhileAskingSavesAsEver) {
 }
 
 // Putting TLWTRX.DAT back is a new version like any other: a failure at any
-// step ends with the run-time error report and leaves TLWTRX.DAT as the run
-// had made it or as it began, never a mix, and the backup as it began.
+// step leaves TLWTRX.DAT as the run had made it or as it began, never a mix,
+// and the backup as it began. A failure while the screens are up is shown
+// in a window, and Ctrl-C once more puts everything back.
 TEST(LeaveWithoutSaving, AFailurePuttingTheItemsBackLeavesOldOrNewItems) {
   for (int number : {101, 5, 100}) {
     SCOPED_TRACE("error " + std::to_string(number));
     tlw::testing::TempDir dir;
     // A key after PgDn answers the error window of a backup that could not
-    // be written; without one it only moves the cursor.
-    const Keys script = kToItems + kNewPrice + Keys{keys::kPgDn, keys::kRight, keys::kCtrlBreak, 'y'};
+    // be written; without one it only moves the cursor. The blank answers
+    // the window of a restore that failed.
+    const Keys script = kToItems + kNewPrice +
+                        Keys{keys::kPgDn, keys::kRight, keys::kCtrlBreak, 'y', ' ', keys::kCtrlBreak, 'y'};
     auto setUp = [] {
       for (const std::string& name : directoryEntries()) std::remove(name.c_str());
       EditorSession door;
@@ -251,7 +254,6 @@ TEST(LeaveWithoutSaving, AFailurePuttingTheItemsBackLeavesOldOrNewItems) {
     setUp();
     const Files before = filesNow();
     std::string said;
-    bool backupRefused = false;
     Bytes changedItems;
     {
       // The items as the run leaves them before it puts them back.
@@ -268,7 +270,6 @@ TEST(LeaveWithoutSaving, AFailurePuttingTheItemsBackLeavesOldOrNewItems) {
           pressAll(session.console, script);
           const int code = session.run({EditorSession::kSettings}, fs);
           said = session.out.text();
-          backupRefused = session.console.beeps() > 0;
           return code;
         },
         [&](const tlw::testing::FaultRun& r) {
@@ -285,7 +286,6 @@ TEST(LeaveWithoutSaving, AFailurePuttingTheItemsBackLeavesOldOrNewItems) {
             EXPECT_EQ(items, before.at("TLWTRX.DAT"));
             return;
           }
-          EXPECT_FALSE(backupRefused);
           EXPECT_EQ(r.exitCode, number);
           EXPECT_EQ(said.rfind("Runtime error ", 0), 0u) << said;
         });
