@@ -160,6 +160,20 @@ void Editor::saveSettingsAlone() {
   data_.endFlag = true;
 }
 
+void Editor::exportToNameLeftFree() {
+  // What stood in the way of a save that failed (a directory, a file of
+  // another user) may have been taken away since: a name that leads to
+  // nothing now is free for a new export, which is made there without
+  // replacing anything, so no link put there meanwhile is followed.
+  data::DoorFile& exported = data_.names.itemExport;
+  const platform::FileAttributes now = io_.fileSystem().attributes(exported.name);
+  if (now.exists || now.isLink || !exported.exists) return;
+  exported.target = exported.name;
+  exported.exists = false;
+  exported.device = 0;
+  exported.inode = 0;
+}
+
 void Editor::saveOnLeaving() {
   // What the sysop has in memory, as it was before the save began: a save
   // that fails leaves it so, and the sysop where they were.
@@ -172,6 +186,7 @@ void Editor::saveOnLeaving() {
   try {
     if (!changes_.itemFileReplaced()) {
       changes_.noteSaveTried();
+      exportToNameLeftFree();
       saveAndExport(data_);
     } else if (ending || messages_.askYesNo(changes_.replacedNotice() +
                                             ". Save the settings alone, without writing TLWITEMS.DAT? (Y/N)")) {
@@ -179,35 +194,36 @@ void Editor::saveOnLeaving() {
       saveSettingsAlone();
     }
   } catch (const data::RuntimeError& failed) {
-    // Nobody is there to read a window: the run ends with the report, the
-    // work kept beside the settings file where that can be.
-    if (env_.console.endRequest()) keepWorkAndEnd(failed, settings, item);
     data_.settings = settings;
     data_.item = item;
     data_.storedItem = storedItem;
     data_.itemFile.seek(position);
     (void)io_.ioResult();
+    // A save that failed after the new settings file took the name (it
+    // could not finish the commit) holds the old one open, or none: the
+    // name leads to the settings as they now are.
+    data_.settingsFile.open(data_.names.settings.name);
+    (void)data_.settingsFile.isSettled(data_.names.settings);
+    if (io_.ioResult() != 0) throw;
+    // Nobody is there to read a window: the run ends (see run()).
+    if (env_.console.endRequest()) throw;
     const std::string reason = failed.reason().empty() ? data::errorText(failed.number()) : failed.reason();
-    messages_.showError("Nothing was saved: " + failed.file() + ": " + reason + " (error " +
-                        std::to_string(failed.number()) +
-                        "). Your changes are still here: Esc tries again, Ctrl-C leaves without saving.");
+    const std::string what = failed.file() + ": " + reason + " (error " + std::to_string(failed.number()) + ")";
+    messages_.showError((failed.left().empty() ? "Nothing was saved: " + what : "The save did not finish: " + what +
+                                                                                 "; " + failed.left()) +
+                        ". Your changes are still here: Esc tries again, Ctrl-C leaves without saving.");
   }
 }
 
-void Editor::keepWorkAndEnd(const data::RuntimeError& failed, const data::SettingsRecord& settings,
-                            const data::ItemRecord& item) {
-  std::string kept;
-  if (env_.keepWork) {
-    data_.settings = settings;
-    data_.item = item;
-    kept = env_.keepWork(data_, data_.names.settings.name + ".SAVE");
-  }
+void Editor::keepWorkAndEnd(const data::RuntimeError& failed) {
+  const bool open = data_.settingsFile.isOpen() && data_.itemFile.isOpen();
+  const std::string kept = env_.keepWork && open ? env_.keepWork(data_, data_.names.settings.name + ".SAVE") : "";
   if (kept.empty()) throw failed;
   throw data::RuntimeError(failed.number(), failed.place(), failed.file(),
                            (failed.reason().empty() ? data::errorText(failed.number()) : failed.reason()) +
                                "; the settings and the items are kept in " + kept + " (tlwcfg --load " +
                                data_.names.settings.name + " " + kept + " takes them back)",
-                           failed.changed());
+                           failed.changed(), failed.left());
 }
 
 void Editor::settled(data::DoorFile& file) {
@@ -230,7 +246,7 @@ void Editor::mainLoop() {
           runItemEditor(
               *items_, operations_, [this] { return changes_.beforeItemFileChange(); },
               [this] { return messages_.askYesNo("Delete this item? (Y/N)", MessageWindows::CtrlC::passesOn); },
-              lookup_.get());
+              lookup_.get(), [this] { return changes_.itemFileReplaced(); });
         if (main_->currentFieldId() == kAcceptableCardsField) runCardScreen(*cards_);
         break;
       default:
@@ -294,6 +310,12 @@ int Editor::run(const std::vector<std::string>& words) {
     outcome_ = "Nothing saved: " + settingsName + ", " + names.itemFile.name + " and " + names.itemExport.name +
                " are as they were.\n";
     return kLeftWithoutSavingExitCode;
+  } catch (const data::RuntimeError& failed) {
+    // A failure the sysop could not be shown (a hangup, a signal to stop)
+    // ends the run with the report, the work kept beside the settings file
+    // where that can be.
+    if (env_.console.endRequest()) keepWorkAndEnd(failed);
+    throw;
   }
   const std::int32_t written = data_.itemFile.size();
   io_.ioCheck();

@@ -130,10 +130,13 @@ class Editor {
   // request it ends the run (keepWorkAndEnd).
   void saveOnLeaving();
   void saveSettingsAlone();
-  // Writes what the sysop had (`settings`, the current `item`) through
-  // env_.keepWork and throws `failed` again, naming where the work went.
-  [[noreturn]] void keepWorkAndEnd(const data::RuntimeError& failed, const data::SettingsRecord& settings,
-                                   const data::ItemRecord& item);
+  // Settles TLWITEMS.DAT as missing when it was there at the start and its
+  // name leads to nothing now.
+  void exportToNameLeftFree();
+  // Writes what the sysop has (the settings, the current item, the items)
+  // through env_.keepWork and throws `failed` again, naming where the work
+  // went.
+  [[noreturn]] void keepWorkAndEnd(const data::RuntimeError& failed);
   void shutDown();
 
   EditorEnvironment env_;

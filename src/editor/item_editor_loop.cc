@@ -27,6 +27,10 @@ bool savesFirst(screen::Command command) {
   }
 }
 
+bool leaves(screen::Command command) {
+  return command == screen::cmdQuit || command == screen::cmdError || command == screen::cmdDone;
+}
+
 // Adding, deleting and sorting rewrite the file whatever the item shown.
 bool rewritesFile(screen::Command command) {
   return command == cmdAddItem || command == cmdDeleteItem || command == cmdSortItems;
@@ -78,7 +82,7 @@ bool carryOut(ItemOperations& operations, ItemLookup* lookup, screen::Command co
 
 void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
                    const std::function<bool()>& mayChangeItemFile, const std::function<bool()>& mayDeleteItem,
-                   ItemLookup* lookup) {
+                   ItemLookup* lookup, const std::function<bool()>& mayLeaveUnsaved) {
   for (bool end = false; !end;) {
     items.process();
     const screen::Command command = items.lastCommand();
@@ -89,6 +93,10 @@ void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
     // shown and the file stay as they were, and the sysop goes on.
     const ItemOperations::Mark before = operations.mark();
     try {
+      if (changes && leaves(command) && mayLeaveUnsaved && mayLeaveUnsaved()) {
+        end = true;
+        continue;
+      }
       if (changes && mayChangeItemFile && !mayChangeItemFile()) continue;
       end = carryOut(operations, lookup, command, saves);
     } catch (const data::RuntimeError& failed) {

@@ -18,9 +18,13 @@ namespace tlw::editor {
 // sysop deletes the item shown (Alt-D, F8): when it says no, nothing is
 // deleted and editing goes on in the item as it is. Without it the item is
 // deleted at once. `lookup` carries out the item list (F3) and find (F7);
-// without it they only save the item shown.
+// without it they only save the item shown. `mayLeaveUnsaved` is asked
+// first when a way out (Esc) would write the item shown: true leaves the
+// item editor without writing it (the item kept in memory only) and without
+// asking `mayChangeItemFile`.
 void runItemEditor(screen::EntryScreen& items, ItemOperations& operations,
                    const std::function<bool()>& mayChangeItemFile = {},
-                   const std::function<bool()>& mayDeleteItem = {}, ItemLookup* lookup = nullptr);
+                   const std::function<bool()>& mayDeleteItem = {}, ItemLookup* lookup = nullptr,
+                   const std::function<bool()>& mayLeaveUnsaved = {});
 
 }  // namespace tlw::editor

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "batch/batch_commands.h"
+#include "batch/kept_work.h"
 #include "editor/editor.h"
 #include "platform/charset_choice.h"
 #include "platform/command_line.h"
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
         [&] {
           return tlw::editor::runEditor(words, {tlw::platform::realFileSystem(), out, tlw::platform::realClock(),
                                                 console, tlw::platform::standardError(),
-                                                [] { tlw::platform::restoreTerminal(); }});
+                                                [] { tlw::platform::restoreTerminal(); }, tlw::batch::keepWork});
         },
         [] { tlw::platform::restoreTerminal(); });
     // Told to stop by a signal, with everything saved: the program ends by

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/failure.h"
@@ -154,6 +157,125 @@ TEST_F(BackupFileTest, ADirectoryThatTakesNoNewFile) {
   EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), Bytes(1000, 9));
   EXPECT_EQ(writeBackup(io, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::allowed), 0);
   EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), manyBytes(290)) << "cut to the file's length";
+}
+
+// Whatever is at the backup's name (a link to a door file or to nothing, a
+// second name of another file, a file of another user) is replaced by the
+// new backup, never written through; where the directory takes no new
+// file it is left alone and the backup refused.
+TEST_F(BackupFileTest, WhatIsAtTheBackupsNameIsReplacedNeverWrittenThrough) {
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    bool rootOnly = false;
+  };
+  const Case cases[] = {
+      {"a link to a door file", [] { ASSERT_EQ(::symlink("VICTIM", "TLWTRX.DAT.BAK"), 0); }},
+      {"a link to nothing", [] { ASSERT_EQ(::symlink("NOWHERE", "TLWTRX.DAT.BAK"), 0); }},
+      {"a second name of another file", [] { ASSERT_EQ(::link("VICTIM", "TLWTRX.DAT.BAK"), 0); }},
+      {"a file of another user",
+       [] {
+         writeFile("TLWTRX.DAT.BAK", {'x'});
+         ASSERT_EQ(::chown("TLWTRX.DAT.BAK", 65534, 65534), 0);
+       },
+       true},
+  };
+  const Bytes items = manyBytes(145 * 3);
+  const Bytes victim = {'v', 'i', 'c', 't', 'i', 'm'};
+  for (const Case& c : cases) {
+    if (c.rootOnly && ::geteuid() != 0) continue;
+    for (bool room : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (room ? "" : ", no room for a new file"));
+      for (const std::string& name : directoryEntries()) std::remove(name.c_str());
+      writeFile("TLWTRX.DAT", items);
+      writeFile("VICTIM", victim);
+      c.plant();
+      struct stat before {};
+      ASSERT_EQ(::lstat("TLWTRX.DAT.BAK", &before), 0);
+      tlw::testing::NoNewFiles noRoom(realFileSystem());
+      IoState io(room ? realFileSystem() : static_cast<platform::FileSystem&>(noRoom));
+      const int result = writeBackup(io, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::allowed);
+      EXPECT_EQ(readFile("VICTIM"), victim);
+      EXPECT_FALSE(fileExists("NOWHERE"));
+      struct stat after {};
+      ASSERT_EQ(::lstat("TLWTRX.DAT.BAK", &after), 0);
+      if (room) {
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(S_ISREG(after.st_mode));
+        EXPECT_EQ(after.st_nlink, 1u);
+        EXPECT_EQ(after.st_uid, statOf("TLWTRX.DAT").st_uid);
+        EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), items);
+      } else {
+        EXPECT_EQ(result, platform::err::kAccessDenied);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+      }
+    }
+  }
+}
+
+// Going back uses the backup only while it is the one made: removed, cut,
+// changed in place or replaced (a link included) it is refused, saying
+// how, and the file stays as it is.
+TEST_F(BackupFileTest, GoingBackTakesOnlyTheBackupThatWasMade) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string reason;  // "" when the backup is used
+  };
+  const Bytes kept = manyBytes(145 * 400);
+  const Case cases[] = {
+      {"untouched", [] {}, ""},
+      {"removed", [] { std::remove("TLWTRX.DAT.BAK"); }, "it was removed"},
+      {"cut", [] { ASSERT_EQ(::truncate("TLWTRX.DAT.BAK", 145 * 10), 0); },
+       "it holds 1450 bytes, not the 58000 it was made with"},
+      {"a byte changed in place",
+       [&] {
+         Bytes changed = kept;
+         changed[3000] ^= 1;
+         FILE* f = std::fopen("TLWTRX.DAT.BAK", "r+b");
+         ASSERT_NE(f, nullptr);
+         std::fwrite(changed.data(), 1, changed.size(), f);
+         std::fclose(f);
+       },
+       "its bytes were changed"},
+      {"replaced by a copy",
+       [&] {
+         // The old one kept elsewhere, so that its inode is not reused.
+         std::rename("TLWTRX.DAT.BAK", "ELSEWHERE");
+         writeFile("TLWTRX.DAT.BAK", kept);
+       },
+       "another file was put in its place"},
+      {"a link swapped in",
+       [&] {
+         std::rename("TLWTRX.DAT.BAK", "ELSEWHERE");
+         ASSERT_EQ(::symlink("ELSEWHERE", "TLWTRX.DAT.BAK"), 0);
+       },
+       "another file was put in its place"},
+  };
+  const Bytes changedItems = manyBytes(145 * 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : directoryEntries()) std::remove(name.c_str());
+    writeFile("TLWTRX.DAT", kept);
+    BackupIdentity made;
+    ASSERT_EQ(writeBackup(io_, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::refused, &made), 0);
+    writeFile("TLWTRX.DAT", changedItems);
+    DoorFile file = resolveDoorFile(io_, "TLWTRX.DAT");
+    c.change();
+    const int result = restoreFromBackup(io_, "TLWTRX.DAT.BAK", file, FileReplacement::Way::keepFile, made);
+    if (c.reason.empty()) {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(readFile("TLWTRX.DAT"), kept);
+      continue;
+    }
+    EXPECT_EQ(result, platform::err::kAccessDenied);
+    EXPECT_EQ(io_.pendingFile(), "TLWTRX.DAT.BAK");
+    EXPECT_EQ(io_.pendingReason(), "it is no longer the copy this run made: " + c.reason);
+    (void)io_.ioResult();
+    EXPECT_EQ(readFile("TLWTRX.DAT"), changedItems);
+    EXPECT_EQ(tlw::testing::workFilesLeft(), Names{});
+  }
 }
 
 TEST(BackupFailure, NamesTheBackupAndTheReason) {

@@ -24,12 +24,6 @@ using tlw::testing::readFile;
 using tlw::testing::TempDir;
 using tlw::testing::writeFile;
 
-data::SettingsRecord sysop(const std::string& name) {
-  data::SettingsRecord s;
-  s.string(data::settings::sysopName).assign(name);
-  return s;
-}
-
 void makeSocket(const char* name) {
   int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(sock, 0);

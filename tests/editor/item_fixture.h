@@ -75,6 +75,13 @@ inline Names namesInFile() {
   return names;
 }
 
+// Settings whose sysop name is `name`, the rest zero.
+inline data::SettingsRecord sysop(const std::string& name) {
+  data::SettingsRecord s;
+  s.string(data::settings::sysopName).assign(name);
+  return s;
+}
+
 inline void writeSettings(const data::SettingsRecord& s) {
   tlw::testing::writeFile(kSettingsName, Bytes(s.bytes.begin(), s.bytes.end()));
 }
