@@ -174,6 +174,18 @@ void Editor::exportToNameLeftFree() {
   exported.inode = 0;
 }
 
+void Editor::putRightFailedSave() {
+  // A commit whose record could not be removed would otherwise be taken
+  // up by the next run after this one has saved again, and put the files
+  // back as they were before either save.
+  data::DoorNames& names = data_.names;
+  for (const std::string& note : data::putRightInterruptedRuns(io_, {&names.settings, &names.itemFile, &names.itemExport}))
+    (void)note;
+  data_.settingsFile.open(names.settings.name);
+  (void)data_.settingsFile.isSettled(names.settings);
+  io_.ioCheck();
+}
+
 void Editor::saveOnLeaving() {
   // What the sysop has in memory, as it was before the save began: a save
   // that fails leaves it so, and the sysop where they were.
@@ -185,6 +197,7 @@ void Editor::saveOnLeaving() {
   const bool ending = static_cast<bool>(env_.console.endRequest());
   try {
     if (!changes_.itemFileReplaced()) {
+      if (saveFailed_) putRightFailedSave();
       changes_.noteSaveTried();
       exportToNameLeftFree();
       saveAndExport(data_);
@@ -205,6 +218,7 @@ void Editor::saveOnLeaving() {
     data_.settingsFile.open(data_.names.settings.name);
     (void)data_.settingsFile.isSettled(data_.names.settings);
     if (io_.ioResult() != 0) throw;
+    saveFailed_ = true;
     // Nobody is there to read a window: the run ends (see run()).
     if (env_.console.endRequest()) throw;
     const std::string reason = failed.reason().empty() ? data::errorText(failed.number()) : failed.reason();

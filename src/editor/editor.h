@@ -130,6 +130,10 @@ class Editor {
   // request it ends the run (keepWorkAndEnd).
   void saveOnLeaving();
   void saveSettingsAlone();
+  // Before a save is tried again: puts right what the failed one left
+  // beside the files, as the next run would, and opens the settings file
+  // the name now leads to.
+  void putRightFailedSave();
   // Settles TLWITEMS.DAT as missing when it was there at the start and its
   // name leads to nothing now.
   void exportToNameLeftFree();
@@ -155,6 +159,8 @@ class Editor {
   data::DoorLock* lock_ = nullptr;
   // The settings file did not exist when the run began.
   bool newSettingsFile_ = false;
+  // A save on leaving failed and the sysop went on.
+  bool saveFailed_ = false;
   std::string outcome_;
 };
 

@@ -195,6 +195,7 @@ TEST_F(FilesChangedBehindTheEditor, AFailedSaveKeepsTheWork) {
   const Case cases[] = {
       {"a read-only export", [] { ASSERT_EQ(::chmod(data::files::kItemExport, 0444), 0); },
        [] { ASSERT_EQ(::chmod(data::files::kItemExport, 0644), 0); }, State::fine,
+       "Nothing was saved: "
        "TLWITEMS.DAT: Access denied: it is read-only (error 5)."},
       {"a directory for the export",
        [] {
@@ -202,15 +203,20 @@ TEST_F(FilesChangedBehindTheEditor, AFailedSaveKeepsTheWork) {
          ASSERT_EQ(::mkdir(data::files::kItemExport, 0755), 0);
        },
        [] { ASSERT_EQ(::rmdir(data::files::kItemExport), 0); }, State::fine,
+       "Nothing was saved: "
        "TLWITEMS.DAT: Access denied: it is a directory (error 5)."},
       {"a partial record at the end of TLWTRX.DAT",
        [] { ASSERT_EQ(::truncate(data::files::kItemFile, 145 * 2 + 10), 0); },
        nullptr, State::fine,
+       "Nothing was saved: "
        "TLWTRX.DAT: The file ends inside a record (error 100)."},
-      {"a full disk", [] {}, [] {}, State::full, "TLWITEMS.DAT: No space left on device (error 101)."},
-      {"an I/O error", [] {}, [] {}, State::ioError, "TLWITEMS.DAT: Input/output error (error 160)."},
+      {"a full disk", [] {}, [] {}, State::full, "Nothing was saved: "
+       "TLWITEMS.DAT: No space left on device (error 101)."},
+      {"an I/O error", [] {}, [] {}, State::ioError, "Nothing was saved: "
+       "TLWITEMS.DAT: Input/output error (error 160)."},
       {"an export that cannot take its name", [] {}, [] {}, State::busyRename,
-       "TLWITEMS.DAT: Device or resource busy (error 5)."},
+       "The save did not finish: TLWITEMS.DAT: Device or resource busy (error 5); BBS.CFG, already replaced, was "
+       "put back as it was."},
   };
   for (const Case& c : cases) {
     for (bool retry : {true, false}) {
@@ -229,7 +235,7 @@ TEST_F(FilesChangedBehindTheEditor, AFailedSaveKeepsTheWork) {
       con.press(keys::kTab);
       con.press(keys::kEsc);
       con.probe([&] {
-        EXPECT_TRUE(shows(con, "Nothing was saved: " + c.said)) << wordsShown(con.screen());
+        EXPECT_TRUE(shows(con, c.said)) << wordsShown(con.screen());
         EXPECT_TRUE(shows(con, "Your changes are still here: Esc tries again, Ctrl-C leaves without saving."));
         EXPECT_EQ(exportNow(), exportAtStart);
         disk.state = State::fine;
