@@ -27,8 +27,8 @@ constexpr std::string_view kCheck = "--check";
 // screenful of them only their number is kept.
 class ProgramWarnings {
  public:
-  explicit ProgramWarnings(editor::EditorData& editor)
-      : editor_(editor), programs_(editor.io, platform::dosDrivesFromEnvironment()) {}
+  ProgramWarnings(editor::EditorData& editor, const platform::DosDrives& drives)
+      : editor_(editor), programs_(editor.io, drives) {}
 
   // For each item the export writes.
   editor::ExportedItem each() {
@@ -67,13 +67,14 @@ void closeFiles(editor::EditorData& editor) {
   editor.io.ioCheck();
 }
 
-int exportCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams) {
+int exportCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams,
+                  const platform::DosDrives& drives) {
   data::IoState io(fs);
   editor::EditorData editor(io);
   data::DoorLock lock(io);
   const std::string name = findDoorFiles(editor, given, &lock, streams.errors);
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
-  ProgramWarnings warnings(editor);
+  ProgramWarnings warnings(editor, drives);
   editor::saveAndExport(editor, warnings.each());
   closeFiles(editor);
   warnings.writeTo(streams.errors);
@@ -174,7 +175,7 @@ class ItemFileVersion : public LoadedItems {
 };
 
 int loadCommand(platform::FileSystem& fs, const std::string& given, const std::string& file,
-                const BatchStreams& streams) {
+                const BatchStreams& streams, const platform::DosDrives& drives) {
   const std::string source = file == "-" ? "standard input" : file;
   auto refuse = [&](const LoadRefusal& r) {
     if (r.readError != 0) {
@@ -206,7 +207,7 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   ItemReader oldItems(editor);
   const std::vector<std::uint8_t> oldSettings = readWholeFile(io, name);
   ItemFileVersion items(editor, oldItems);
-  if (auto refusal = loadDocument(*input, catalogue, editor, items)) return refuse(*refusal);
+  if (auto refusal = loadDocument(*input, catalogue, editor, items, drives)) return refuse(*refusal);
   input.reset();
   editor.itemFile.close();
   io.ioCheck();
@@ -242,7 +243,7 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   editor.itemFile.openRead(newItems != nullptr ? newItems->writtenName() : editor.names.itemFile.name,
                            editor.names.itemFile.name);
   io.ioCheck();
-  ProgramWarnings warnings(editor);
+  ProgramWarnings warnings(editor, drives);
   editor::writeExportOf(io, exported, editor.settings, editor.itemFile, warnings.each());
   editor.itemFile.close();
   io.ioCheck();
@@ -264,16 +265,17 @@ bool isBatchCommand(const std::vector<std::string>& words) {
   return !words.empty() && (words[0] == kExport || words[0] == kDump || words[0] == kLoad || words[0] == kCheck);
 }
 
-int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem& fs, const BatchStreams& streams) {
+int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem& fs, const BatchStreams& streams,
+                    const platform::DosDrives& drives) {
   const std::string& command = words.at(0);
   if (words.size() < 2) return missingArgument(command, "the settings file's name", streams);
   const std::string& name = words[1];
   if (command == kLoad && words.size() < 3)
     return missingArgument(command, "the settings file's name and the JSON file (- for standard input)", streams);
-  if (command == kExport) return exportCommand(fs, name, streams);
+  if (command == kExport) return exportCommand(fs, name, streams, drives);
   if (command == kDump) return dumpCommand(fs, name, streams);
-  if (command == kCheck) return checkDoor(fs, name, streams);
-  return loadCommand(fs, name, words[2], streams);
+  if (command == kCheck) return checkDoor(fs, name, streams, drives);
+  return loadCommand(fs, name, words[2], streams, drives);
 }
 
 }  // namespace tlw::batch

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/standard_streams.h"
 #include "platform/text_output.h"
@@ -44,8 +45,11 @@ bool isBatchCommand(const std::vector<std::string>& words);
 // tlwcfg's main reports it through the exit path, to `errors` too.
 // --dump writes its output as it is made, so a dump that fails partway has
 // written a part of the document, never all of it. Words after the
-// command's arguments are ignored, as the editor ignores them.
+// command's arguments are ignored, as the editor ignores them. The items'
+// external programs are looked up through `drives` (TLW_DOS_DRIVES), as the
+// item screen looks them up.
 // REQUIRES: isBatchCommand(words).
-int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem& fs, const BatchStreams& streams);
+int runBatchCommand(const std::vector<std::string>& words, platform::FileSystem& fs, const BatchStreams& streams,
+                    const platform::DosDrives& drives);
 
 }  // namespace tlw::batch

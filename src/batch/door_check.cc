@@ -182,9 +182,9 @@ bool acceptsAnyCard(const data::SettingsRecord& s) {
 
 class DoorCheck {
  public:
-  DoorCheck(platform::FileSystem& fs, const BatchStreams& streams)
+  DoorCheck(platform::FileSystem& fs, const BatchStreams& streams, const platform::DosDrives& drives)
       : io_(fs), editor_(io_), catalogue_(editor_), streams_(streams), out_(streams),
-        programs_(io_, platform::dosDrivesFromEnvironment()) {}
+        programs_(io_, drives) {}
 
   int run(const std::string& given) {
     const std::string settingsName = findDoorFiles(editor_, given, nullptr, streams_.errors);
@@ -320,8 +320,9 @@ class DoorCheck {
 
 }  // namespace
 
-int checkDoor(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams) {
-  return DoorCheck(fs, streams).run(given);
+int checkDoor(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams,
+              const platform::DosDrives& drives) {
+  return DoorCheck(fs, streams, drives).run(given);
 }
 
 }  // namespace tlw::batch

@@ -32,7 +32,9 @@ namespace tlw::batch {
 // file is too short to hold version 1.1 settings); 2 after a message when
 // the settings file or TLWTRX.DAT does not exist, and a file operation's
 // error number when a file cannot be read (thrown as data::RuntimeError,
-// for runBatchCommand's report).
-int checkDoor(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams);
+// for runBatchCommand's report). External programs are looked up through
+// `drives`.
+int checkDoor(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams,
+              const platform::DosDrives& drives);
 
 }  // namespace tlw::batch

@@ -25,7 +25,8 @@ struct Refused : platform::Failure {
 
 // Takes one member's text value into its field. Returns the refusal's
 // message.
-std::optional<std::string> applyText(FieldMember& member, const std::string& value, platform::FileSystem& fs) {
+std::optional<std::string> applyText(FieldMember& member, const std::string& value, platform::FileSystem& fs,
+                                     const platform::DosDrives& drives) {
   screen::EntryField& field = member.field;
   const Cp437Text text = cp437TextOf(value);
   if (text.unmapped) return "the character " + codePointName(*text.unmapped) + " is not in code page 437";
@@ -35,7 +36,7 @@ std::optional<std::string> applyText(FieldMember& member, const std::string& val
   // The item screen does not let the sysop leave "External Program" while it
   // names a file that does not exist.
   if (member.namesProgram) {
-    if (std::optional<std::string> missing = editor::missingProgramMessage(fs, field.text->text()))
+    if (std::optional<std::string> missing = editor::missingProgramMessage(fs, drives, field.text->text()))
       return jsonTextOf(*missing);  // the name in the input's own characters
   }
   return std::nullopt;
@@ -53,8 +54,10 @@ std::optional<std::string> applyYesNo(FieldMember& member, bool yes) {
 // object of members) and "items" (an array of such objects).
 class DocumentLoader {
  public:
-  DocumentLoader(JsonReader& reader, FieldCatalogue& catalogue, editor::EditorData& editor, LoadedItems& items)
-      : reader_(reader), catalogue_(catalogue), editor_(editor), fs_(editor.io.fileSystem()), items_(items) {}
+  DocumentLoader(JsonReader& reader, FieldCatalogue& catalogue, editor::EditorData& editor, LoadedItems& items,
+                 const platform::DosDrives& drives)
+      : reader_(reader), catalogue_(catalogue), editor_(editor), fs_(editor.io.fileSystem()), items_(items),
+        drives_(drives) {}
 
   void load() {
     if (reader_.kind() != JsonKind::object) refuse("", "", "expects an object with \"settings\" and \"items\"");
@@ -114,7 +117,7 @@ class DocumentLoader {
       } else {
         if (kind != JsonKind::string) refuse(place, name_, "expects a string");
         reader_.readString(value_);
-        refused = applyText(*member, value_, fs_);
+        refused = applyText(*member, value_, fs_, drives_);
       }
       if (refused) refuse(place, name_, *refused);
     }
@@ -125,6 +128,7 @@ class DocumentLoader {
   editor::EditorData& editor_;
   platform::FileSystem& fs_;
   LoadedItems& items_;
+  const platform::DosDrives& drives_;
   std::string name_;   // the member being read
   std::string value_;  // its text
 };
@@ -158,10 +162,10 @@ std::string tooLongMessage(std::uint64_t limit) {
 }
 
 std::optional<LoadRefusal> loadDocument(platform::ByteSource& source, FieldCatalogue& catalogue, editor::EditorData& editor,
-                                        LoadedItems& items, std::uint64_t limit) {
+                                        LoadedItems& items, const platform::DosDrives& drives, std::uint64_t limit) {
   JsonReader reader(source, limit);
   try {
-    DocumentLoader(reader, catalogue, editor, items).load();
+    DocumentLoader(reader, catalogue, editor, items, drives).load();
   } catch (const Refused& r) {
     return r.refusal;
   } catch (const JsonSyntaxError& e) {

@@ -25,6 +25,7 @@
 #include "data/records.h"
 #include "batch/field_catalogue.h"
 #include "editor/item_operations.h"
+#include "platform/dos_path.h"
 #include "platform/standard_streams.h"
 
 namespace tlw::batch {
@@ -67,8 +68,10 @@ class LoadedItems {
 // document's order, "not JSON at line 3, column 7: ..." among them)
 // `editor.settings` and `items` may hold part of the document: the caller
 // writes nothing then. REQUIRES: `catalogue` was built over `editor`;
-// `editor.item` is used for every item in turn.
+// `editor.item` is used for every item in turn. External programs are looked
+// up through `drives`, as the item screen looks them up.
 std::optional<LoadRefusal> loadDocument(platform::ByteSource& source, FieldCatalogue& catalogue, editor::EditorData& editor,
-                                        LoadedItems& items, std::uint64_t limit = kMaxLoadBytes);
+                                        LoadedItems& items, const platform::DosDrives& drives,
+                                        std::uint64_t limit = kMaxLoadBytes);
 
 }  // namespace tlw::batch

@@ -52,7 +52,7 @@ int Editor::buildScreens() {
   screen::CreatedEntryScreen built = buildMainSettingsScreen(desktop_, keys_, messages_, data_.settings);
   if (built.status != 0) return built.status;
   main_ = std::move(built.screen);
-  built = buildItemEditorScreen(desktop_, keys_, messages_, data_);
+  built = buildItemEditorScreen(desktop_, keys_, messages_, data_, env_.dosDrives);
   if (built.status != 0) return built.status;
   items_ = std::move(built.screen);
   built = buildCardScreen(desktop_, keys_, messages_, data_.settings);

@@ -22,6 +22,7 @@
 #include "editor/screen/entry_screen.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/text_output.h"
 
@@ -51,6 +52,9 @@ struct EditorEnvironment {
   // name given, in a form the sysop can load again; returns the name
   // written, or "" when it could not be. Without it nothing is kept.
   std::function<std::string(EditorData& editor, const std::string& name)> keepWork = {};
+  // Where External Program's names are looked up (TLW_DOS_DRIVES): no
+  // drive mapped unless given.
+  platform::DosDrives dosDrives = {};
 };
 
 class Editor {

@@ -25,8 +25,9 @@ ProgramCheck checkExternalProgram(platform::FileSystem& fs, const platform::DosD
   return {ProgramCheck::Outcome::unchecked, "Not checked: " + short_};
 }
 
-std::optional<std::string> missingProgramMessage(platform::FileSystem& fs, const std::string& name) {
-  ProgramCheck check = checkExternalProgram(fs, platform::dosDrivesFromEnvironment(), name);
+std::optional<std::string> missingProgramMessage(platform::FileSystem& fs, const platform::DosDrives& drives,
+                                                 const std::string& name) {
+  ProgramCheck check = checkExternalProgram(fs, drives, name);
   if (check.outcome != ProgramCheck::Outcome::missing) return std::nullopt;
   return std::move(check.message);
 }

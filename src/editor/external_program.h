@@ -34,9 +34,9 @@ inline constexpr std::size_t kProgramNoticeWidth = 78;
 ProgramCheck checkExternalProgram(platform::FileSystem& fs, const platform::DosDrives& drives,
                                   const std::string& name);
 
-// The missing program's message, the drives taken from this process's
-// TLW_DOS_DRIVES; nothing for a name that was found or could not be
-// checked.
-std::optional<std::string> missingProgramMessage(platform::FileSystem& fs, const std::string& name);
+// The missing program's message; nothing for a name that was found or could
+// not be checked.
+std::optional<std::string> missingProgramMessage(platform::FileSystem& fs, const platform::DosDrives& drives,
+                                                 const std::string& name);
 
 }  // namespace tlw::editor

@@ -50,7 +50,8 @@ std::string positionHeader(std::int32_t position, std::int32_t size) {
 }
 
 screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, screen::KeyTable& keys,
-                                                 MessageWindows& messages, EditorData& editor) {
+                                                 MessageWindows& messages, EditorData& editor,
+                                                 const platform::DosDrives& drives) {
   screen::CreatedEntryScreen created =
       createEditorScreen(desktop, keys, messages, {2, 2, 79, 24}, screen::kFramedScreenColours,
                          {.framed = true, .cleared = true, .alternateFrame = true});
@@ -66,11 +67,11 @@ screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, scree
     editor.io.ioCheck();
     screen.writeAt(positionHeader(position, size), 13, 30, kHeaderAttribute);
   });
-  s.setPostEditHook([&messages, &editor](screen::EntryScreen& screen) {
+  s.setPostEditHook([&messages, &editor, &drives](screen::EntryScreen& screen) {
     int id = screen.currentFieldId();
     if (id == kExternalProgramField) {
-      const ProgramCheck check = checkExternalProgram(editor.io.fileSystem(), platform::dosDrivesFromEnvironment(),
-                                                      editor.item.string(item::externalProgram).text());
+      const ProgramCheck check =
+          checkExternalProgram(editor.io.fileSystem(), drives, editor.item.string(item::externalProgram).text());
       if (check.outcome == ProgramCheck::Outcome::missing) {
         screen.window().desktop().console().beep();
         messages.showError(check.message);

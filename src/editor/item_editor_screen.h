@@ -36,7 +36,11 @@ inline constexpr int kExternalProgramField = item_field::externalProgram;
 // digits.
 std::string positionHeader(std::int32_t position, std::int32_t size);
 
+// The item editor's screen over `editor.item`. External Program's names are
+// looked up through `drives` (external_program.h), which outlives the
+// screen.
 screen::CreatedEntryScreen buildItemEditorScreen(screen::Desktop& desktop, screen::KeyTable& keys,
-                                                 MessageWindows& messages, EditorData& editor);
+                                                 MessageWindows& messages, EditorData& editor,
+                                                 const platform::DosDrives& drives);
 
 }  // namespace tlw::editor

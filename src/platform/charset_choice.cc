@@ -1,14 +1,6 @@
 #include "platform/charset_choice.h"
 
-#include <langinfo.h>
-
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
-#include <cwchar>
 #include <string>
-
-#include "platform/terminfo_keys.h"
 
 namespace tlw::platform {
 namespace {
@@ -98,7 +90,7 @@ CharsetFacts charsetFactsFor(const char* tlwCharset, const char* term, std::stri
   if (isSet(tlwCharset)) facts.named = charsetNamed(tlwCharset);
   facts.bbsTerminal = namesBbsTerminal(term);
   facts.lines = lineDrawingFor(term, acsChars);
-  facts.utf8Locale = namesUtf8(codeset) || plainLocale(localeName);
+  facts.utf8Locale = localeIsUtf8OrPlain(localeName, codeset);
   return facts;
 }
 
@@ -149,30 +141,16 @@ std::optional<bool> utf8FromProbe(int column) {
   return std::nullopt;
 }
 
-CharsetFacts charsetFactsFromEnvironment() {
-  const char* taken = std::setlocale(LC_CTYPE, "");
-  std::string localeName = taken != nullptr ? taken : "C";
-  std::string codeset = taken != nullptr ? nl_langinfo(CODESET) : "ANSI_X3.4-1968";
-  std::optional<std::string> acsChars;
-  if (std::optional<std::string> entry = terminfoEntryFromEnvironment()) {
-    acsChars = terminfoString(*entry, kAcsCharsIndex);
-  }
-  CharsetFacts facts = charsetFactsFor(std::getenv("TLW_CHARSET"), std::getenv("TERM"), localeName, codeset,
-                                       acsChars ? std::optional<std::string_view>(*acsChars) : std::nullopt);
-  if (!facts.utf8Locale && MB_CUR_MAX == 1) {
-    std::array<char32_t, 128> high{};
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      char byte = static_cast<char>(b);
-      wchar_t wide = 0;
-      std::mbstate_t state{};
-      if (std::mbrtowc(&wide, &byte, 1, &state) == 1) {
-        high[static_cast<std::size_t>(b - 0x80)] = static_cast<char32_t>(wide);
-      }
-    }
-    facts.localeHigh = high;
-  }
-  std::setlocale(LC_CTYPE, "C");
+CharsetFacts charsetFactsFor(const TerminalEnvironment& environment, std::optional<std::string_view> acsChars) {
+  const LocaleCharset& locale = environment.locale;
+  CharsetFacts facts =
+      charsetFactsFor(environment.charset.c_str(), environment.term.c_str(), locale.name, locale.codeset, acsChars);
+  if (!facts.utf8Locale) facts.localeHigh = locale.high;
   return facts;
+}
+
+bool localeIsUtf8OrPlain(std::string_view name, std::string_view codeset) {
+  return namesUtf8(codeset) || plainLocale(name);
 }
 
 }  // namespace tlw::platform

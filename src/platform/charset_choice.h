@@ -34,6 +34,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace tlw::platform {
 
 // utf8: UTF-8. cp437: the PC's own bytes. ascii: 7-bit, with the frames and
@@ -102,10 +104,14 @@ TerminalCharsets charsetsFor(const CharsetFacts& facts, std::optional<bool> term
 // answer.
 std::optional<bool> utf8FromProbe(int column);
 
-// The facts of this process's environment, locale and terminfo entry. The
-// locale is taken with setlocale(LC_CTYPE, "") and put back to "C"
-// afterwards, so nothing else in the program reads characters the locale's
-// way. REQUIRES: TLW_CHARSET unset, empty or a known name.
-CharsetFacts charsetFactsFromEnvironment();
+// The facts of a terminal's environment (its TLW_CHARSET, TERM and locale)
+// and of its terminfo entry's acs_chars (as for lineDrawingFor).
+// REQUIRES: environment.charset empty or a known name.
+CharsetFacts charsetFactsFor(const TerminalEnvironment& environment, std::optional<std::string_view> acsChars);
+
+// True when the locale's character set is UTF-8 ("UTF-8", "utf8", ...), or
+// the locale is plain C or POSIX: `name` is what setlocale(LC_CTYPE, "")
+// gave, `codeset` its nl_langinfo(CODESET).
+bool localeIsUtf8OrPlain(std::string_view name, std::string_view codeset);
 
 }  // namespace tlw::platform

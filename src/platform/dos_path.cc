@@ -1,6 +1,5 @@
 #include "platform/dos_path.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "platform/dos_name.h"
@@ -131,11 +130,6 @@ bool DosDrives::empty() const {
   for (const std::string& d : directories_)
     if (!d.empty()) return false;
   return true;
-}
-
-DosDrives dosDrivesFromEnvironment() {
-  const char* text = std::getenv(kDosDrivesVariable);
-  return DosDrives::parse(text == nullptr ? "" : text);
 }
 
 DosFileLookup findDosFile(FileSystem& fs, const DosDrives& drives, std::string_view dosName) {

@@ -42,9 +42,6 @@ class DosDrives {
   std::array<std::string, 26> directories_;
 };
 
-// TLW_DOS_DRIVES of this process (no drives when it is unset).
-DosDrives dosDrivesFromEnvironment();
-
 enum class DosLookup : std::uint8_t {
   found,      // a file of that name exists (not a directory)
   missing,    // nothing of that name, a directory, or a name with wildcards

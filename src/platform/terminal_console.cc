@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <csignal>
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 
 #include "platform/cp437.h"
@@ -102,11 +101,18 @@ std::string cursorTo(int row, int column) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(Start when)
-    : charsetFacts_(charsetFactsFromEnvironment()), charsets_(charsetsFor(charsetFacts_)) {
+TerminalConsole::TerminalConsole(const TerminalEnvironment& environment, Start when) : environment_(environment) {
+  // The terminfo entry is read once, for its line drawing characters and
+  // its keys.
+  const std::optional<std::string> entry = terminfoEntryFor(environment_);
+  std::optional<std::string> acsChars;
+  if (entry) acsChars = terminfoString(*entry, kAcsCharsIndex);
+  charsetFacts_ = charsetFactsFor(environment_, acsChars ? std::optional<std::string_view>(*acsChars) : std::nullopt);
+  charsets_ = charsetsFor(charsetFacts_);
+  terminalKeys_ = terminalKeysOf(entry);
   // The display mode is known before anything is drawn, so that screens
   // built before the terminal is taken over pick the right attributes.
-  if (colourDepthFromEnvironment() == ColourDepth::none) screen().setMonochrome(true);
+  if (colourDepthFor(environment_) == ColourDepth::none) screen().setMonochrome(true);
   screen().clear();
   if (when == Start::now) start();
 }
@@ -115,7 +121,7 @@ void TerminalConsole::start() {
   if (started_) return;
   fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) throw TerminalUnavailable("this program needs a terminal");
-  const char* term = std::getenv("TERM");
+  const char* term = environment_.term.c_str();
   bool keyboard = mayAskForKeyboardProtocols(term);
   bool onLinuxConsole = isLinuxConsole(term);
   std::string enter(kEnterModes);
@@ -124,7 +130,7 @@ void TerminalConsole::start() {
     enter += kKeyboardOn;
     leave += kKeyboardOff;
   }
-  if (mayReportMouse(term, std::getenv("TMUX"), std::getenv("STY"), std::getenv("TLW_MOUSE"))) {
+  if (mayReportMouse(environment_)) {
     enter += kMouseOn;
     leave += kMouseOff;
   }
@@ -141,18 +147,18 @@ void TerminalConsole::start() {
   started_ = true;
   decoder_.setEraseByte(terminalEraseByte());
   decoder_.setInputCharset(charsets_.input);
-  decoder_.setEscTimeoutMs(escTimeoutFor(std::getenv("ESCDELAY")));
-  decoder_.setTerminalKeys(terminalKeysFromEnvironment());
+  decoder_.setEscTimeoutMs(escTimeoutFor(environment_.escDelay.c_str()));
+  decoder_.setTerminalKeys(terminalKeys_);
   // REP waits for the probe's answers where TERM does not tell it; ECH is
   // known from TERM.
-  const std::optional<RepeatSupport> knownRepeat = knownRepeatSupportFromEnvironment();
-  tmux_ = tmuxDrawsTheScreenFromEnvironment();
-  renderer_ = TerminalRenderer(colourDepthFromEnvironment(),
+  const std::optional<RepeatSupport> knownRepeat = knownRepeatSupport(environment_);
+  tmux_ = tmuxDrawsTheScreen(environment_);
+  renderer_ = TerminalRenderer(colourDepthFor(environment_),
                                onLinuxConsole ? TerminalDialect::linuxConsole : TerminalDialect::xterm,
                                charsets_.output,
-                               {knownRepeat.value_or(RepeatSupport::none), erasesInBackgroundColourFromEnvironment(),
+                               {knownRepeat.value_or(RepeatSupport::none), erasesInBackgroundColour(environment_),
                                 charsets_.output == OutputCharset::utf8 && tmux_, tmux_,
-                                movesLinesFromEnvironment()});
+                                movesLines(environment_)});
   // The questions, in the order their answers come. A terminal without
   // escape sequences answers none.
   std::string probe;
@@ -160,7 +166,7 @@ void TerminalConsole::start() {
     probe += repeatProbe(charsets_.output);
     probeQuestions_ = {ProbeQuestion::repeatAscii, ProbeQuestion::repeatLine};
   }
-  if (!charsetFacts_.named && !(term != nullptr && std::string_view(term) == "dumb")) {
+  if (!charsetFacts_.named && environment_.term != "dumb") {
     probe += kUtf8Probe;
     probeQuestions_.push_back(ProbeQuestion::utf8);
   }

@@ -61,6 +61,7 @@
 
 #include "platform/charset_choice.h"
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/failure.h"
 #include "platform/key_decoder.h"
 #include "platform/screen_view.h"
@@ -79,8 +80,9 @@ class TerminalConsole final : public Console {
   // key first read (so a program can print its start-up messages to the
   // shell first). Throws TerminalUnavailable, from there, when the process
   // has no terminal or it cannot be put in raw mode. The display mode
-  // (colour or monochrome) is set at once.
-  explicit TerminalConsole(Start when = Start::now);
+  // (colour or monochrome) is set at once. What the terminal is and does is
+  // decided from `environment` (and the terminfo entry its TERM names).
+  explicit TerminalConsole(const TerminalEnvironment& environment, Start when = Start::now);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
@@ -142,8 +144,10 @@ class TerminalConsole final : public Console {
 
   bool started_ = false;
   int fd_ = -1;
+  TerminalEnvironment environment_;
   CharsetFacts charsetFacts_;
   TerminalCharsets charsets_;
+  std::vector<TerminalKey> terminalKeys_;  // the terminfo entry's, for the decoder
   bool tmux_ = false;  // tmux itself draws the screen
   TerminalRenderer renderer_;
   KeyDecoder decoder_;

@@ -1,7 +1,6 @@
 #include "platform/terminal_traits.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -47,8 +46,8 @@ ColourDepth colourDepthFor(const char* term, const char* colorTerm, const char* 
   return ColourDepth::ansi16;
 }
 
-ColourDepth colourDepthFromEnvironment() {
-  return colourDepthFor(std::getenv("TERM"), std::getenv("COLORTERM"), std::getenv("NO_COLOR"));
+ColourDepth colourDepthFor(const TerminalEnvironment& e) {
+  return colourDepthFor(e.term.c_str(), e.colorTerm.c_str(), e.noColor.c_str());
 }
 
 bool mayAskForKeyboardProtocols(const char* term) {
@@ -64,8 +63,8 @@ bool erasesInBackgroundColour(const char* term, const char* tmux, const char* st
   return name.starts_with("xterm") || isLinuxConsole(term);
 }
 
-bool erasesInBackgroundColourFromEnvironment() {
-  return erasesInBackgroundColour(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+bool erasesInBackgroundColour(const TerminalEnvironment& e) {
+  return erasesInBackgroundColour(e.term.c_str(), e.tmux.c_str(), e.sty.c_str());
 }
 
 bool insideTmux(const char* term, const char* tmux) {
@@ -78,8 +77,8 @@ bool tmuxDrawsTheScreen(const char* term, const char* tmux, const char* sty) {
   return isSet(tmux) && !isSet(sty) && gnuScreenName(name);
 }
 
-bool tmuxDrawsTheScreenFromEnvironment() {
-  return tmuxDrawsTheScreen(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+bool tmuxDrawsTheScreen(const TerminalEnvironment& e) {
+  return tmuxDrawsTheScreen(e.term.c_str(), e.tmux.c_str(), e.sty.c_str());
 }
 
 bool movesLines(const char* term, const char* tmux, const char* sty) {
@@ -88,7 +87,7 @@ bool movesLines(const char* term, const char* tmux, const char* sty) {
          isLinuxConsole(term);
 }
 
-bool movesLinesFromEnvironment() { return movesLines(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY")); }
+bool movesLines(const TerminalEnvironment& e) { return movesLines(e.term.c_str(), e.tmux.c_str(), e.sty.c_str()); }
 
 RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine) {
   if (afterAscii != 3) return RepeatSupport::none;
@@ -114,8 +113,8 @@ std::optional<RepeatSupport> knownRepeatSupport(const char* term, const char* tm
   return std::nullopt;
 }
 
-std::optional<RepeatSupport> knownRepeatSupportFromEnvironment() {
-  return knownRepeatSupport(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+std::optional<RepeatSupport> knownRepeatSupport(const TerminalEnvironment& e) {
+  return knownRepeatSupport(e.term.c_str(), e.tmux.c_str(), e.sty.c_str());
 }
 
 bool isLinuxConsole(const char* term) { return isSet(term) && std::string_view(term).starts_with("linux"); }
@@ -128,6 +127,10 @@ bool mayReportMouse(const char* term, const char* tmux, const char* sty, const c
   }
   if (!isSet(term) || std::string_view(term) == "dumb") return false;
   return !gnuScreenOnTheWay(term, tmux, sty);
+}
+
+bool mayReportMouse(const TerminalEnvironment& e) {
+  return mayReportMouse(e.term.c_str(), e.tmux.c_str(), e.sty.c_str(), e.mouse.c_str());
 }
 
 }  // namespace tlw::platform

@@ -17,6 +17,7 @@
 
 #include <optional>
 
+#include "platform/environment.h"
 #include "platform/terminal_output.h"
 
 namespace tlw::platform {
@@ -24,8 +25,8 @@ namespace tlw::platform {
 // Null pointers stand for unset variables.
 ColourDepth colourDepthFor(const char* term, const char* colorTerm, const char* noColor);
 
-// colourDepthFor applied to this process's TERM, COLORTERM and NO_COLOR.
-ColourDepth colourDepthFromEnvironment();
+// colourDepthFor applied to the environment's TERM, COLORTERM and NO_COLOR.
+ColourDepth colourDepthFor(const TerminalEnvironment& environment);
 
 // True when the terminal named by TERM may be asked for the kitty keyboard
 // protocol, xterm's modifyOtherKeys and meta-sends-escape, and the
@@ -44,7 +45,7 @@ bool mayAskForKeyboardProtocols(const char* term);
 // "tmux..."), which erases in the right background but the default
 // foreground, and no for anything else.
 bool erasesInBackgroundColour(const char* term, const char* tmux, const char* sty);
-bool erasesInBackgroundColourFromEnvironment();
+bool erasesInBackgroundColour(const TerminalEnvironment& environment);
 
 // True inside tmux (TMUX set, or TERM "tmux..."), whatever TERM says,
 // somewhere between the program and the sysop (see tmuxDrawsTheScreen for
@@ -65,7 +66,7 @@ bool insideTmux(const char* term, const char* tmux);
 // shell, draws the screen itself, and GNU screen shows the UTF-8 form's
 // DEC line letters as letters.
 bool tmuxDrawsTheScreen(const char* term, const char* tmux, const char* sty);
-bool tmuxDrawsTheScreenFromEnvironment();
+bool tmuxDrawsTheScreen(const TerminalEnvironment& environment);
 
 // Whether the terminal has IL and DL as the renderer uses them (see
 // TerminalAbilities::movesLines): xterm and the terminals that copy it
@@ -73,7 +74,7 @@ bool tmuxDrawsTheScreenFromEnvironment();
 // TMUX or STY set); not the terminal programs of bulletin boards and others
 // unknown.
 bool movesLines(const char* term, const char* tmux, const char* sty);
-bool movesLinesFromEnvironment();
+bool movesLines(const TerminalEnvironment& environment);
 
 // What REP does on the terminal, read from the answers to a probe written
 // from column 1: the cursor's column after an ASCII letter and REP 1 (3 when
@@ -88,7 +89,7 @@ RepeatSupport repeatSupportFromProbe(int afterAscii, int afterLine);
 // draws it), as screen has no REP, and none on a "dumb" terminal, which
 // answers no probe. Nothing elsewhere.
 std::optional<RepeatSupport> knownRepeatSupport(const char* term, const char* tmux, const char* sty);
-std::optional<RepeatSupport> knownRepeatSupportFromEnvironment();
+std::optional<RepeatSupport> knownRepeatSupport(const TerminalEnvironment& environment);
 
 // The Esc timeout ESCDELAY asks for: its value in milliseconds when it is a
 // number from 0 to 10000, otherwise (unset, empty, not a number, larger)
@@ -107,5 +108,6 @@ bool isLinuxConsole(const char* term);
 // while it reports the mouse, until the next key comes. While the mouse is
 // reported, Shift with the mouse still selects text in the terminal.
 bool mayReportMouse(const char* term, const char* tmux, const char* sty, const char* mouseSetting);
+bool mayReportMouse(const TerminalEnvironment& environment);
 
 }  // namespace tlw::platform

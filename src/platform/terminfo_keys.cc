@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <iterator>
 #include <cstdio>
-#include <cstdlib>
 
 namespace tlw::platform {
 namespace {
@@ -190,15 +189,12 @@ std::vector<TerminalKey> keysUnlikeTheDefault(const std::vector<TerminalKey>& ke
   return unlike;
 }
 
-std::optional<std::string> terminfoEntryFromEnvironment() {
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') return std::nullopt;
-  return readTerminfoEntry(term, terminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"),
-                                                 std::getenv("TERMINFO_DIRS")));
+std::optional<std::string> terminfoEntryFor(const TerminalEnvironment& e) {
+  if (e.term.empty()) return std::nullopt;
+  return readTerminfoEntry(e.term, terminfoFolders(e.terminfo.c_str(), e.home.c_str(), e.terminfoDirs.c_str()));
 }
 
-std::vector<TerminalKey> terminalKeysFromEnvironment() {
-  const std::optional<std::string> entry = terminfoEntryFromEnvironment();
+std::vector<TerminalKey> terminalKeysOf(const std::optional<std::string>& entry) {
   if (!entry) return {};
   return keysUnlikeTheDefault(terminfoKeyStrings(*entry));
 }

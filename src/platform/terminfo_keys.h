@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/key_decoder.h"
 
 namespace tlw::platform {
@@ -59,12 +60,12 @@ std::optional<std::string> readTerminfoEntry(const std::string& term, const std:
 // application mode, which stay digits) and the terminal's own erase byte.
 std::vector<TerminalKey> keysUnlikeTheDefault(const std::vector<TerminalKey>& keys);
 
-// The entry TERM names, found in terminfoFolders of this process's
-// environment; nullopt when TERM is unset or has no entry.
-std::optional<std::string> terminfoEntryFromEnvironment();
+// The entry the environment's TERM names, found in the terminfoFolders of
+// its TERMINFO, HOME and TERMINFO_DIRS; nullopt when TERM is empty or has no
+// entry.
+std::optional<std::string> terminfoEntryFor(const TerminalEnvironment& environment);
 
-// keysUnlikeTheDefault of terminfoEntryFromEnvironment; empty when there is
-// none.
-std::vector<TerminalKey> terminalKeysFromEnvironment();
+// keysUnlikeTheDefault of the keys of `entry`; empty when there is none.
+std::vector<TerminalKey> terminalKeysOf(const std::optional<std::string>& entry);
 
 }  // namespace tlw::platform

@@ -3,13 +3,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "batch/batch_commands.h"
 #include "batch/kept_work.h"
 #include "editor/editor.h"
 #include "platform/charset_choice.h"
 #include "platform/command_line.h"
+#include "platform/environment.h"
 #include "platform/standard_streams.h"
 #include "platform/terminal_console.h"
 #include "platform/terminal_mode.h"
@@ -109,11 +109,13 @@ bool hasTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The environment is read here once; what needs it is handed its part.
+  const tlw::platform::Environment environment = tlw::platform::readProcessEnvironment();
   // A charset the terminal could not be shown in is refused before anything
   // else: before the screen is taken and before any file is opened.
-  if (const char* charset = std::getenv("TLW_CHARSET");
-      charset != nullptr && *charset != '\0' && !tlw::platform::charsetNamed(charset)) {
-    std::fprintf(stderr, "tlwcfg: TLW_CHARSET must be utf8, cp437, ascii or plain, not \"%s\"\n", charset);
+  if (const std::string& charset = environment.terminal.charset;
+      !charset.empty() && !tlw::platform::charsetNamed(charset)) {
+    std::fprintf(stderr, "tlwcfg: TLW_CHARSET must be utf8, cp437, ascii or plain, not \"%s\"\n", charset.c_str());
     return 2;
   }
   std::vector<std::string> words = tlw::platform::commandWords(argc, argv);
@@ -127,7 +129,8 @@ int main(int argc, char** argv) {
     tlw::platform::TextOutput& errors = tlw::platform::standardError();
     return tlw::programs::runWithErrorReport(errors, {errors, "tlwcfg"}, [&] {
       return tlw::batch::runBatchCommand(words, tlw::platform::realFileSystem(),
-                                         {errors, tlw::platform::writeStandardOutput, tlw::platform::openInputFile});
+                                         {errors, tlw::platform::writeStandardOutput, tlw::platform::openInputFile},
+                                         environment.dosDrives);
     });
   }
   if (std::string refusal = tlw::platform::unknownOption(words, "tlwcfg", kUsage); !refusal.empty()) {
@@ -139,14 +142,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    tlw::platform::TerminalConsole console(tlw::platform::TerminalConsole::Start::onFirstUse);
+    tlw::platform::TerminalConsole console(environment.terminal, tlw::platform::TerminalConsole::Start::onFirstUse);
     tlw::platform::TextOutput& out = tlw::platform::standardOutput();
     int code = tlw::programs::runWithErrorReport(
         out, {tlw::platform::standardError(), "tlwcfg"},
         [&] {
           return tlw::editor::runEditor(words, {tlw::platform::realFileSystem(), out, tlw::platform::realClock(),
                                                 console, tlw::platform::standardError(),
-                                                [] { tlw::platform::restoreTerminal(); }, tlw::batch::keepWork});
+                                                [] { tlw::platform::restoreTerminal(); }, tlw::batch::keepWork,
+                                                environment.dosDrives});
         },
         [] { tlw::platform::restoreTerminal(); });
     // Told to stop by a signal, with everything saved: the program ends by

@@ -8,7 +8,6 @@
 
 #include "data/real48.h"
 #include "batch/json_load.h"
-#include "support/scoped_environment.h"
 #include "platform/dos_path.h"
 #include "batch/batch_fixture.h"
 
@@ -135,7 +134,6 @@ struct LoadCase {
 };
 
 TEST_F(BatchCommandsTest, LoadStoresWhatTheScreensWouldStore) {
-  const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, std::nullopt);
   const data::SettingsRecord s0 = boardOp();
   const std::vector<data::ItemRecord> items0 = {goldAccess(), goldAccess(), goldAccess()};
   writeFile("PROG.EXE", {});
@@ -255,7 +253,7 @@ struct RefusedCase {
 };
 
 TEST_F(BatchCommandsTest, RefusedInputNamesItemMemberAndCheckAndTouchesNothing) {
-  const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, "C=" + dir_.path());
+  cmd_.drives = platform::DosDrives::parse("C=" + dir_.path());
   const std::vector<RefusedCase> cases = {
       {"settings: {}", "not JSON at line 1, column 1: 's' where a value was expected"},
       {"{\"items\": [{\"item_name\": \"\xff\"}]}", "not JSON at line 1, column 27: byte FF in a string: not UTF-8"},

@@ -78,7 +78,7 @@ struct BatchRun {
                            return 0;
                          }};
     exitCode = programs::runWithErrorReport(streams.errors, {streams.errors, "tlwcfg"},
-                                            [&] { return runBatchCommand(words, fs, streams); });
+                                            [&] { return runBatchCommand(words, fs, streams, drives); });
     return exitCode;
   }
   int dump(platform::FileSystem& fs = platform::realFileSystem()) { return run({"--dump", kSettings}, fs); }
@@ -91,6 +91,9 @@ struct BatchRun {
   platform::StringOutput errors;
   std::string output;
   std::string input;
+  // Where the items' external programs are looked up: no drive mapped
+  // unless a test maps some.
+  platform::DosDrives drives;
   // Standard input, when set, in place of `input`: taken by the next run.
   std::unique_ptr<platform::ByteSource> inputSource;
   int outputError = 0;

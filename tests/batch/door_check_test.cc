@@ -8,7 +8,6 @@
 
 #include "batch/batch_fixture.h"
 #include "support/other_program.h"
-#include "support/scoped_environment.h"
 
 namespace tlw::batch {
 namespace {
@@ -20,21 +19,21 @@ using tlw::testing::writeFile;
 namespace item = data::item;
 namespace settings = data::settings;
 
-// The programs the clean door's items run, in the current directory `dir`:
-// one in the door's directory in lower case, one on drive D.
-void writePrograms(const std::string& dir) {
-  ::mkdir("dosd", 0755);
-  ::mkdir("dosd/tools", 0755);
-  writeFile("dosd/tools/run.exe", {'M', 'Z'});
-  writeFile("order.exe", {'M', 'Z'});
-  ::setenv("TLW_DOS_DRIVES", ("C=" + dir + ":D=" + dir + "/dosd").c_str(), 1);
-}
-
 // A door with nothing to find: its programs exist in another letter case
 // and on a mapped drive, and its export is what leaving the editor writes.
 class DoorCheckTest : public BatchCommandsTest {
  protected:
   DoorCheckTest() { writePrograms(dir_.path()); }
+
+  // The programs the clean door's items run, in the current directory
+  // `dir`: one in the door's directory in lower case, one on drive D.
+  void writePrograms(const std::string& dir) {
+    ::mkdir("dosd", 0755);
+    ::mkdir("dosd/tools", 0755);
+    writeFile("dosd/tools/run.exe", {'M', 'Z'});
+    writeFile("order.exe", {'M', 'Z'});
+    cmd_.drives = platform::DosDrives::parse("C=" + dir + ":D=" + dir + "/dosd");
+  }
 
   static std::vector<data::ItemRecord> cleanItems() {
     data::ItemRecord silver = goldAccess();
@@ -66,8 +65,6 @@ class DoorCheckTest : public BatchCommandsTest {
     EXPECT_EQ(directoryEntries(), entries) << "--check added or removed a file";
     return code;
   }
-
-  tlw::testing::ScopedEnvironment drives_{"TLW_DOS_DRIVES", std::nullopt};  // put back afterwards
 };
 
 TEST_F(DoorCheckTest, ACleanDoorPrintsNothing) {

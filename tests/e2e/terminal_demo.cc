@@ -52,7 +52,7 @@ void draw(ScreenBuffer& s) {
 
 int main() {
   try {
-    tlw::platform::TerminalConsole console;
+    tlw::platform::TerminalConsole console(tlw::platform::readProcessEnvironment().terminal);
     ScreenBuffer& s = console.screen();
     draw(s);
     int typed = 8;

@@ -12,7 +12,6 @@
 #include "editor/main_settings_screen.h"
 #include "editor/screen/screen_text_fixture.h"
 #include "support/fault_loop.h"
-#include "support/scoped_environment.h"
 
 namespace tlw::editor {
 namespace {
@@ -360,7 +359,7 @@ TEST_F(ItemEditorScreenTest, AnEditedLongNameIsStoredAsTheFieldHoldsIt) {
 // cursor in the field, whatever key left it. A file counts when it exists
 // and is no directory, hidden and read-only files included.
 TEST_F(ItemEditorScreenTest, TheExternalProgramMustNameAnExistingFile) {
-  const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, "C=" + dir_.path());
+  const platform::DosDrives drives = platform::DosDrives::parse("C=" + dir_.path());
   ASSERT_EQ(::mkdir("PROGDIR", 0755), 0);
   tlw::testing::writeFile("PROG.EXE", {1});
   tlw::testing::writeFile(".HIDDEN.EXE", {1});
@@ -382,7 +381,7 @@ TEST_F(ItemEditorScreenTest, TheExternalProgramMustNameAnExistingFile) {
     for (KeyCode leaving : leavingKeys) {
       SCOPED_TRACE(std::string(c.typed) + " left with key " + std::to_string(leaving));
       writeItems({"First", "Second"});
-      EditorRun run;
+      EditorRun run(drives);
       ProbeConsole& con = run.console();
       openItemEditor(con);
       con.press(keys::kCtrlPgDn);
@@ -428,11 +427,11 @@ TEST_F(ItemEditorScreenTest, TheExternalProgramMustNameAnExistingFile) {
 // that: a stored name of a missing file traps Esc too, but only once the
 // sysop has entered the field.
 TEST_F(ItemEditorScreenTest, EscIsTestedOnThePreviousValue) {
-  const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, "C=" + dir_.path());
+  const platform::DosDrives drives = platform::DosDrives::parse("C=" + dir_.path());
   data::ItemRecord r = namedItem("Old program");
   r.string(item::externalProgram).assign("C:\\NOPROG.EXE");
   writeItemRecords({r, namedItem("Blank program")});
-  EditorRun run;
+  EditorRun run(drives);
   ProbeConsole& con = run.console();
   openItemEditor(con);
   con.press(keys::kPgDn);  // not tested: the field was never entered
@@ -499,9 +498,8 @@ TEST_F(ItemEditorScreenTest, TheProgramIsLookedForAsTheDoorFindsIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.drives.value_or("(unset)") + ", " + c.typed);
-    const tlw::testing::ScopedEnvironment drives(platform::kDosDrivesVariable, c.drives);
     writeItems({"First", "Second"});
-    EditorRun run;
+    EditorRun run(platform::DosDrives::parse(c.drives.value_or("")));
     ProbeConsole& con = run.console();
     openItemEditor(con);
     con.press(keys::kCtrlPgDn);

@@ -217,6 +217,14 @@ class EditorRun {
  public:
   explicit EditorRun(platform::FileSystem& fs = platform::realFileSystem())
       : editor_(EditorEnvironment{fs, out_, clock_, console_, errors_}) {}
+  // External Program's names looked up through `drives`.
+  explicit EditorRun(const platform::DosDrives& drives)
+      : editor_(EditorEnvironment{.fs = platform::realFileSystem(),
+                                  .out = out_,
+                                  .clock = clock_,
+                                  .console = console_,
+                                  .errors = errors_,
+                                  .dosDrives = drives}) {}
 
   // The exit code; the run-time error report and other messages are in
   // output(). A key script that ends too early fails the test.
