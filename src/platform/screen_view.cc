@@ -25,7 +25,10 @@ int firstRowShown(const ScreenBuffer& screen, int rows) {
   // A row that cannot be kept with those before it is given up.
   auto keep = [&](int row) {
     const int from = std::max(low, row - rows + 1), to = std::min(high, row);
-    if (from <= to) low = from, high = to;
+    if (from <= to) {
+      low = from;
+      high = to;
+    }
   };
   if (screen.cursorShape() != CursorShape::hidden) keep(std::clamp(screen.cursorRow(), 1, kLast));
   std::array<bool, kLast + 1> text{};
@@ -35,7 +38,10 @@ int firstRowShown(const ScreenBuffer& screen, int rows) {
   for (int top = low; top <= high; ++top) {
     const auto first = text.begin() + top;
     const int count = static_cast<int>(std::count(first, first + rows, true));
-    if (count > most) best = top, most = count;
+    if (count > most) {
+      best = top;
+      most = count;
+    }
   }
   return best;
 }
