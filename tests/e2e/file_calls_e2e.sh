@@ -17,6 +17,9 @@ source "$(dirname "$0")/tmux_helpers.sh"
 require_programs "$BIN/tlwcfg" "$BIN/tlw10-11" "$BIN/tlwtrxcv" "$HELPERS/make_demo_files"
 require_tools strace tmux
 strace -o /dev/null true 2>/dev/null || { echo "SKIPPED: strace may not trace here"; exit "$SKIP_CODE"; }
+# The leak checker of a sanitizer build cannot run under ptrace: the
+# programs would die of it, not of their calls.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 private_work file-calls
 TRACE=$WORK/calls
