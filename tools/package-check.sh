@@ -42,8 +42,10 @@ for library in libc6 libstdc++6; do
 done
 # The C++ run-time library is the shared one Debian updates, in every program.
 for p in tlwcfg tlw10-11 tlwtrxcv; do
-  objdump -p "$BUILD/bin/$p" | grep -q 'NEEDED *libstdc++\.so\.6' ||
-    { echo "FAIL: $p does not load libstdc++.so.6"; exit 1; }
+  # Read whole before grep looks: grep -q leaving early would make objdump
+  # fail on a closed pipe.
+  headers=$(objdump -p "$BUILD/bin/$p")
+  grep -q 'NEEDED *libstdc++\.so\.6' <<<"$headers" || { echo "FAIL: $p does not load libstdc++.so.6"; exit 1; }
 done
 echo "== lintian"
 if command -v lintian >/dev/null; then
