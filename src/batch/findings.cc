@@ -82,6 +82,12 @@ std::optional<std::string> fieldProblem(screen::EntryField& field) {
       return std::string(screen::kMessageIllegalCharacter) + ": " + quotedText(whole.substr(i, 1)) +
              " at character " + std::to_string(i + 1);
   }
+  // The door reads the export a line a value: a CR or LF stored in a text
+  // splits its line in two, and every line after it is read as the wrong
+  // value. Typing cannot put one there; a file from elsewhere can.
+  if (field.kind == FieldKind::text)
+    if (const std::size_t at = whole.find_first_of("\r\n"); at != std::string_view::npos)
+      return "a line end at character " + std::to_string(at + 1) + ": it breaks the line of the export";
   if (const screen::FieldCheck value = screen::checkValue(field, whole); !value.passed()) {
     std::string why(value.message);
     if (value.code == screen::kErrorOutOfRange)
@@ -110,7 +116,10 @@ std::optional<std::string> FieldRules::findingOf(FieldMember& member, std::size_
       for (char picture : field.picture)
         for (int b = 0; b < 256 && *all; ++b) all = screen::pictureAccepts(picture, static_cast<std::uint8_t>(b));
     }
-    if (!*all || field.text->length() > field.width) why = fieldProblem(field);
+    const std::span<const std::uint8_t> c = field.text->characters();
+    const bool lineEnd =
+        std::find_if(c.begin(), c.end(), [](std::uint8_t b) { return b == '\r' || b == '\n'; }) != c.end();
+    if (!*all || lineEnd || field.text->length() > field.width) why = fieldProblem(field);
   } else {
     std::uint64_t key = 0;
     for (std::uint8_t b : field.bytes) key = key << 8 | b;

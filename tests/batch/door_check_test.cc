@@ -121,6 +121,9 @@ TEST_F(DoorCheckTest, EachProblemPlantedIsNamedAndNothingElse) {
        {},
        "TLWTRX.DAT: item 2 \"" + std::string(45, 'n') + "\": item_name: \"" + std::string(45, 'n') +
            "\" (longer than the field's 40 characters: kept, but not editable whole)"},
+      {"a line end inside a name",
+       [](auto&, auto& items) { items[1].string(item::itemName).assign("Silver\r\nAccess"); },
+       {}, R"(TLWTRX.DAT: item 2 "Silver\x0D\x0AAccess": item_name: "Silver\x0D\x0AAccess" (a line end at character 7: it breaks the line of the export))"},
       {"an item named DELETED", [](auto&, auto& items) { items[1].string(item::itemName).assign("DELETED"); }, {},
        R"(TLWTRX.DAT: item 2 "DELETED": item_name: "DELETED" (named as deleted: gone at the next delete))"},
       {"a name given twice, in another case",
