@@ -22,7 +22,7 @@ if ! diff -u <(grep -v '^#' "$EXPECTED" | sort) "$PREFIX.list"; then
 fi
 for p in tlwcfg tlw10-11 tlwtrxcv; do
   [ -x "$PREFIX/bin/$p" ] || { echo "FAIL: bin/$p is not executable"; exit 1; }
-  "$PREFIX/bin/$p" --version | head -1 | grep -q "^$p (Tillwright configuration tools) " ||
+  "$PREFIX/bin/$p" --version | sed -n 1p | grep "^$p (Tillwright configuration tools) " >/dev/null ||
     { echo "FAIL: the installed $p does not run"; exit 1; }
 done
 DOC=$PREFIX/share/doc/tillwright-config
@@ -33,7 +33,9 @@ for gz in "$PREFIX"/share/man/man1/*.gz "$DOC"/*.gz; do
   [[ "$header" =~ ^1f8b080[01]0000000002 ]] || { echo "FAIL: ${gz#"$PREFIX"/} is not compressed with gzip -9n: $header"; exit 1; }
   gzip -t "$gz" || { echo "FAIL: ${gz#"$PREFIX"/} is no gzip file"; exit 1; }
 done
-zcat "$PREFIX/share/man/man1/tlwcfg.1.gz" | head -5 | grep -q '^\.TH TLWCFG 1' || { echo "FAIL: tlwcfg.1.gz holds no manual page"; exit 1; }
+# Each reader reads to the end: under pipefail, one that stops early (head,
+# grep -q) lets zcat die of SIGPIPE and fails the test now and then.
+zcat "$PREFIX/share/man/man1/tlwcfg.1.gz" | sed -n 1,5p | grep '^\.TH TLWCFG 1' >/dev/null || { echo "FAIL: tlwcfg.1.gz holds no manual page"; exit 1; }
 # As Debian's packaging helpers leave them: no page over 4 kB uncompressed
 # (the copyright file and the pictures stay as they are).
 for f in "$DOC"/*; do
