@@ -71,8 +71,8 @@ int exportCommand(platform::FileSystem& fs, const std::string& given, const Batc
                   const platform::DosDrives& drives) {
   data::IoState io(fs);
   editor::EditorData editor(io);
-  data::DoorLock lock(io);
-  const std::string name = findDoorFiles(editor, given, &lock, streams.errors);
+  const data::OpenDoor door = openDoorFiles(editor, given, data::DoorHold::exclusive, streams.errors);
+  const std::string name = editor.names.settings.name;
   if (int code = openExistingFiles(editor, name, streams.errors); code >= 0) return code;
   ProgramWarnings warnings(editor, drives);
   editor::saveAndExport(editor, warnings.each());
@@ -87,8 +87,9 @@ int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchS
   FieldCatalogue catalogue(editor);
   // Only reads: it holds no lock, so a dump may be taken while the editor is
   // open; but never of files a change left half made.
-  const std::string name = findDoorFiles(editor, given, nullptr, streams.errors);
-  if (!filesAreWhole(editor, streams.errors)) return 1;
+  const data::OpenDoor door = openDoorFiles(editor, given, data::DoorHold::putRightWhenFree, streams.errors);
+  const std::string name = editor.names.settings.name;
+  if (!filesAreWhole(door, streams.errors)) return 1;
   if (int code = openExistingFiles(editor, name, streams.errors, true); code >= 0) return code;
   ItemReader items(editor);
   int error = 0;
@@ -194,8 +195,8 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   data::IoState io(fs);
   editor::EditorData editor(io);
   FieldCatalogue catalogue(editor);
-  data::DoorLock lock(io);
-  const std::string name = findDoorFiles(editor, given, &lock, streams.errors);
+  const data::OpenDoor door = openDoorFiles(editor, given, data::DoorHold::exclusive, streams.errors);
+  const std::string name = editor.names.settings.name;
   if (int code = openExistingFiles(editor, name, streams.errors, true); code >= 0) return code;
   editor.settingsFile.close();
   io.ioCheck();

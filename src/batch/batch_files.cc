@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "data/door_files.h"
-#include "data/interrupted_runs.h"
 #include "data/replacement_set.h"
 #include "data/record_runs.h"
 #include "platform/dos_name.h"
@@ -33,48 +32,16 @@ bool openExisting(data::RecordFile& file, data::IoState& io, const std::string& 
 
 }  // namespace
 
-namespace {
-
-std::vector<data::DoorFile*> doorFilesOf(editor::EditorData& editor) {
-  data::DoorNames& names = editor.names;
-  return {&names.settings, &names.itemFile, &names.itemExport};
+data::OpenDoor openDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorHold hold,
+                             platform::TextOutput& errors) {
+  data::OpenDoor door = data::openDoor(
+      editor.io, {.hold = hold, .settingsGiven = given, .program = "tlwcfg", .notes = &errors});
+  editor.names = std::move(door.names);
+  return door;
 }
 
-void putRight(editor::EditorData& editor, platform::TextOutput& errors) {
-  for (const std::string& note : data::putRightInterruptedRuns(editor.io, doorFilesOf(editor)))
-    errors.write("tlwcfg: " + note + "\n");
-}
-
-}  // namespace
-
-std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorLock* lock,
-                          platform::TextOutput& errors) {
-  data::IoState& io = editor.io;
-  std::string settingsName = data::findDoorFile(io, given);
-  editor.names = data::findDoorNames(io);
-  data::refuseOwnFileAsSettings(io, settingsName);
-  data::DoorNames& names = editor.names;
-  names.settings.name = settingsName;
-  data::resolveDoorNames(io, {&names.settings, &names.itemFile, &names.itemExport});
-  if (lock != nullptr) {
-    lock->take({&names.settings, &names.itemFile, &names.itemExport},
-               {given, data::files::kItemFile, data::files::kItemExport});
-    putRight(editor, errors);
-  }
-  return settingsName;
-}
-
-bool filesAreWhole(editor::EditorData& editor, platform::TextOutput& errors) {
-  data::DoorNames& names = editor.names;
-  const std::vector<const data::DoorFile*> files = {&names.settings, &names.itemFile, &names.itemExport};
-  {
-    data::DoorLock lock(editor.io);
-    if (lock.tryTake(files)) {
-      putRight(editor, errors);
-      return true;
-    }
-  }
-  const std::vector<std::string> left = data::halfMadeChanges(editor.io, files);
+bool filesAreWhole(const data::OpenDoor& door, platform::TextOutput& errors) {
+  const std::vector<std::string>& left = door.halfMade;
   if (left.empty()) return true;
   errors.write("tlwcfg: " + data::nameList(left) + (left.size() == 1 ? " shows" : " show") +
                " a change of the files half made, and another Tillwright program holds them, so it cannot be put "

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "data/door_lock.h"
+#include "data/door_opening.h"
 #include "data/file_replacement.h"
 #include "data/record_file.h"
 #include "data/records.h"
@@ -23,22 +23,19 @@
 
 namespace tlw::batch {
 
-// As the editor starts: finds the door's files under their own spelling
-// (into `editor.names`), refuses a settings name that is one of the
-// programs' own files, settles what each name leads to (platform::ProgramExit
-// for a device, a FIFO, a socket or a link to nothing), and when `lock` is
-// given takes it on the files and puts right what a stopped run left,
-// naming on `errors` what it left alone. Returns the settings file's name
-// as found.
-std::string findDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorLock* lock,
-                          platform::TextOutput& errors);
+// As the editor starts (data::openDoor): finds the door's files under their
+// own spelling and settles what each name leads to (into `editor.names`),
+// refuses a settings name that is one of the programs' own files, and holds
+// the files as `hold` says, naming on `errors` what it left alone of what a
+// stopped run left. The caller holds what it returns until it ends.
+data::OpenDoor openDoorFiles(editor::EditorData& editor, const std::string& given, data::DoorHold hold,
+                             platform::TextOutput& errors);
 
-// For a command that only reads (--dump): where the lock can be had, puts
-// right what a stopped run left as findDoorFiles does, then lets the lock
-// go again; where another program holds it, true only when nothing shows
-// a change of the files half made. False after a message on `errors`
-// naming what does.
-bool filesAreWhole(editor::EditorData& editor, platform::TextOutput& errors);
+// For a command that only reads (--dump), after openDoorFiles with
+// DoorHold::putRightWhenFree: true unless another program holds the lock
+// and something shows a change of the files half made; false then, after a
+// message on `errors` naming what does.
+bool filesAreWhole(const data::OpenDoor& door, platform::TextOutput& errors);
 
 // Opens the settings file `settingsName` and reads its record 0 into
 // `editor.settings` (an empty file leaves it all zero), then opens

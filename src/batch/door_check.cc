@@ -14,7 +14,6 @@
 #include "batch/findings.h"
 #include "data/commit_record.h"
 #include "data/door_files.h"
-#include "data/door_lock.h"
 #include "data/interrupted_runs.h"
 #include "data/real48.h"
 #include "data/record_runs.h"
@@ -187,11 +186,11 @@ class DoorCheck {
         programs_(io_, drives) {}
 
   int run(const std::string& given) {
-    const std::string settingsName = findDoorFiles(editor_, given, nullptr, streams_.errors);
+    const data::OpenDoor door = openDoorFiles(editor_, given, data::DoorHold::shared, streams_.errors);
+    const bool locked = door.locked;
     data::DoorNames& names = editor_.names;
+    const std::string settingsName = names.settings.name;
     const std::vector<const data::DoorFile*> files = {&names.settings, &names.itemFile, &names.itemExport};
-    data::DoorLock lock(io_);
-    const bool locked = lock.share(files);
     if (!locked)
       streams_.errors.write(
           "tlwcfg: the door's files are in use by another Tillwright program: checked as they stand, "

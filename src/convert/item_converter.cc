@@ -4,9 +4,8 @@
 
 #include "convert/item_file_version.h"
 #include "data/door_files.h"
-#include "data/door_lock.h"
+#include "data/door_opening.h"
 #include "data/file_replacement.h"
-#include "data/interrupted_runs.h"
 #include "data/io_state.h"
 #include "data/record_file.h"
 #include "data/record_runs.h"
@@ -87,12 +86,9 @@ ItemFileVersion judgeFile(data::IoState& io, data::RecordFile& input) {
 
 int convert(ProgramContext& context) {
   data::IoState io(context.fs);
-  data::DoorNames names = data::findDoorNames(io);
-  data::resolveDoorNames(io, {&names.itemFile, &names.itemBackup});
-  data::DoorLock lock(io);
-  lock.take({&names.itemFile, &names.itemBackup}, {files::kItemFile, files::kItemBackupV10});
-  for (const std::string& note : data::putRightInterruptedRuns(io, {&names.itemFile, &names.itemBackup}))
-    context.errors.write("tlwtrxcv: " + note + "\n");
+  data::OpenDoor door = data::openDoor(
+      io, {.files = data::DoorFileSet::itemConversion, .program = "tlwtrxcv", .notes = &context.errors});
+  data::DoorNames& names = door.names;
   // The input is read in runs of records, twice where its bytes must be
   // judged: its version is known before anything is created, and no more
   // than a run is ever held.

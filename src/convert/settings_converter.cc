@@ -4,9 +4,8 @@
 
 #include "data/backup_file.h"
 #include "data/door_files.h"
-#include "data/door_lock.h"
+#include "data/door_opening.h"
 #include "data/file_replacement.h"
-#include "data/interrupted_runs.h"
 #include "data/io_state.h"
 #include "data/record_file.h"
 #include "platform/dos_name.h"
@@ -51,13 +50,12 @@ constexpr std::string_view kBell = "\a";
 
 int convert(const std::string& given, ProgramContext& context) {
   data::IoState io(context.fs);
-  const std::string name = data::findDoorFile(io, given);
-  data::refuseOwnFileAsSettings(io, name);
-  data::DoorFile settings = data::resolveDoorFile(io, name);
-  data::DoorLock lock(io);
-  lock.take({&settings}, {given});
-  for (const std::string& note : data::putRightInterruptedRuns(io, {&settings}))
-    context.errors.write("tlw10-11: " + note + "\n");
+  data::OpenDoor door = data::openDoor(io, {.files = data::DoorFileSet::settingsOnly,
+                                            .settingsGiven = given,
+                                            .program = "tlw10-11",
+                                            .notes = &context.errors});
+  data::DoorFile& settings = door.names.settings;
+  const std::string name = settings.name;
   // Only read: the converted record is a new version, checked on its own.
   data::RecordFile input(io, SettingsRecordV10::kSize);
   input.openRead(name);

@@ -1,6 +1,7 @@
 #include "editor/editor.h"
 
 #include "data/door_lock.h"
+#include "data/door_opening.h"
 #include "data/interrupted_runs.h"
 #include "data/text_forms.h"
 #include "editor/card_screen.h"
@@ -298,21 +299,14 @@ int Editor::run(const std::vector<std::string>& words) {
     return 1;
   }
   const std::string& given = words.front();
-  const std::string settingsName = data::findDoorFile(io_, given);
-  data_.names = data::findDoorNames(io_);
-  data::refuseOwnFileAsSettings(io_, settingsName);
-  data::DoorNames& names = data_.names;
-  names.settings.name = settingsName;
-  data::resolveDoorNames(io_, {&names.settings, &names.itemFile, &names.itemExport});
   // Held from before the files are read until the run ends; what a stopped
   // run left is put right under it, before anything else.
-  data::DoorLock lock(io_);
-  lock_ = &lock;
-  lock.take({&names.settings, &names.itemFile, &names.itemExport},
-            {given, data::files::kItemFile, data::files::kItemExport});
-  for (const std::string& note :
-       data::putRightInterruptedRuns(io_, {&names.settings, &names.itemFile, &names.itemExport}))
-    env_.errors.write("tlwcfg: " + note + "\n");
+  data::OpenDoor door = data::openDoor(
+      io_, {.settingsGiven = given, .program = "tlwcfg", .notes = &env_.errors});
+  data_.names = std::move(door.names);
+  lock_ = door.lock.get();
+  data::DoorNames& names = data_.names;
+  const std::string settingsName = names.settings.name;
   if (int code = openSettings(settingsName, given); code >= 0) return code;
   const bool newItemFile = openItemFile();
   changes_.begin(settingsName, newSettingsFile_, newItemFile);
