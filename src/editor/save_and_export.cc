@@ -130,15 +130,13 @@ void saveAndExport(EditorData& editor, const ExportedItem& each) {
   data::FileReplacement exported(io, editor.names.itemExport, data::FileReplacement::Way::inPlaceWithoutRoom);
   exported.prepare();
   io.ioCheck();
-  std::vector<std::uint8_t> newSettings;
-  bool settingsDiffer = true;
-  if (!exported.inPlace()) {
-    const std::vector<std::uint8_t> oldSettings = wholeSettingsFile(editor);
-    newSettings = oldSettings;
-    if (newSettings.size() < data::SettingsRecord::kSize) newSettings.resize(data::SettingsRecord::kSize);
-    std::copy(editor.settings.bytes.begin(), editor.settings.bytes.end(), newSettings.begin());
-    settingsDiffer = newSettings != oldSettings;
-  }
+  // The settings file is written only where its bytes change, so a run that
+  // changed nothing leaves it with its time as well as its bytes.
+  const std::vector<std::uint8_t> oldSettings = wholeSettingsFile(editor);
+  std::vector<std::uint8_t> newSettings = oldSettings;
+  if (newSettings.size() < data::SettingsRecord::kSize) newSettings.resize(data::SettingsRecord::kSize);
+  std::copy(editor.settings.bytes.begin(), editor.settings.bytes.end(), newSettings.begin());
+  const bool settingsDiffer = newSettings != oldSettings;
   data::FileReplacement settings(io, editor.names.settings, data::FileReplacement::Way::inPlaceWithoutRoom);
   if (!exported.inPlace() && settingsDiffer) {
     settings.prepare();
@@ -149,7 +147,7 @@ void saveAndExport(EditorData& editor, const ExportedItem& each) {
     // one: the settings are saved first, then the export is rewritten (in
     // place, or renamed over where only the settings lack room).
     if (!exported.inPlace()) writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item, each);
-    writeSettingsInPlace(editor);
+    if (settingsDiffer) writeSettingsInPlace(editor);
     readSettingsBack(editor);
     if (exported.inPlace()) writeExportOfFile(io, exported, editor.settings, editor.itemFile, &editor.item, each);
     exported.replace();

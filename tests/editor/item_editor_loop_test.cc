@@ -10,6 +10,7 @@
 #include "support/next_run.h"
 #include "editor/screen/screen_text_fixture.h"
 #include "support/fault_loop.h"
+#include "support/no_new_files.h"
 
 namespace tlw::editor {
 namespace {
@@ -368,29 +369,35 @@ TEST_F(ItemEditorLoopTest, APendingErrorOnTheMainScreenEndsTheEditorAfterTheItem
 // modification times (backup and sync tools see no change); the export is
 // written all the same.
 TEST_F(ItemEditorLoopTest, BrowsingWithoutAChangeLeavesTheFilesAndTheirTimes) {
-  data::SettingsRecord s;
-  s.string(data::settings::sysopName).assign("Board Op");
-  writeSettings(s);
-  writeItems({"Gold", "Silver", "Bronze"});
-  namespace fs = std::filesystem;
-  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-  for (const char* name : {kSettingsName, data::files::kItemFile}) fs::last_write_time(name, longAgo);
-  const Bytes items = readFile(data::files::kItemFile);
-  const Bytes settings = readFile(kSettingsName);
-  EditorRun run;
-  ProbeConsole& con = run.console();
-  openItemEditor(con);
-  for (int i = 0; i < 1000; ++i) con.press(keys::kPgDn);
-  con.press(keys::kEsc);
-  con.press(keys::kEsc);
-  ASSERT_EQ(run.run(), 0) << run.output();
-  for (const char* name : {kSettingsName, data::files::kItemFile}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(fs::last_write_time(name), longAgo);
+  // Also where the directory takes no new file and the export is rewritten
+  // in place: the settings file is written only when its bytes change.
+  for (const bool room : {true, false}) {
+    SCOPED_TRACE(room ? "a directory that takes new files" : "a directory that takes none");
+    data::SettingsRecord s;
+    s.string(data::settings::sysopName).assign("Board Op");
+    writeSettings(s);
+    writeItems({"Gold", "Silver", "Bronze"});
+    namespace fs = std::filesystem;
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    for (const char* name : {kSettingsName, data::files::kItemFile}) fs::last_write_time(name, longAgo);
+    const Bytes items = readFile(data::files::kItemFile);
+    const Bytes settings = readFile(kSettingsName);
+    testing::NoNewFiles noRoom(platform::realFileSystem());
+    EditorRun run(room ? platform::realFileSystem() : noRoom);
+    ProbeConsole& con = run.console();
+    openItemEditor(con);
+    for (int i = 0; i < 1000; ++i) con.press(keys::kPgDn);
+    con.press(keys::kEsc);
+    con.press(keys::kEsc);
+    ASSERT_EQ(run.run(), 0) << run.output();
+    for (const char* name : {kSettingsName, data::files::kItemFile}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(fs::last_write_time(name), longAgo);
+    }
+    EXPECT_EQ(readFile(data::files::kItemFile), items);
+    EXPECT_EQ(readFile(kSettingsName), settings);
+    EXPECT_EQ(exportLines().front(), "BOARD OP");
   }
-  EXPECT_EQ(readFile(data::files::kItemFile), items);
-  EXPECT_EQ(readFile(kSettingsName), settings);
-  EXPECT_EQ(exportLines().front(), "BOARD OP");
 }
 
 // A file of more items than the sort takes: the settings edits of the run
