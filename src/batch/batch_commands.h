@@ -4,12 +4,14 @@
 //   tlwcfg --dump NAME         prints the settings and the items as JSON
 //   tlwcfg --load NAME FILE    takes such JSON (FILE "-": standard input) as
 //                              if typed into the screens, then exports
+//   tlwcfg --check NAME        prints what would trouble the door, one
+//                              finding a line, changing nothing (door_check.h)
 //
 // Each uses the editor's own pieces: the export, the screens' fields with
 // their pictures and checks, and the editor's file steps. None creates a
 // missing settings file or TLWTRX.DAT. Messages go to `errors` (and tlwcfg
 // sends the run-time error report there too), never to standard output,
-// which carries the dump.
+// which carries the dump and the findings.
 #pragma once
 
 #include <functional>
@@ -34,13 +36,15 @@ struct BatchStreams {
   std::function<int(const std::string&, std::unique_ptr<platform::ByteSource>&)> openInput;
 };
 
-// True when the first word is --export, --dump or --load.
+// True when the first word is --export, --dump, --load or --check.
 bool isBatchCommand(const std::vector<std::string>& words);
 
 // Runs the command and returns the exit code: 0 when it did its work; 1
 // after a message when an argument is missing, a file does not exist, the
 // settings file is too short, FILE cannot be read (it is opened for reading
-// only), or the JSON is refused (then no file has been touched). A failed
+// only), or the JSON is refused (then no file has been touched); --check
+// returns what checkDoor does (door_check.h: 1 also when something was
+// found, 2 when a file does not exist). A failed
 // file operation, or a door file refused, is thrown (platform::Failure):
 // tlwcfg's main reports it through the exit path, to `errors` too.
 // --dump writes its output as it is made, so a dump that fails partway has
