@@ -36,10 +36,11 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status:\n"
     "  0  converted\n"
-    "  1  TLWTRX.DAT cannot be opened, is already of version 1.1, or is in use\n"
-    "     by another Tillwright program\n"
+    "  1  TLWTRX.DAT does not exist, is already of version 1.1, or is in use by\n"
+    "     another Tillwright program\n"
     "  2  an unknown option\n"
-    "  N  a file operation failed with error N (\"Runtime error NNN at ...\")\n"
+    "  N  a file operation failed with error N (\"Runtime error NNN at ...\"),\n"
+    "     opening TLWTRX.DAT too\n"
     "\n"
     "Full documentation: man tlwtrxcv\n";
 

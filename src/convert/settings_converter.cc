@@ -38,11 +38,12 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status:\n"
     "  0  converted\n"
-    "  1  no SETTINGS-FILE named, it cannot be opened, is already of version\n"
-    "     1.1, or is in use by another Tillwright program\n"
+    "  1  no SETTINGS-FILE named, it does not exist (or is a directory), is\n"
+    "     already of version 1.1, or is in use by another Tillwright program\n"
     "  2  an unknown option\n"
-    "  N  a file operation failed with error N (\"Runtime error NNN at ...\"), or\n"
-    "     the backup could not be written (a message naming it; nothing changed)\n"
+    "  N  a file operation failed with error N (\"Runtime error NNN at ...\"),\n"
+    "     opening it too, or the backup could not be written (a message naming\n"
+    "     it; nothing changed)\n"
     "\n"
     "Full documentation: man tlw10-11\n";
 
