@@ -344,7 +344,9 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
       return;
     }
   }
-  if (final == 'R' && p.count == 2) {
+  // xterm's Shift-, Ctrl- and Alt-F3 (CSI 1;m R) are no answer: the
+  // console never asks for the position on row 1.
+  if (final == 'R' && p.count == 2 && p.get(0, 0, 0) != 1) {
     emit({DecodedInput::Kind::cursorPositionReply, 0, static_cast<int>(p.get(1, 0, 1))});
     return;
   }

@@ -55,10 +55,12 @@ constexpr Sequence kSequences[] = {
     {Form::csiLetter, 'H', kHomeKey},
     {Form::csiLetter, 'F', kEndKey},
     {Form::csiLetter, 'Z', kShiftTabKey},
-    // F1, F2 and F4 as kitty sends them and with xterm's modifiers. CSI 1;m R
-    // is also a cursor position report, so F3 is only SS3 R or CSI 13~.
+    // F1 to F4 as kitty sends them and with xterm's modifiers. CSI 1;m R
+    // has the form of a cursor position report too; the console asks for
+    // the position only below row 1, so a report of row 1 is this key.
     {Form::csiLetter, 'P', functionKey(1)},
     {Form::csiLetter, 'Q', functionKey(2)},
+    {Form::csiLetter, 'R', functionKey(3)},
     {Form::csiLetter, 'S', functionKey(4)},
     {Form::csiLetter, 'a', kUpKey, kShift},  // rxvt's Shift-arrows
     {Form::csiLetter, 'b', kDownKey, kShift},

@@ -59,12 +59,17 @@ constexpr std::uint64_t kReplyRoundTripMs = 2;
 // How long the first frame waits for the REP probe's answers (once).
 constexpr std::uint64_t kProbeWaitMs = 50;
 
+// The probes write on row 2, never row 1: a position report of row 1,
+// CSI 1;m R, is also xterm's F3 with a modifier, which a sysop may press
+// before the answers come and which would then be taken for one (the
+// decoder reads row 1 as the key).
+//
 // Asks whether the terminal has REP, for ASCII and for the line character
-// of `form`: each written at the top left and repeated once, each followed
-// by a cursor position query (see repeatSupportFromProbe). The first frame
-// clears the screen after it.
+// of `form`: each written at the start of row 2 and repeated once, each
+// followed by a cursor position query (see repeatSupportFromProbe). The
+// first frame clears the screen after it.
 std::string repeatProbe(OutputCharset form) {
-  std::string probe = "\x1b[HA\x1b[b";
+  std::string probe = "\x1b[2HA\x1b[b";
   probe += kPositionQuery;
   switch (form) {
     case OutputCharset::utf8:
@@ -87,8 +92,9 @@ std::string repeatProbe(OutputCharset form) {
 
 // Asks whether the terminal is UTF-8: one character of two bytes (U+00E9,
 // both of whose bytes are printable in the 8-bit sets, code page 437
-// included) at the top left, then where the cursor went (utf8FromProbe).
-constexpr std::string_view kUtf8Probe = "\x1b[H\xc3\xa9\x1b[6n";
+// included) at the start of row 2, then where the cursor went
+// (utf8FromProbe).
+constexpr std::string_view kUtf8Probe = "\x1b[2H\xc3\xa9\x1b[6n";
 
 std::uint64_t nowMs() {
   using namespace std::chrono;

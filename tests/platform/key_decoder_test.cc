@@ -381,8 +381,11 @@ TEST_F(KeyDecoderTiming, ClockGoingBackCountsAsNoTime) {
 
 TEST(KeyDecoderReplies, QueryRepliesAreNotKeys) {
   KeyDecoder d;
-  // CSI 1;5R is also xterm's Ctrl-F3, which the PC has no key for.
-  EXPECT_EQ(inputsNow(d, "a" + kCsi + "?5u" + kCsi + "?u" + kCsi + "?62;1;22c" + kCsi + "12;40R" + kCsi + "1;5R" + "b"),
+  // xterm's Shift-F3 and Ctrl-F3 have the form of a report of row 1, where
+  // the console never asks: they are the keys (which the PC editor drops),
+  // not answers.
+  EXPECT_EQ(inputsNow(d, "a" + kCsi + "?5u" + kCsi + "?u" + kCsi + "?62;1;22c" + kCsi + "12;40R" + kCsi + "1;2R" +
+                             kCsi + "2;5R" + kCsi + "1;5R" + "b"),
             (std::vector<DecodedInput>{key(ch('a')),
                                        {Kind::kittyFlagsReply, 0, 5},
                                        {Kind::kittyFlagsReply, 0, 0},
