@@ -255,10 +255,16 @@ bool readCommitRecord(IoState& io, const std::string& name, CommitRecord& record
     return false;
   }
   const std::uint32_t user = fs.processUser();
+  // Another user's record is trusted only from the owner of every file it
+  // changes: where none of them is there yet, it has no owner to be.
+  bool anyTarget = false;
   bool ownersAgree = true;
-  for (const CommitEntry& e : record.entries)
-    if (const FileAttributes t = fs.attributes(e.target); t.exists && t.owner != a.owner) ownersAgree = false;
-  if (a.owner != user && !ownersAgree) {
+  for (const CommitEntry& e : record.entries) {
+    const FileAttributes t = fs.attributes(e.target);
+    anyTarget = anyTarget || t.exists;
+    if (t.exists && t.owner != a.owner) ownersAgree = false;
+  }
+  if (a.owner != user && !(anyTarget && ownersAgree)) {
     why = "it belongs to " + platform::userName(a.owner) + ", who is neither " + platform::userName(user) +
           " nor the owner of the files it would change";
     record.entries.clear();

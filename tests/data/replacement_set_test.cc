@@ -135,6 +135,7 @@ TEST(InterruptedRuns, OnlyWhatTheOwnersLeftIsTrusted) {
     std::string left;
     std::string said;
     bool needsRoot = false;
+    std::string absent = "";  // a door file not there
   };
   const Case cases[] = {
       {"a saved copy of another user's",
@@ -164,6 +165,20 @@ TEST(InterruptedRuns, OnlyWhatTheOwnersLeftIsTrusted) {
        "BBS.CFG.tlwcommit-ABC123 was left alone: it belongs to nobody, who is neither " + me +
            " nor the owner of the files it would change.",
        true},
+      {"a commit record of another user's, for a file not there yet",
+       [] {
+         writeFile("TLWITEMS.DAT.tlwnew-ABC123", {'x'});
+         ASSERT_EQ(::chown("TLWITEMS.DAT.tlwnew-ABC123", 65534, 65534), 0);
+         const std::string text = "Tillwright commit record 1\n1\nrename\nTLWITEMS.DAT\nTLWITEMS.DAT.tlwnew-ABC123\n" +
+                                  std::to_string(tlw::testing::statOf("TLWITEMS.DAT.tlwnew-ABC123").st_ino) +
+                                  " 1\n\n0 0\nend\n";
+         writeFile("BBS.CFG.tlwcommit-ABC123", Bytes(text.begin(), text.end()));
+         ASSERT_EQ(::chown("BBS.CFG.tlwcommit-ABC123", 65534, 65534), 0);
+       },
+       "BBS.CFG.tlwcommit-ABC123",
+       "BBS.CFG.tlwcommit-ABC123 was left alone: it belongs to nobody, who is neither " + me +
+           " nor the owner of the files it would change.",
+       true, "TLWITEMS.DAT"},
       {"a commit record cut short",
        [] {
          const std::string text = "Tillwright commit record 1\n1\nrename\nTLWITEMS.DAT\n";
@@ -176,10 +191,17 @@ TEST(InterruptedRuns, OnlyWhatTheOwnersLeftIsTrusted) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     writeOldFiles();
+    if (!c.absent.empty()) {
+      ASSERT_EQ(::unlink(c.absent.c_str()), 0);
+    }
     c.plant();
     EXPECT_EQ(tlw::testing::putRightAsTheNextRun(), Names{c.said});
-    EXPECT_TRUE(allOld());
-    Names left = kDoorFiles;
+    Names left;
+    for (const std::string& name : kDoorFiles) {
+      if (name == c.absent) continue;
+      EXPECT_EQ(readFile(name), Bytes(ItemRecord::kSize, 'o')) << name;
+      left.push_back(name);
+    }
     left.push_back(c.left);
     std::sort(left.begin(), left.end());
     EXPECT_EQ(directoryEntries(), left);
