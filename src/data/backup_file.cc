@@ -228,6 +228,12 @@ int restoreFromBackup(IoState& io, const std::string& backup, DoorFile& file, Fi
                       const BackupIdentity& expected) {
   platform::FileSystem& fs = io.fileSystem();
   const platform::FileAttributes a = fs.attributes(backup);
+  // A look that failed (an I/O error) tells nothing of the backup: it is
+  // its own error, not a backup gone.
+  if (a.error != 0) {
+    io.recordFailure(a.error, backup, fs.lastReason());
+    return io.pending();
+  }
   std::string change;
   if (!expected.made || !a.exists)
     change = "it was removed";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/failure.h"
+#include "platform/forwarding_file_system.h"
 #include "support/door_directory.h"
 #include "support/no_new_files.h"
 
@@ -276,6 +277,38 @@ TEST_F(BackupFileTest, GoingBackTakesOnlyTheBackupThatWasMade) {
     EXPECT_EQ(readFile("TLWTRX.DAT"), changedItems);
     EXPECT_EQ(tlw::testing::workFilesLeft(), Names{});
   }
+}
+
+// A backup that cannot be looked at is refused with the error of the look,
+// never as one removed, and the file stays as it is.
+TEST_F(BackupFileTest, GoingBackAfterAFailedLookOfTheBackupTellsItsError) {
+  class FailingLook final : public platform::ForwardingFileSystem {
+   public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    platform::FileAttributes attributes(const std::string& name) override {
+      if (name != "TLWTRX.DAT.BAK") return ForwardingFileSystem::attributes(name);
+      platform::FileAttributes a;
+      a.error = platform::err::kReadFault;
+      return a;
+    }
+    std::string lastReason() const override { return "Input/output error"; }
+  };
+  const Bytes kept = manyBytes(145 * 4);
+  const Bytes changedItems = manyBytes(145 * 2);
+  writeFile("TLWTRX.DAT", kept);
+  BackupIdentity made;
+  ASSERT_EQ(writeBackup(io_, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::refused, &made), 0);
+  writeFile("TLWTRX.DAT", changedItems);
+  FailingLook fs(realFileSystem());
+  IoState io(fs);
+  DoorFile file = resolveDoorFile(io, "TLWTRX.DAT");
+  EXPECT_EQ(restoreFromBackup(io, "TLWTRX.DAT.BAK", file, FileReplacement::Way::keepFile, made),
+            platform::err::kReadFault);
+  EXPECT_EQ(io.pendingFile(), "TLWTRX.DAT.BAK");
+  EXPECT_EQ(io.pendingReason(), "Input/output error");
+  (void)io.ioResult();
+  EXPECT_EQ(readFile("TLWTRX.DAT"), changedItems);
+  EXPECT_EQ(readFile("TLWTRX.DAT.BAK"), kept);
 }
 
 TEST(BackupFailure, NamesTheBackupAndTheReason) {
