@@ -105,8 +105,8 @@ std::string backupChange(platform::FileSystem& fs, platform::FileHandle held, st
 
 // A file at `backup` that a backup may be written into: a regular file of
 // this user, no link, with no other name.
-bool rewritableInPlace(const platform::FileAttributes& a) {
-  return a.kind == platform::FileKind::regular && !a.isLink && a.links == 1 && a.owner == platform::effectiveUser();
+bool rewritableInPlace(platform::FileSystem& fs, const platform::FileAttributes& a) {
+  return a.kind == platform::FileKind::regular && !a.isLink && a.links == 1 && a.owner == fs.processUser();
 }
 
 // Writes the copy of `name` into the backup itself (a directory that takes
@@ -212,7 +212,7 @@ int writeBackup(IoState& io, const std::string& name, const std::string& backup,
   int r = replaceWhole(fs, name, backup, identity, noRoom);
   if (noRoom && inPlace == FileReplacement::InPlace::allowed) {
     const platform::FileAttributes a = fs.attributes(backup);
-    if (a.exists && rewritableInPlace(a)) r = rewriteInPlace(fs, name, backup, a, identity);
+    if (a.exists && rewritableInPlace(fs, a)) r = rewriteInPlace(fs, name, backup, a, identity);
   }
   if (r == 0 && made != nullptr) *made = identity;
   return r;

@@ -94,8 +94,6 @@ inline bool sameFile(const FileAttributes& a, const FileAttributes& b) {
 
 // The login name of user `uid`, or its number when it has none.
 std::string userName(std::uint32_t uid);
-// The user this process acts as (its effective user id).
-std::uint32_t effectiveUser();
 
 // An open file. Handles are owned by the FileSystem that opened them and are
 // released by close(); -1 is never a valid handle.

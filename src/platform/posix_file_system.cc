@@ -72,8 +72,6 @@ std::string userName(std::uint32_t uid) {
   return "user " + std::to_string(uid);
 }
 
-std::uint32_t effectiveUser() { return static_cast<std::uint32_t>(::geteuid()); }
-
 namespace {
 
 FileKind kindOf(mode_t mode) {
