@@ -158,6 +158,7 @@ void Editor::saveSettingsAlone() {
   file.write(data_.settings.bytes);
   file.sync();
   io_.ioCheck();
+  savedSettingsAlone_ = true;
   data_.endFlag = true;
 }
 
@@ -331,8 +332,10 @@ int Editor::run(const std::vector<std::string>& words) {
   const platform::EndRequest end = env_.console.endRequest();
   // After a signal or a lost line nobody may be there to read it.
   if (!end || end.byEsc)
-    outcome_ = settingsName + " saved, " + data::formatInteger(written) + (written == 1 ? " item" : " items") +
-               " written to " + names.itemExport.name + ".\n";
+    outcome_ = savedSettingsAlone_
+                   ? settingsName + " saved; " + names.itemExport.name + " was not written.\n"
+                   : settingsName + " saved, " + data::formatInteger(written) + (written == 1 ? " item" : " items") +
+                         " written to " + names.itemExport.name + ".\n";
   return end ? end.exitCode() : 0;
 }
 

@@ -101,7 +101,8 @@ class Editor {
 
   // What the run did, for the sysop once the terminal is given back: after
   // leaving with saving "NAME saved, N items written to TLWITEMS.DAT.",
-  // after leaving without saving "Nothing saved: NAME, TLWTRX.DAT and
+  // after saving the settings alone "NAME saved; TLWITEMS.DAT was not
+  // written.", after leaving without saving "Nothing saved: NAME, TLWTRX.DAT and
   // TLWITEMS.DAT are as they were." (each line ended by a line feed);
   // empty after any other end (a signal, a lost line, a message of its own).
   const std::string& outcome() const { return outcome_; }
@@ -165,6 +166,8 @@ class Editor {
   bool newSettingsFile_ = false;
   // A save on leaving failed and the sysop went on.
   bool saveFailed_ = false;
+  // The settings were saved without the export (TLWTRX.DAT was replaced).
+  bool savedSettingsAlone_ = false;
   std::string outcome_;
 };
 

@@ -308,6 +308,7 @@ TEST_F(FilesChangedBehindTheEditor, ATlwtrxDatReplacedByAnotherProgramIsNoticed)
       });
       con.press('y');
       EXPECT_EQ(run.run(), 0) << run.output() << run.errors();
+      EXPECT_EQ(run.editor().outcome(), "BBS.CFG saved; TLWITEMS.DAT was not written.\n");
       EXPECT_EQ(savedSettings().string(data::settings::sysopName).text(), c.fromItemEditor ? "Old Op" : "New Op");
     } else {
       con.press(keys::kCtrlBreak);
