@@ -242,6 +242,8 @@ void TerminalConsole::flushWith(std::string_view extra) {
   beforeShowing();
   checkSize(false);
   if (tooSmall_) {
+    // A question opened or closed since the message went out.
+    if (askedQuestion(screen()) != tooSmallQuestion_) showTooSmall();
     send(extra);
     return;
   }
@@ -485,7 +487,8 @@ void TerminalConsole::checkSize(bool first) {
 }
 
 void TerminalConsole::showTooSmall() {
-  const std::vector<std::string> lines = tooSmallMessage(columns_, rows_);
+  tooSmallQuestion_ = askedQuestion(screen());
+  const std::vector<std::string> lines = tooSmallMessage(columns_, rows_, tooSmallQuestion_);
   std::string bytes = "\x1b[0m\x1b[2J\x1b[?25l";
   bytes += kTextCharset;
   int row = std::max(1, (rows_ - static_cast<int>(lines.size())) / 2 + 1);

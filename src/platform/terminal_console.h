@@ -158,6 +158,7 @@ class TerminalConsole final : public Console {
   int rows_ = 0;
   ScreenView view_;
   bool tooSmall_ = false;
+  std::string tooSmallQuestion_;  // the question the message names
   // Device attributes queries not yet answered, when the last one went
   // out, and whether the next flush asks again.
   int attributesOutstanding_ = 0;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/key.h"
@@ -24,9 +25,15 @@ enum class BlindKey { dropped, passed, leaves };
 // What `key` does while the terminal is too small to show `screen`.
 BlindKey blindKey(KeyCode key, const ScreenBuffer& screen);
 
+// The question answered by Y or N that `screen` shows ("Leave without
+// saving? (Y/N)": the text of its row that ends with "(Y/N)", from the
+// window's frame on), or nothing.
+std::string askedQuestion(const ScreenBuffer& screen);
+
 // The text shown on a terminal of columns x rows that is too small: the
-// request to make it larger, its size now and how to leave; in lines of at
-// most `columns` characters (words broken at blanks), at most `rows` of them.
-std::vector<std::string> tooSmallMessage(int columns, int rows);
+// request to make it larger, its size now, the question asked, if any, and
+// how to leave; in lines of at most `columns` characters (words broken at
+// blanks), at most `rows` of them.
+std::vector<std::string> tooSmallMessage(int columns, int rows, std::string_view question = {});
 
 }  // namespace tlw::platform

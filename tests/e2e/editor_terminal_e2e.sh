@@ -154,6 +154,21 @@ wait_ended
 expect_rc 130
 [ -e "$DIR/TLWITEMS.DAT" ] && fail "Ctrl-C with nothing changed wrote the export"
 
+# With something changed, Ctrl-C asks first: the message shows the
+# question, and Y leaves with every file as it was.
+start small-asked 80 24
+wait_cells 1 3 " ESC=Exit " "the main settings screen"
+typed "asked"
+keys Tab
+t resize-window -t "$PANE" -x 60 -y 20
+wait_for "pane_shows 'It is 60 x 20 now.'" || fail "no request after shrinking"
+keys C-c
+wait_for "pane_shows 'Asked: Leave without saving? (Y/N)'" || fail "the question Ctrl-C asked is not shown"
+keys y
+wait_ended
+expect_rc 130
+[ -e "$DIR/TLWITEMS.DAT" ] && fail "Ctrl-C and Y on a terminal too small wrote the export"
+
 start shrunk 80 24
 wait_cells 1 3 " ESC=Exit " "the main settings screen"
 typed "shrunk"

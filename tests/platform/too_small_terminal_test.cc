@@ -49,6 +49,26 @@ TEST(TooSmallTerminal, MessageFitsTheTerminal) {
   EXPECT_TRUE(tooSmallMessage(80, 0).empty());
 }
 
+// The question Ctrl-C asks while the terminal is too small is named in the
+// message, or the sysop cannot tell that Y is awaited.
+TEST(TooSmallTerminal, MessageNamesTheQuestionAsked) {
+  ScreenBuffer framed = screenShowing("Sysop Name  Marta");
+  const std::string row = "\xB3\xB3   Delete this item? (Y/N)   \xB3\xB3";
+  for (std::size_t i = 0; i < row.size(); ++i)
+    framed.put(static_cast<int>(i) + 2, 11, Cell{static_cast<std::uint8_t>(row[i]), 0x4F});
+  EXPECT_EQ(askedQuestion(framed), "Delete this item? (Y/N)");
+  EXPECT_EQ(askedQuestion(screenShowing("Leave without saving? (Y/N)")), "Leave without saving? (Y/N)");
+  EXPECT_EQ(askedQuestion(screenShowing("Sysop Name  Marta")), "");
+  EXPECT_EQ(tooSmallMessage(60, 20, "Leave without saving? (Y/N)"),
+            (std::vector<std::string>{"Please make the terminal at least 80 x 20.", "It is 60 x 20 now.", "",
+                                      "Asked: Leave without saving? (Y/N)", "Esc: save and leave.",
+                                      "Ctrl-C, then Y if asked: leave without saving."}));
+  // Short of rows, the question goes before the ways out.
+  EXPECT_EQ(tooSmallMessage(60, 3, "Leave without saving? (Y/N)"),
+            (std::vector<std::string>{"Please make the terminal at least 80 x 20.", "It is 60 x 3 now.",
+                                      "Asked: Leave without saving? (Y/N)"}));
+}
+
 // The headless console of a terminal too small: what is typed goes blind,
 // Esc becomes the end request of the sysop.
 TEST(TooSmallTerminal, HeadlessConsoleTakesOnlyTheKeysThatLeave) {
