@@ -181,8 +181,8 @@ void Editor::putRightFailedSave() {
   // up by the next run after this one has saved again, and put the files
   // back as they were before either save.
   data::DoorNames& names = data_.names;
-  for (const std::string& note : data::putRightInterruptedRuns(io_, {&names.settings, &names.itemFile, &names.itemExport}))
-    (void)note;
+  // What it leaves alone was named on standard error when the run began.
+  (void)data::putRightInterruptedRuns(io_, {&names.settings, &names.itemFile, &names.itemExport});
   data_.settingsFile.open(names.settings.name);
   (void)data_.settingsFile.isSettled(names.settings);
   io_.ioCheck();
