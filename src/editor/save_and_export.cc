@@ -82,10 +82,6 @@ void writeExportOfFile(data::IoState& io, data::FileReplacement& replacement, co
   writeExport(io, replacement, settings, count, forEachRun, each);
 }
 
-}  // namespace
-
-namespace {
-
 // Every byte of the open settings file.
 std::vector<std::uint8_t> wholeSettingsFile(EditorData& editor) {
   data::IoState& io = editor.io;
