@@ -20,7 +20,15 @@ bool RunChanges::itemFileReplaced() {
   // settled again as they take the name), so the name has only to lead to
   // that one.
   const data::DoorFile& file = editor_.names.itemFile;
-  const platform::FileAttributes now = editor_.io.fileSystem().attributes(file.name);
+  platform::FileSystem& fs = editor_.io.fileSystem();
+  const platform::FileAttributes now = fs.attributes(file.name);
+  // A look that failed (an I/O error) tells nothing of the name: it is not
+  // taken for a replacement, which would hold for the rest of the run.
+  lookFailure_.clear();
+  if (now.error != 0) {
+    lookFailure_ = file.name + ": " + fs.lastReason() + " (error " + std::to_string(now.error) + ")";
+    return false;
+  }
   itemFileReplaced_ = !now.exists || now.device != file.device || now.inode != file.inode;
   return itemFileReplaced_;
 }
@@ -33,6 +41,10 @@ bool RunChanges::beforeItemFileChange() {
   if (itemFileReplaced()) {
     messages_.showError(replacedNotice() + ". This change was not written. Esc saves the settings alone, Ctrl-C "
                         "leaves without saving.");
+    return false;
+  }
+  if (!lookFailure_.empty()) {
+    messages_.showError(lookFailure_ + ". This change was not written.");
     return false;
   }
   // A file of this run's own is put back by removing it: no backup.

@@ -49,7 +49,8 @@ class RunChanges {
 
   // True when the name TLWTRX.DAT no longer leads to the file the editor
   // holds open (another program put a file of its own there); once true,
-  // it stays so for the run.
+  // it stays so for the run. A look at the name that fails is no answer:
+  // false, and the change asked about is refused with its error.
   bool itemFileReplaced();
   // "TLWTRX.DAT was replaced by another program while you worked".
   std::string replacedNotice() const;
@@ -98,6 +99,9 @@ class RunChanges {
   bool itemFileCreated_ = false;
   bool itemFileChanged_ = false;
   bool itemFileReplaced_ = false;
+  // The failed last look at TLWTRX.DAT's name, as a window says it; "" when
+  // it was seen.
+  std::string lookFailure_;
   bool saveTried_ = false;
 };
 

@@ -322,6 +322,44 @@ TEST_F(FilesChangedBehindTheEditor, ATlwtrxDatReplacedByAnotherProgramIsNoticed)
   }
 }
 
+// A look at TLWTRX.DAT's name that fails (an I/O error) is no replacement:
+// the change then asked about is refused with that error, and once the name
+// can be seen again items are written and the list is exported as ever.
+TEST_F(FilesChangedBehindTheEditor, AFailedLookAtTheItemFileIsNoReplacement) {
+  class FailingLooks final : public platform::ForwardingFileSystem {
+   public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    platform::FileAttributes attributes(const std::string& name) override {
+      if (!failing || name != data::files::kItemFile) return ForwardingFileSystem::attributes(name);
+      platform::FileAttributes a;
+      a.error = platform::err::kReadFault;
+      return a;
+    }
+    std::string lastReason() const override {
+      return failing ? "Input/output error" : ForwardingFileSystem::lastReason();
+    }
+    bool failing = false;
+  };
+  FailingLooks fs(platform::realFileSystem());
+  EditorRun run(fs);
+  ProbeConsole& con = run.console();
+  con.probe([&] { fs.failing = true; });
+  renameFirstItem(con);
+  con.probe([&] {
+    EXPECT_TRUE(shows(con, "TLWTRX.DAT: Input/output error (error 161). This change was not written."))
+        << wordsShown(con.screen());
+    fs.failing = false;
+  });
+  con.press(' ');
+  con.press(keys::kPgUp);
+  con.press(keys::kEsc);
+  con.press(keys::kEsc);
+  EXPECT_EQ(run.run(), 0) << run.output() << run.errors();
+  EXPECT_EQ(run.editor().outcome(), "BBS.CFG saved, 2 items written to TLWITEMS.DAT.\n");
+  const Bytes items = readFile(data::files::kItemFile);
+  EXPECT_NE(std::string(items.begin(), items.end()).find("Renamed"), std::string::npos);
+}
+
 // Files the run created are removed by Ctrl-C only while they are still
 // the run's own.
 TEST_F(FilesChangedBehindTheEditor, ACreatedFileThatWasReplacedIsNotRemoved) {
