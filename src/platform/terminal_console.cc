@@ -56,7 +56,8 @@ constexpr int kBeepMs = 100;
 // how long an answer is waited for at least (the round trip itself).
 constexpr std::uint64_t kReplyGraceMs = 15;
 constexpr std::uint64_t kReplyRoundTripMs = 2;
-// How long the first frame waits for the REP probe's answers (once).
+// How long the first frame waits for the probes' answers, REP's and
+// UTF-8's (once).
 constexpr std::uint64_t kProbeWaitMs = 50;
 
 // The probes write on row 2, never row 1: a position report of row 1,
