@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "data/backup_file.h"
+#include "data/interrupted_runs.h"
 #include "data/record_runs.h"
 #include "batch/batch_files.h"
 #include "batch/door_check.h"
@@ -81,6 +82,30 @@ int exportCommand(platform::FileSystem& fs, const std::string& given, const Batc
   return 0;
 }
 
+// True when the files held open are still those their names lead to, with
+// no change half made beside them. Checked after both are open, in this
+// order: a change of the files that began before the check shows in its
+// commit record or saved copy, one that renamed a file since the files were
+// opened in a name that leads elsewhere; so the files held are one set.
+bool heldAsNamed(editor::EditorData& editor) {
+  data::IoState& io = editor.io;
+  data::DoorNames& names = editor.names;
+  if (!data::halfMadeChanges(io, {&names.settings, &names.itemFile, &names.itemExport}).empty()) return false;
+  // A call that fails is reported as the failed file operation it is; only
+  // a file found changed is a refusal.
+  const auto unchanged = [&io](bool same) {
+    if (same) return true;
+    if (!io.pendingReason().starts_with("changed while the program ran")) io.ioCheck();
+    (void)io.ioResult();
+    return false;
+  };
+  for (auto [file, held] :
+       {std::pair{&names.settings, &editor.settingsFile}, std::pair{&names.itemFile, &editor.itemFile}})
+    if (!unchanged(data::stillInPlace(io, *file)) || (held->isOpen() && !unchanged(held->isSettled(*file))))
+      return false;
+  return true;
+}
+
 int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams) {
   data::IoState io(fs);
   editor::EditorData editor(io);
@@ -91,6 +116,11 @@ int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchS
   const std::string name = editor.names.settings.name;
   if (!filesAreWhole(door, streams.errors)) return 1;
   if (int code = openExistingFiles(editor, name, streams.errors, true); code >= 0) return code;
+  if (!heldAsNamed(editor)) {
+    streams.errors.write("tlwcfg: another Tillwright program changed the files while they were opened: try again. "
+                         "Nothing was printed.\n");
+    return 1;
+  }
   ItemReader items(editor);
   int error = 0;
   dumpDocument(

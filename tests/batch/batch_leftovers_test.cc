@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "batch/batch_fixture.h"
+#include "platform/forwarding_file_system.h"
 #include "support/other_program.h"
 
 namespace tlw::batch {
@@ -59,6 +60,33 @@ TEST_F(BatchCommandsTest, ADumpNeverPrintsFilesLeftHalfChanged) {
   EXPECT_EQ(cmd_.output, whole);
   EXPECT_EQ(readFile(kSettings), settings);
   EXPECT_EQ(directoryEntries(), (std::vector<std::string>{kSettings, "TLWTRX.DAT"}));
+}
+
+// A change another program makes while the dump opens the files (here a
+// new settings file renamed over the old one just as TLWTRX.DAT is opened)
+// would give the old settings with the new items: the dump refuses it.
+TEST_F(BatchCommandsTest, ADumpRefusesFilesChangedWhileItOpensThem) {
+  class ChangedBetween final : public platform::ForwardingFileSystem {
+   public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    int openRead(const std::string& name, platform::FileHandle& handle) override {
+      if (name == data::files::kItemFile && !changed) {
+        changed = true;
+        EXPECT_EQ(std::rename("NEW.CFG", kSettings), 0);
+      }
+      return ForwardingFileSystem::openRead(name, handle);
+    }
+    bool changed = false;
+  };
+  writeBoard({goldAccess()});
+  writeFile("NEW.CFG", readFile(kSettings));
+  ChangedBetween fs(platform::realFileSystem());
+  EXPECT_EQ(cmd_.dump(fs), 1);
+  EXPECT_TRUE(fs.changed);
+  EXPECT_EQ(cmd_.output, "");
+  EXPECT_EQ(cmd_.errors.text(),
+            "tlwcfg: another Tillwright program changed the files while they were opened: try again. Nothing was "
+            "printed.\n");
 }
 
 // Error 100 names its file on the second line, as every other error does.
