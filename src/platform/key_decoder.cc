@@ -245,6 +245,12 @@ bool KeyDecoder::stepEscape(std::uint8_t b) {
     emitFromSequence(altKey(b));
     return true;
   }
+  // Ctrl-C with Alt, or so soon after Esc that the two come as one: the
+  // way out is Ctrl-C all the same, never dropped as a combination.
+  if (b == 0x03) {
+    emitFromSequence(keys::kCtrlBreak);
+    return true;
+  }
   if (b >= 0x80 && input_.kind != InputCharset::Kind::utf8) return true;  // Alt with a non-ASCII character
   if (b >= 0xC2 && b <= 0xF4) {
     utf8Drop_ = true;  // Alt with a non-ASCII character: no PC key

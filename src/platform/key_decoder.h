@@ -28,7 +28,8 @@
 // the editor knows is dropped, never typed: Shift or Ctrl with a function
 // key, Ctrl with Ins, Del or Tab, Alt with anything but a letter (Alt-Enter,
 // Alt-arrows, Alt with a digit or a non-ASCII character), and anything with
-// Super, Hyper or Meta. Caps Lock and Num Lock are ignored. In kitty's
+// Super, Hyper or Meta; but ESC and Ctrl-C (Alt-Ctrl-C, or Esc with Ctrl-C
+// right behind it) is Ctrl-Break. Caps Lock and Num Lock are ignored. In kitty's
 // CSI code;m u a Shift with a letter gives the capital; with another
 // character the shifted character the terminal reports beside it, or else
 // the code as sent. kitty's key releases are dropped.

@@ -64,6 +64,7 @@ const Case kTypedCases[] = {
     {"nul_ignored", std::string(1, '\0'), {}},
     {"alt_letter_either_case", kEsc + "a" + kEsc + "S", {keys::alt('a'), keys::alt('s')}},
     {"alt_with_non_letter_dropped", kEsc + "1" + kEsc + "\r" + kEsc + "\xc3\xa9" + "x", {ch('x')}},
+    {"esc_then_ctrl_c_is_ctrl_break", kEsc + "\x03", {keys::kCtrlBreak}},
 };
 
 const Case kXtermCases[] = {
