@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/door_files.h"
+#include "data/door_names.h"
 #include "data/replacement_set.h"
 #include "data/record_runs.h"
 #include "platform/dos_name.h"

@@ -13,7 +13,7 @@
 #include "batch/field_catalogue.h"
 #include "batch/findings.h"
 #include "data/commit_record.h"
-#include "data/door_files.h"
+#include "data/door_names.h"
 #include "data/interrupted_runs.h"
 #include "data/real48.h"
 #include "data/record_runs.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/backup_file.h"
-#include "data/door_files.h"
+#include "data/door_names.h"
 #include "data/door_opening.h"
 #include "data/file_replacement.h"
 #include "data/io_state.h"

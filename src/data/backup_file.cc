@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "data/door_files.h"
+#include "data/door_names.h"
 #include "data/record_file.h"
 #include "platform/dos_name.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/door_files.h"
+#include "data/door_names.h"
 #include "platform/failure.h"
 
 namespace tlw::data {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "data/door_files.h"
+#include "data/door_names.h"
 #include "data/door_lock.h"
 #include "data/io_state.h"
 #include "platform/text_output.h"

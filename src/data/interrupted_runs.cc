@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/commit_record.h"
-#include "data/door_files.h"
+#include "data/door_names.h"
 #include "data/door_lock.h"
 #include "data/records.h"
 #include "platform/dos_name.h"

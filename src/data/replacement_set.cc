@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "data/commit_record.h"
-#include "data/door_files.h"
+#include "data/door_names.h"
 #include "data/door_lock.h"
 
 namespace tlw::data {

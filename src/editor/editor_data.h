@@ -5,7 +5,7 @@
 // sets to end the main loop.
 #pragma once
 
-#include "data/door_files.h"
+#include "data/door_names.h"
 #include "data/io_state.h"
 #include "data/record_file.h"
 #include "data/records.h"

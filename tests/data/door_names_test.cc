@@ -1,4 +1,4 @@
-#include "data/door_files.h"
+#include "data/door_names.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@ namespace {
 
 using namespace tlw::testing;
 
-class DoorFilesTest : public FileLayerTest {
+class DoorNamesTest : public FileLayerTest {
  protected:
   // The message of the refusal `body` ends with, or "" when it goes on.
   template <typename Body>
@@ -42,7 +42,7 @@ class DoorFilesTest : public FileLayerTest {
   }
 };
 
-TEST_F(DoorFilesTest, FindsEachDoorFileUnderItsOwnSpelling) {
+TEST_F(DoorNamesTest, FindsEachDoorFileUnderItsOwnSpelling) {
   writeFile("tlwtrx.dat", {1});
   writeFile("TlwItems.Dat", {1});
   DoorNames names = findDoorNames(io_);
@@ -56,7 +56,7 @@ TEST_F(DoorFilesTest, FindsEachDoorFileUnderItsOwnSpelling) {
   EXPECT_EQ(findDoorFile(io_, "NODIR/S.CFG"), "NODIR/S.CFG");
 }
 
-TEST_F(DoorFilesTest, ASettingsNameThatIsOneOfTheProgramsOwnFilesIsRefused) {
+TEST_F(DoorNamesTest, ASettingsNameThatIsOneOfTheProgramsOwnFilesIsRefused) {
   ASSERT_EQ(::mkdir("BBS", 0755), 0);
   writeFile("TLWTRX.DAT", {1});
   writeFile("BBS/REAL.CFG", {1});
@@ -88,7 +88,7 @@ TEST_F(DoorFilesTest, ASettingsNameThatIsOneOfTheProgramsOwnFilesIsRefused) {
 
 // Lengths and record numbers are 32-bit counts: a file past them would be
 // misread, never truncated.
-TEST_F(DoorFilesTest, AFileTooLongForTheFormatsIsRefused) {
+TEST_F(DoorNamesTest, AFileTooLongForTheFormatsIsRefused) {
   for (std::uint64_t bytes : {0x7FFFFFFFull, 0x80000000ull, 0x100000000ull}) {
     SCOPED_TRACE(bytes);
     {
@@ -113,7 +113,7 @@ TEST_F(DoorFilesTest, AFileTooLongForTheFormatsIsRefused) {
   }
 }
 
-TEST_F(DoorFilesTest, OneProgramAtATime) {
+TEST_F(DoorNamesTest, OneProgramAtATime) {
   ASSERT_EQ(::mkdir("BBS", 0755), 0);
   writeFile("BBS/S.CFG", {1});
   writeFile("TLWTRX.DAT", {1});
@@ -139,7 +139,7 @@ TEST_F(DoorFilesTest, OneProgramAtATime) {
 
 // Programs that only read share the lock, and keep out those that would
 // change the files; one that would change them keeps them from the lock.
-TEST_F(DoorFilesTest, ReadersShareTheLock) {
+TEST_F(DoorNamesTest, ReadersShareTheLock) {
   writeFile("TLWTRX.DAT", {1});
   const DoorFile items = resolveDoorFile(io_, "TLWTRX.DAT");
   const DoorFile missing = resolveDoorFile(io_, "TLWITEMS.DAT");
@@ -167,7 +167,7 @@ TEST_F(DoorFilesTest, ReadersShareTheLock) {
 }
 
 // The lock needs no right to list or read the directory.
-TEST_F(DoorFilesTest, TheLockNeedsNoRightToReadTheDirectory) {
+TEST_F(DoorNamesTest, TheLockNeedsNoRightToReadTheDirectory) {
   writeFile("TLWTRX.DAT", {1});
   const DoorFile items = resolveDoorFile(io_, "TLWTRX.DAT");
   ASSERT_EQ(::chmod(".", 0333), 0);
@@ -179,7 +179,7 @@ TEST_F(DoorFilesTest, TheLockNeedsNoRightToReadTheDirectory) {
 
 // What a name is, settled once: devices, FIFOs and sockets (also through a
 // link) and a link to nothing are refused by name.
-TEST_F(DoorFilesTest, OnlyRegularFilesAreDoorFiles) {
+TEST_F(DoorNamesTest, OnlyRegularFilesAreDoorFiles) {
   ASSERT_EQ(::symlink("/dev/null", "NULL.CFG"), 0);
   ASSERT_EQ(::mkfifo("FIFO.CFG", 0644), 0);
   ASSERT_EQ(::symlink("NOWHERE", "DANGLING.CFG"), 0);
@@ -207,7 +207,7 @@ TEST_F(DoorFilesTest, OnlyRegularFilesAreDoorFiles) {
 }
 
 // A name that changed since it was settled is not written through.
-TEST_F(DoorFilesTest, ANameThatChangedIsNoLongerInPlace) {
+TEST_F(DoorNamesTest, ANameThatChangedIsNoLongerInPlace) {
   writeFile("A", {1});
   writeFile("B", {2});
   struct Case {
@@ -237,7 +237,7 @@ TEST_F(DoorFilesTest, ANameThatChangedIsNoLongerInPlace) {
 
 // A link that cannot be followed to its end (here it leads to itself) is
 // error 3 for the file, whichever way it is looked at.
-TEST_F(DoorFilesTest, ALinkThatCannotBeFollowedIsAPathError) {
+TEST_F(DoorNamesTest, ALinkThatCannotBeFollowedIsAPathError) {
   ASSERT_EQ(::symlink("LOOP.CFG", "LOOP.CFG"), 0);
   try {
     resolveDoorFile(io_, "LOOP.CFG");

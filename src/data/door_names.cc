@@ -1,4 +1,4 @@
-#include "data/door_files.h"
+#include "data/door_names.h"
 
 #include "platform/dos_name.h"
 #include "platform/failure.h"
