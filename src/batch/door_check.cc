@@ -17,7 +17,7 @@
 #include "data/interrupted_runs.h"
 #include "data/real48.h"
 #include "data/record_runs.h"
-#include "data/text_forms.h"
+#include "data/number_text.h"
 #include "editor/save_and_export.h"
 
 namespace tlw::batch {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "data/real48.h"
-#include "data/text_forms.h"
+#include "data/number_text.h"
 #include "platform/cp437.h"
 
 namespace tlw::batch {

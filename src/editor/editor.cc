@@ -3,7 +3,7 @@
 #include "data/door_lock.h"
 #include "data/door_opening.h"
 #include "data/interrupted_runs.h"
-#include "data/text_forms.h"
+#include "data/number_text.h"
 #include "editor/card_screen.h"
 #include "editor/item_editor_loop.h"
 #include "editor/item_editor_screen.h"

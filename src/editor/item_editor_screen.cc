@@ -1,6 +1,6 @@
 #include "editor/item_editor_screen.h"
 
-#include "data/text_forms.h"
+#include "data/number_text.h"
 #include "editor/editor_screen.h"
 #include "editor/screen/screen_text.h"
 

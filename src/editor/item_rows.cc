@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/text_forms.h"
+#include "data/number_text.h"
 #include "editor/field_table.h"
 
 namespace tlw::editor {

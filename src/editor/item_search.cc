@@ -5,7 +5,7 @@
 
 #include "data/counted_string.h"
 #include "data/record_runs.h"
-#include "data/text_forms.h"
+#include "data/number_text.h"
 
 namespace tlw::editor {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "data/text_forms.h"
+#include "data/number_text.h"
 #include "editor/screen/screen_text.h"
 
 namespace tlw::editor {

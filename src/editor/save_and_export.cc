@@ -8,7 +8,7 @@
 #include "data/record_runs.h"
 #include "data/replacement_set.h"
 #include "data/text_file.h"
-#include "data/text_forms.h"
+#include "data/number_text.h"
 
 namespace tlw::editor {
 namespace {

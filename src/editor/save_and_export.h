@@ -31,7 +31,7 @@
 #include "data/file_replacement.h"
 #include "data/record_file.h"
 #include "data/records.h"
-#include "data/text_forms.h"
+#include "data/number_text.h"
 
 #include "editor/editor_data.h"
 

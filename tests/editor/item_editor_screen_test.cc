@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/text_forms.h"
+#include "data/number_text.h"
 #include "editor/item_fixture.h"
 #include "editor/main_settings_screen.h"
 #include "editor/screen/screen_text_fixture.h"

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "data/little_endian.h"
-#include "data/text_forms.h"
+#include "data/number_text.h"
 
 namespace tlw::screen {
 

@@ -1,4 +1,4 @@
-#include "data/text_forms.h"
+#include "data/number_text.h"
 
 #include <gtest/gtest.h>
 
