@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
-#include "platform/glyph_forms.h"
+#include "platform/output_glyphs.h"
 #include "platform/screen_buffer.h"
 
 namespace tlw::platform {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/glyph_forms.h"
+#include "platform/output_glyphs.h"
 
 namespace tlw::platform {
 namespace {

@@ -8,7 +8,7 @@
 // (or wrap lazily, as xterm does) so that writing the last column never
 // scrolls.
 //
-// The cells are sent in one of the output forms (see glyph_forms.h), in the
+// The cells are sent in one of the output forms (see output_glyphs.h), in the
 // order frame_painter.h chooses. Runs of one cell are sent with REP where
 // the terminal repeats that character, and runs of blanks with ECH where it
 // erases in the background colour (blanks that are underlined or reversed

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/glyph_forms.h"
+#include "platform/output_glyphs.h"
 #include "platform/screen_buffer.h"
 #include "platform/terminal_renderer.h"
 

@@ -1,4 +1,4 @@
-#include "platform/glyph_forms.h"
+#include "platform/output_glyphs.h"
 
 #include <array>
 #include <string_view>

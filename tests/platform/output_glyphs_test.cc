@@ -1,4 +1,4 @@
-#include "platform/glyph_forms.h"
+#include "platform/output_glyphs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 bool printableAscii(char32_t ch) { return ch >= 0x20 && ch < 0x7F; }
 
-TEST(GlyphForms, EveryByteShowsSomethingEachFormCanSend) {
+TEST(OutputGlyphs, EveryByteShowsSomethingEachFormCanSend) {
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
     EXPECT_EQ(glyphFor(byte, OutputCharset::utf8), cp437ToUnicode(byte)) << b;
@@ -28,7 +28,7 @@ TEST(GlyphForms, EveryByteShowsSomethingEachFormCanSend) {
   EXPECT_EQ(glyphFor(0xDB, OutputCharset::plain), U'#');
 }
 
-TEST(GlyphForms, SevenBitFormKeepsLinesBlocksAndLetters) {
+TEST(OutputGlyphs, SevenBitFormKeepsLinesBlocksAndLetters) {
   struct Case {
     std::uint8_t byte;
     char32_t cp437, ascii;
