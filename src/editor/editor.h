@@ -18,7 +18,7 @@
 #include "editor/item_editor_windows.h"
 #include "editor/item_operations.h"
 #include "editor/message_windows.h"
-#include "editor/run_changes.h"
+#include "editor/changes_to_undo.h"
 #include "editor/screen/entry_screen.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -156,7 +156,7 @@ class Editor {
   MessageWindows messages_;
   ItemEditorWindows itemWindows_;
   ItemOperations operations_;
-  RunChanges changes_;
+  ChangesToUndo changes_;
   std::unique_ptr<screen::EntryScreen> main_;
   std::unique_ptr<screen::EntryScreen> items_;
   std::unique_ptr<screen::EntryScreen> cards_;

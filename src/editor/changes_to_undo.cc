@@ -1,10 +1,10 @@
-#include "editor/run_changes.h"
+#include "editor/changes_to_undo.h"
 
 namespace tlw::editor {
 
 using data::FileReplacement;
 
-void RunChanges::begin(const std::string& settingsName, bool settingsCreated, bool itemFileCreated) {
+void ChangesToUndo::begin(const std::string& settingsName, bool settingsCreated, bool itemFileCreated) {
   settingsAtStart_ = editor_.settings;
   settingsName_ = settingsName;
   settingsCreated_ = settingsCreated;
@@ -14,7 +14,7 @@ void RunChanges::begin(const std::string& settingsName, bool settingsCreated, bo
   if (!itemFileCreated) itemBackup_ = data::backupNameOf(editor_.io, editor_.names.itemFile.name);
 }
 
-bool RunChanges::itemFileReplaced() {
+bool ChangesToUndo::itemFileReplaced() {
   if (itemFileReplaced_) return true;
   // The file held open is the one settled (this run's own new versions are
   // settled again as they take the name), so the name has only to lead to
@@ -33,11 +33,11 @@ bool RunChanges::itemFileReplaced() {
   return itemFileReplaced_;
 }
 
-std::string RunChanges::replacedNotice() const {
+std::string ChangesToUndo::replacedNotice() const {
   return editor_.names.itemFile.name + " was replaced by another program while you worked";
 }
 
-bool RunChanges::beforeItemFileChange() {
+bool ChangesToUndo::beforeItemFileChange() {
   if (itemFileReplaced()) {
     messages_.showError(replacedNotice() + ". This change was not written. Esc saves the settings alone, Ctrl-C "
                         "leaves without saving.");
@@ -68,12 +68,12 @@ bool RunChanges::beforeItemFileChange() {
   return true;
 }
 
-bool RunChanges::anythingChanged(bool fieldEdited) const {
+bool ChangesToUndo::anythingChanged(bool fieldEdited) const {
   return fieldEdited || itemFileChanged_ || editor_.settings.bytes != settingsAtStart_.bytes ||
          editor_.item.bytes != editor_.storedItem.bytes;
 }
 
-bool RunChanges::putBackItemFile() {
+bool ChangesToUndo::putBackItemFile() {
   // What another program put at the name is its own: nothing of this run is
   // there to undo.
   if (!itemFileChanged_ || itemFileCreated_ || itemFileReplaced()) return true;
@@ -97,7 +97,7 @@ bool RunChanges::putBackItemFile() {
   return false;
 }
 
-void RunChanges::putSettingsBack() {
+void ChangesToUndo::putSettingsBack() {
   // Only a save that failed can have written the settings record.
   if (!saveTried_ || settingsCreated_ || !settingsHadRecord_) return;
   data::IoState& io = editor_.io;
@@ -113,7 +113,7 @@ void RunChanges::putSettingsBack() {
   io.ioCheck();
 }
 
-void RunChanges::removeCreated(const data::DoorFile& file) {
+void ChangesToUndo::removeCreated(const data::DoorFile& file) {
   data::IoState& io = editor_.io;
   if (!data::stillInPlace(io, file)) {
     (void)io.ioResult();
@@ -123,7 +123,7 @@ void RunChanges::removeCreated(const data::DoorFile& file) {
   io.ioCheck();
 }
 
-void RunChanges::putBack() {
+void ChangesToUndo::putBack() {
   data::IoState& io = editor_.io;
   if (editor_.settingsFile.isOpen()) putSettingsBack();
   for (data::RecordFile* file : {&editor_.settingsFile, &editor_.itemFile}) {

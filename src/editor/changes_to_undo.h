@@ -26,9 +26,9 @@
 
 namespace tlw::editor {
 
-class RunChanges {
+class ChangesToUndo {
  public:
-  RunChanges(EditorData& editor, MessageWindows& messages, platform::Console& console)
+  ChangesToUndo(EditorData& editor, MessageWindows& messages, platform::Console& console)
       : editor_(editor), messages_(messages), console_(console) {}
 
   // Notes what the run begins with, once both files are open (the records
