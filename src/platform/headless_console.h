@@ -14,7 +14,7 @@
 // size (at the start or as a step of the script): one of 20 to 24 rows
 // shows that many of the screen's rows, a smaller one none, as the real
 // terminal does
-// (screen_view.h, too_small_terminal.h). Each flush, pause and beep shows
+// (shown_rows.h, too_small_terminal.h). Each flush, pause and beep shows
 // the screen on it, as far as it can; keys read while it is too small go
 // blind as they do there.
 #pragma once
@@ -27,7 +27,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/screen_view.h"
+#include "platform/shown_rows.h"
 
 namespace tlw::platform {
 
@@ -151,7 +151,7 @@ class HeadlessConsole : public Console {
   int beeps_ = 0;
   int flushes_ = 0;
   bool slowLine_ = false;
-  ScreenView view_;
+  ShownRows view_;
   ScreenBuffer shown_;
   int shownRows_ = 0;
   int shownTop_ = 1;

@@ -1,6 +1,6 @@
 // The real Console: the process's terminal (/dev/tty), shown as an 80 x 25
 // PC screen in the terminal's top-left corner on the alternate screen; on a
-// terminal of 20 to 24 rows as that many of its rows (screen_view.h).
+// terminal of 20 to 24 rows as that many of its rows (shown_rows.h).
 //
 // - Colours: see terminal_traits.h. Without colours the screen is put in
 //   monochrome mode, so the editor draws with monochrome attributes.
@@ -64,7 +64,7 @@
 #include "platform/environment.h"
 #include "platform/failure.h"
 #include "platform/key_decoder.h"
-#include "platform/screen_view.h"
+#include "platform/shown_rows.h"
 #include "platform/terminal_renderer.h"
 
 namespace tlw::platform {
@@ -156,7 +156,7 @@ class TerminalConsole final : public Console {
   bool pasting_ = false;  // pasted characters came and the paste's end has not
   int columns_ = 0;
   int rows_ = 0;
-  ScreenView view_;
+  ShownRows view_;
   bool tooSmall_ = false;
   std::string tooSmallQuestion_;  // the question the message names
   // Device attributes queries not yet answered, when the last one went

@@ -1,5 +1,5 @@
 // A terminal too small for the screen (less than 80 x 20, see
-// screen_view.h): what it shows instead, and what the keys typed there do.
+// shown_rows.h): what it shows instead, and what the keys typed there do.
 //
 // The screen cannot be seen, so what is typed there goes blind, and only
 // the keys that leave are taken:

@@ -30,7 +30,7 @@ namespace tlw::platform {
 // The first row that a terminal of `rows` rows (1-25) shows of `screen`.
 int firstRowShown(const ScreenBuffer& screen, int rows);
 
-class ScreenView {
+class ShownRows {
  public:
   static constexpr int kLeastColumns = ScreenBuffer::kColumns;
   static constexpr int kLeastRows = 20;

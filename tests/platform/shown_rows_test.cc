@@ -1,4 +1,4 @@
-#include "platform/screen_view.h"
+#include "platform/shown_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ constexpr std::string_view kFrameBottom = "\xD4\xCD\xCD\xCD\xCD\xBE";
 constexpr std::string_view kNotice = " Tillwright payment door configuration";
 constexpr std::string_view kErrorLine = "ERROR: 61  Invalid number";
 
-TEST(ScreenView, RowTwentyFiveIsShownWhenItAloneHoldsTextOrTheCursor) {
+TEST(ShownRows, RowTwentyFiveIsShownWhenItAloneHoldsTextOrTheCursor) {
   struct Case {
     const char* what;
     std::string_view first, last;
@@ -80,7 +80,7 @@ ScreenBuffer itemScreen() {
 
 // Fewer rows: the cursor's row first, then the error line, then as many
 // rows of text as fit, the view nearest the top among equals.
-TEST(ScreenView, FewerRowsShowTheCursorTheErrorLineAndTheMostText) {
+TEST(ShownRows, FewerRowsShowTheCursorTheErrorLineAndTheMostText) {
   struct Case {
     const char* what;
     bool items;
@@ -111,7 +111,7 @@ TEST(ScreenView, FewerRowsShowTheCursorTheErrorLineAndTheMostText) {
   }
 }
 
-TEST(ScreenView, SizesAndTheRowsTheyShow) {
+TEST(ShownRows, SizesAndTheRowsTheyShow) {
   struct Case {
     int columns, rows;
     int shown;  // 0: too small
@@ -123,7 +123,7 @@ TEST(ScreenView, SizesAndTheRowsTheyShow) {
   notice.setCursor(10, 10);
   write(notice, 25, kNotice);
   for (const Case& c : cases) {
-    ScreenView view;
+    ShownRows view;
     view.resize(c.columns, c.rows);
     view.follow(notice);
     const std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
@@ -138,7 +138,7 @@ TEST(ScreenView, SizesAndTheRowsTheyShow) {
 }
 
 // The headless console shows the screen as a terminal of its size does.
-TEST(ScreenView, HeadlessConsoleOfTwentyFourRows) {
+TEST(ShownRows, HeadlessConsoleOfTwentyFourRows) {
   HeadlessConsole console(80, 24);
   ScreenBuffer& screen = console.screen();
   write(screen, 1, kBoxTop);

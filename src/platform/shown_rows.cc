@@ -1,4 +1,4 @@
-#include "platform/screen_view.h"
+#include "platform/shown_rows.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +46,7 @@ int firstRowShown(const ScreenBuffer& screen, int rows) {
   return best;
 }
 
-void ScreenView::resize(int columns, int rows) {
+void ShownRows::resize(int columns, int rows) {
   if (columns < kLeastColumns || rows < kLeastRows) {
     rows_ = 0;
   } else {
