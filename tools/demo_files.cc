@@ -26,7 +26,7 @@ const DemoItem kItems[] = {
     {"Donation to the board", 0, 0, 0, 0, "", true, 1.00, 0, 0, 0},
 };
 
-std::string failure(IoState& io, const char* what) {
+std::string failure(IoErrorPolicy& io, const char* what) {
   try {
     io.ioCheck();
   } catch (const RuntimeError& e) {
@@ -38,7 +38,7 @@ std::string failure(IoState& io, const char* what) {
 }  // namespace
 
 std::string writeDemoFiles(const std::string& dir, bool v10) {
-  IoState io(tlw::platform::realFileSystem());
+  IoErrorPolicy io(tlw::platform::realFileSystem());
 
   SettingsRecord s;
   s.string(settings::sysopName).assign("Marta Kowalczyk");

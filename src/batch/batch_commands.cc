@@ -70,7 +70,7 @@ void closeFiles(editor::EditorData& editor) {
 
 int exportCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams,
                   const platform::DosDrives& drives) {
-  data::IoState io(fs);
+  data::IoErrorPolicy io(fs);
   editor::EditorData editor(io);
   const data::OpenDoor door = openDoorFiles(editor, given, data::DoorHold::exclusive, streams.errors);
   const std::string name = editor.names.settings.name;
@@ -88,7 +88,7 @@ int exportCommand(platform::FileSystem& fs, const std::string& given, const Batc
 // commit record or saved copy, one that renamed a file since the files were
 // opened in a name that leads elsewhere; so the files held are one set.
 bool heldAsNamed(editor::EditorData& editor) {
-  data::IoState& io = editor.io;
+  data::IoErrorPolicy& io = editor.io;
   data::DoorNames& names = editor.names;
   if (!data::halfMadeChanges(io, {&names.settings, &names.itemFile, &names.itemExport}).empty()) return false;
   // A call that fails is reported as the failed file operation it is; only
@@ -107,7 +107,7 @@ bool heldAsNamed(editor::EditorData& editor) {
 }
 
 int dumpCommand(platform::FileSystem& fs, const std::string& given, const BatchStreams& streams) {
-  data::IoState io(fs);
+  data::IoErrorPolicy io(fs);
   editor::EditorData editor(io);
   FieldCatalogue catalogue(editor);
   // Only reads: it holds no lock, so a dump may be taken while the editor is
@@ -222,7 +222,7 @@ int loadCommand(platform::FileSystem& fs, const std::string& given, const std::s
   // A file known to be too long is refused before a byte of it is read.
   if (std::optional<std::uint64_t> size = input->knownSize(); size && *size > kMaxLoadBytes)
     return refuse({"", "", tooLongMessage(kMaxLoadBytes)});
-  data::IoState io(fs);
+  data::IoErrorPolicy io(fs);
   editor::EditorData editor(io);
   FieldCatalogue catalogue(editor);
   const data::OpenDoor door = openDoorFiles(editor, given, data::DoorHold::exclusive, streams.errors);

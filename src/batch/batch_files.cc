@@ -14,7 +14,7 @@ using platform::err::kFileNotFound;
 
 // Opens an existing file; false after a message when there is none. Any
 // other failure is the run-time error report.
-bool openExisting(data::RecordFile& file, data::IoState& io, const std::string& name, const std::string& what,
+bool openExisting(data::RecordFile& file, data::IoErrorPolicy& io, const std::string& name, const std::string& what,
                   platform::TextOutput& errors, bool readOnly) {
   if (readOnly)
     file.openRead(name);
@@ -51,7 +51,7 @@ bool filesAreWhole(const data::OpenDoor& door, platform::TextOutput& errors) {
 
 int openExistingFiles(editor::EditorData& editor, const std::string& settingsName, platform::TextOutput& errors,
                       bool readOnly) {
-  data::IoState& io = editor.io;
+  data::IoErrorPolicy& io = editor.io;
   if (!openExisting(editor.settingsFile, io, settingsName, "settings file", errors, readOnly)) return 1;
   data::refuseOversized(io, editor.settingsFile);
   const std::uint64_t bytes = editor.settingsFile.lengthInBytes();
@@ -79,7 +79,7 @@ ItemReader::ItemReader(editor::EditorData& editor) : editor_(editor) {
 
 bool ItemReader::next(data::ItemRecord& item) {
   if (inRun_ == run_.size()) {
-    data::IoState& io = editor_.io;
+    data::IoErrorPolicy& io = editor_.io;
     data::RecordFile& file = editor_.itemFile;
     file.seek(static_cast<std::int32_t>(read_));
     io.ioCheck();
@@ -95,7 +95,7 @@ bool ItemReader::next(data::ItemRecord& item) {
   return true;
 }
 
-std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& name) {
+std::vector<std::uint8_t> readWholeFile(data::IoErrorPolicy& io, const std::string& name) {
   // A file of one-byte records is the file's bytes.
   data::RecordFile file(io, 1);
   file.openRead(name);
@@ -110,7 +110,7 @@ std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& na
   return bytes;
 }
 
-NewVersion::NewVersion(data::IoState& io, data::DoorFile& target)
+NewVersion::NewVersion(data::IoErrorPolicy& io, data::DoorFile& target)
     : io_(io), target_(target), replacement_(io, target_, data::FileReplacement::Way::keepFile),
       work_(io, 1) {}  // one-byte records: the file's bytes
 
@@ -138,7 +138,7 @@ void NewVersion::replace() {
   io_.ioCheck();
 }
 
-void replaceFiles(data::IoState& io, const std::vector<data::FileReplacement*>& files) {
+void replaceFiles(data::IoErrorPolicy& io, const std::vector<data::FileReplacement*>& files) {
   if (const data::SetOutcome outcome = data::replaceTogether(io, files); outcome.error != 0) outcome.raise();
 }
 

@@ -73,7 +73,7 @@ class ItemReader {
 };
 
 // The whole file, every byte (opened for reading only).
-std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& name);
+std::vector<std::uint8_t> readWholeFile(data::IoErrorPolicy& io, const std::string& name);
 
 // A new version of the door file `target`, written in pieces to a work file
 // beside it (data::FileReplacement: the old file's rights kept, a link at
@@ -84,7 +84,7 @@ std::vector<std::uint8_t> readWholeFile(data::IoState& io, const std::string& na
 // version not put in place removes its work file.
 class NewVersion {
  public:
-  NewVersion(data::IoState& io, data::DoorFile& target);
+  NewVersion(data::IoErrorPolicy& io, data::DoorFile& target);
   NewVersion(const NewVersion&) = delete;
   NewVersion& operator=(const NewVersion&) = delete;
 
@@ -102,7 +102,7 @@ class NewVersion {
  private:
   void begin();
 
-  data::IoState& io_;
+  data::IoErrorPolicy& io_;
   data::DoorFile& target_;
   data::FileReplacement replacement_;
   data::RecordFile work_;
@@ -113,6 +113,6 @@ class NewVersion {
 // version or keeps its old one, also when the run is killed between two
 // renames; a failure ends the command with the run-time error report,
 // saying what was put back.
-void replaceFiles(data::IoState& io, const std::vector<data::FileReplacement*>& files);
+void replaceFiles(data::IoErrorPolicy& io, const std::vector<data::FileReplacement*>& files);
 
 }  // namespace tlw::batch

@@ -59,7 +59,7 @@ class FindingOutput {
 
 // Opens an existing file for reading only; false after a message when it
 // does not exist. Any other failure ends the run through ioCheck.
-bool openToRead(data::RecordFile& file, data::IoState& io, const std::string& name, const std::string& what,
+bool openToRead(data::RecordFile& file, data::IoErrorPolicy& io, const std::string& name, const std::string& what,
                 const BatchStreams& streams) {
   file.openRead(name);
   const int opened = io.ioResult();
@@ -76,7 +76,7 @@ bool openToRead(data::RecordFile& file, data::IoState& io, const std::string& na
 // Puts each whole item of the open item file into `item`, from its start,
 // a run at a time, and calls `each` with its number; the bytes of a partial
 // record behind them are not read.
-void forEachWholeItem(data::IoState& io, data::RecordFile& file, std::size_t count, data::ItemRecord& item,
+void forEachWholeItem(data::IoErrorPolicy& io, data::RecordFile& file, std::size_t count, data::ItemRecord& item,
                       const std::function<void(std::size_t number)>& each) {
   file.seek(0);
   io.ioCheck();
@@ -124,7 +124,8 @@ std::uint64_t nameHash(const data::ItemRecord& item) {
 // the file to tell a name given twice from two names of one hash.
 class RepeatedNames {
  public:
-  RepeatedNames(data::IoState& io, const std::string& itemFile, std::size_t items) : io_(io), itemFile_(itemFile) {
+  RepeatedNames(data::IoErrorPolicy& io, const std::string& itemFile, std::size_t items)
+      : io_(io), itemFile_(itemFile) {
     std::size_t size = 16;
     while (size < 2 * items) size *= 2;
     hashes_.assign(size, 0);
@@ -166,7 +167,7 @@ class RepeatedNames {
     return at->second;
   }
 
-  data::IoState& io_;
+  data::IoErrorPolicy& io_;
   std::string itemFile_;
   std::vector<std::uint64_t> hashes_;  // 0: a free place
   std::vector<std::uint32_t> firsts_;  // the first item of each hash
@@ -306,7 +307,7 @@ class DoorCheck {
     return out_.count() == 0 ? 0 : 1;
   }
 
-  data::IoState io_;
+  data::IoErrorPolicy io_;
   editor::EditorData editor_;
   FieldCatalogue catalogue_;
   const BatchStreams& streams_;

@@ -10,7 +10,7 @@ constexpr std::size_t kBlock = 64 * 1024;
 
 }  // namespace
 
-ExportComparison::ExportComparison(data::IoState& io, const std::string& name) : io_(io), file_(io, 1) {
+ExportComparison::ExportComparison(data::IoErrorPolicy& io, const std::string& name) : io_(io), file_(io, 1) {
   file_.openRead(name);
   const int opened = io_.ioResult();
   if (opened == platform::err::kFileNotFound) {

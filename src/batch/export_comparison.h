@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "data/record_file.h"
 
 namespace tlw::batch {
@@ -19,7 +19,7 @@ class ExportComparison {
  public:
   // Opens `name` for reading only. A file that does not exist is missing();
   // any other failure ends the run through ioCheck.
-  ExportComparison(data::IoState& io, const std::string& name);
+  ExportComparison(data::IoErrorPolicy& io, const std::string& name);
   ExportComparison(const ExportComparison&) = delete;
   ExportComparison& operator=(const ExportComparison&) = delete;
 
@@ -41,7 +41,7 @@ class ExportComparison {
   // Reads the next block; false at the end of the file.
   bool fill();
 
-  data::IoState& io_;
+  data::IoErrorPolicy& io_;
   data::RecordFile file_;  // of one-byte records: the file's bytes
   bool missing_ = false;
   std::vector<std::uint8_t> block_;

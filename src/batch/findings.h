@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "batch/field_catalogue.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "data/records.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
@@ -78,7 +78,7 @@ class FieldRules {
 // (platform/dos_path.h), each name once: a door's items mostly share a few.
 class ProgramFindings {
  public:
-  ProgramFindings(data::IoState& io, platform::DosDrives drives) : io_(io), drives_(std::move(drives)) {}
+  ProgramFindings(data::IoErrorPolicy& io, platform::DosDrives drives) : io_(io), drives_(std::move(drives)) {}
 
   // "external_program: \"NAME\" (not found)" when the item's program does
   // not exist, "... (not checked: drive D: is not mapped in TLW_DOS_DRIVES)"
@@ -92,7 +92,7 @@ class ProgramFindings {
   // Names looked up so far; forgotten when there are this many.
   static constexpr std::size_t kMostKnown = 4096;
 
-  data::IoState& io_;
+  data::IoErrorPolicy& io_;
   platform::DosDrives drives_;
   std::unordered_map<std::string, std::optional<std::string>> known_;
 };

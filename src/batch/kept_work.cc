@@ -13,7 +13,7 @@ namespace {
 // Every whole item of the open item file, the current one as it is shown.
 // False when the file cannot be read.
 bool itemsAsShown(editor::EditorData& editor, std::vector<data::ItemRecord>& items) {
-  data::IoState& io = editor.io;
+  data::IoErrorPolicy& io = editor.io;
   data::RecordFile& file = editor.itemFile;
   const std::int32_t current = file.position();  // one past its record
   file.seek(0);
@@ -31,7 +31,7 @@ bool itemsAsShown(editor::EditorData& editor, std::vector<data::ItemRecord>& ite
 }  // namespace
 
 std::string keepWork(editor::EditorData& editor, const std::string& name) {
-  data::IoState& io = editor.io;
+  data::IoErrorPolicy& io = editor.io;
   platform::FileSystem& fs = io.fileSystem();
   const int pending = io.ioResult();
   std::vector<data::ItemRecord> items;

@@ -6,7 +6,7 @@
 #include "data/door_names.h"
 #include "data/door_opening.h"
 #include "data/file_replacement.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "data/record_file.h"
 #include "data/record_runs.h"
 
@@ -55,7 +55,7 @@ void copyField(const ItemRecordV10& from, data::FieldAt f10, ItemRecord& to, dat
 // the directory never lacks an item file. Returns false where the file
 // system has no hard links. A backup that already is the same file (a run
 // ended between this step and the next) needs nothing.
-bool linkBackup(data::IoState& io, const data::DoorNames& names, const std::string& oldFile) {
+bool linkBackup(data::IoErrorPolicy& io, const data::DoorNames& names, const std::string& oldFile) {
   platform::FileSystem& fs = io.fileSystem();
   if (platform::sameFile(fs.attributes(names.itemFile.name), fs.attributes(names.itemBackup.name))) return true;
   // The file behind a link is linked, not the link, which will lead to the
@@ -70,7 +70,7 @@ bool linkBackup(data::IoState& io, const data::DoorNames& names, const std::stri
 
 // Reads the file in pieces until the judge knows its version; leaves the
 // file at its start.
-ItemFileVersion judgeFile(data::IoState& io, data::RecordFile& input) {
+ItemFileVersion judgeFile(data::IoErrorPolicy& io, data::RecordFile& input) {
   ItemFileJudge judge(input.lengthInBytes());
   io.ioCheck();
   std::vector<std::uint8_t> piece(kJudgedPiece);
@@ -86,7 +86,7 @@ ItemFileVersion judgeFile(data::IoState& io, data::RecordFile& input) {
 }
 
 int convert(ProgramContext& context) {
-  data::IoState io(context.fs);
+  data::IoErrorPolicy io(context.fs);
   data::OpenDoor door = data::openDoor(
       io, {.files = data::DoorFileSet::itemConversion, .program = "tlwtrxcv", .notes = &context.errors});
   data::DoorNames& names = door.names;

@@ -6,7 +6,7 @@
 #include "data/door_names.h"
 #include "data/door_opening.h"
 #include "data/file_replacement.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "data/record_file.h"
 #include "platform/dos_name.h"
 
@@ -50,7 +50,7 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kBell = "\a";
 
 int convert(const std::string& given, ProgramContext& context) {
-  data::IoState io(context.fs);
+  data::IoErrorPolicy io(context.fs);
   data::OpenDoor door = data::openDoor(io, {.files = data::DoorFileSet::settingsOnly,
                                             .settingsGiven = given,
                                             .program = "tlw10-11",

@@ -54,7 +54,7 @@ int copyBytes(platform::FileSystem& fs, platform::FileHandle from, const std::fu
 // handle, length and checksum) and may refuse it before anything is put in
 // place. The work file takes the rights of `rightsFrom` unless that is
 // empty. Failures are left pending.
-void copyInto(IoState& io, const std::string& from, FileReplacement& replacement, const std::string& rightsFrom,
+void copyInto(IoErrorPolicy& io, const std::string& from, FileReplacement& replacement, const std::string& rightsFrom,
               const std::function<bool(platform::FileHandle, std::uint64_t, std::uint64_t)>& check = {}) {
   platform::FileSystem& fs = io.fileSystem();
   if (!rightsFrom.empty()) replacement.takeRightsFrom(rightsFrom);
@@ -81,7 +81,7 @@ void copyInto(IoState& io, const std::string& from, FileReplacement& replacement
 }
 
 // The copy with the caller's pending error number put back afterwards.
-int copyKeepingPending(IoState& io, const std::string& from, FileReplacement& replacement,
+int copyKeepingPending(IoErrorPolicy& io, const std::string& from, FileReplacement& replacement,
                        const std::string& rightsFrom) {
   const int pending = io.ioResult();
   copyInto(io, from, replacement, rightsFrom);
@@ -197,14 +197,14 @@ std::string errorWords(int error) {
 
 }  // namespace
 
-std::string backupNameOf(IoState& io, const std::string& name) {
+std::string backupNameOf(IoErrorPolicy& io, const std::string& name) {
   const std::string capitals = name + ".BAK";
   const std::string found = findDoorFile(io, capitals);
   if (found != capitals || io.fileSystem().attributes(capitals).exists) return found;
   return lowerCaseName(platform::lastPart(name)) ? name + ".bak" : capitals;
 }
 
-int writeBackup(IoState& io, const std::string& name, const std::string& backup, FileReplacement::InPlace inPlace,
+int writeBackup(IoErrorPolicy& io, const std::string& name, const std::string& backup, FileReplacement::InPlace inPlace,
                 BackupIdentity* made) {
   platform::FileSystem& fs = io.fileSystem();
   BackupIdentity identity;
@@ -218,13 +218,13 @@ int writeBackup(IoState& io, const std::string& name, const std::string& backup,
   return r;
 }
 
-int restoreFromBackup(IoState& io, const std::string& backup, const std::string& name,
+int restoreFromBackup(IoErrorPolicy& io, const std::string& backup, const std::string& name,
                       FileReplacement::InPlace inPlace) {
   FileReplacement replacement(io, name, inPlace);
   return copyKeepingPending(io, backup, replacement, "");
 }
 
-int restoreFromBackup(IoState& io, const std::string& backup, DoorFile& file, FileReplacement::Way way,
+int restoreFromBackup(IoErrorPolicy& io, const std::string& backup, DoorFile& file, FileReplacement::Way way,
                       const BackupIdentity& expected) {
   platform::FileSystem& fs = io.fileSystem();
   const platform::FileAttributes a = fs.attributes(backup);

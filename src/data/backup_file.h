@@ -26,7 +26,7 @@
 
 #include "data/door_file.h"
 #include "data/file_replacement.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 namespace tlw::data {
 
@@ -35,7 +35,7 @@ namespace tlw::data {
 // (findDoorFile: two or more end the run); when there is none, NAME.BAK, or
 // NAME.bak for a name whose last part has small letters and no capitals
 // (tlwtrx.dat.bak).
-std::string backupNameOf(IoState& io, const std::string& name);
+std::string backupNameOf(IoErrorPolicy& io, const std::string& name);
 
 // What a backup was when it was made: which file, how long, and a
 // checksum of its bytes (64-bit FNV-1a).
@@ -56,22 +56,22 @@ struct BackupIdentity {
 // was, and so is an old backup unless it was being rewritten in place. The
 // pending error number stays as it was. `made`, when given, is set to what
 // the backup is on success.
-int writeBackup(IoState& io, const std::string& name, const std::string& backup, FileReplacement::InPlace inPlace,
+int writeBackup(IoErrorPolicy& io, const std::string& name, const std::string& backup, FileReplacement::InPlace inPlace,
                 BackupIdentity* made = nullptr);
 
 // Puts the file `name` back as `backup` holds it: a new version of `name`
 // like any other (its own rights kept), through a work file renamed over
 // it, or in place as `inPlace` allows. Returns as writeBackup does.
-int restoreFromBackup(IoState& io, const std::string& backup, const std::string& name,
+int restoreFromBackup(IoErrorPolicy& io, const std::string& backup, const std::string& name,
                       FileReplacement::InPlace inPlace);
 // The same for a door file settled when the program opened its files: put
 // back only where that file still is, and only from the backup `expected`
 // describes; a backup that is no longer that one (removed, another file at
 // its name, another length or other bytes) fails with 5 and nothing is put
 // back. Unlike the calls above it leaves a failure pending, with the file
-// it concerns and the reason (IoState::pendingReason), and returns its
+// it concerns and the reason (IoErrorPolicy::pendingReason), and returns its
 // number. REQUIRES: no error pending.
-int restoreFromBackup(IoState& io, const std::string& backup, DoorFile& file, FileReplacement::Way way,
+int restoreFromBackup(IoErrorPolicy& io, const std::string& backup, DoorFile& file, FileReplacement::Way way,
                       const BackupIdentity& expected);
 
 // "TLWTRX.DAT.BAK could not be written (error 101, disk full)": what the

@@ -20,7 +20,7 @@ constexpr std::string_view kEnd = "end\n";
 // A record names three files at most; anything longer is none.
 constexpr std::uint64_t kMaxRecordBytes = 64 * 1024;
 
-CommitFailure failed(IoState& io, int error, const std::string& file) {
+CommitFailure failed(IoErrorPolicy& io, int error, const std::string& file) {
   return error == 0 ? CommitFailure{} : CommitFailure{error, file, io.fileSystem().lastReason()};
 }
 
@@ -48,14 +48,14 @@ bool besideTarget(const std::string& name, const std::string& target, const std:
 
 // The file `name` is the one recorded: a regular file, no link, with the
 // inode and size written down, owned by one of `owners`.
-bool asRecorded(IoState& io, const std::string& name, std::uint64_t inode, std::uint64_t size,
+bool asRecorded(IoErrorPolicy& io, const std::string& name, std::uint64_t inode, std::uint64_t size,
                 const std::set<std::uint32_t>& owners) {
   const FileAttributes a = io.fileSystem().attributes(name);
   return a.kind == platform::FileKind::regular && !a.isLink && a.inode == inode && a.size == size &&
          owners.contains(a.owner);
 }
 
-bool holdsNewVersion(IoState& io, const CommitEntry& e) {
+bool holdsNewVersion(IoErrorPolicy& io, const CommitEntry& e) {
   const FileAttributes a = io.fileSystem().attributes(e.target);
   return a.exists && a.inode == e.workInode;
 }
@@ -148,7 +148,7 @@ bool parseRecord(std::string_view text, const std::string& directory, CommitReco
 
 // The users whose files a record and what it names may be: the one running
 // the program and the owners of the door files it changes.
-std::set<std::uint32_t> trustedOwners(IoState& io, const CommitRecord& record) {
+std::set<std::uint32_t> trustedOwners(IoErrorPolicy& io, const CommitRecord& record) {
   std::set<std::uint32_t> owners{io.fileSystem().processUser()};
   for (const CommitEntry& e : record.entries)
     if (const FileAttributes a = io.fileSystem().attributes(e.target); a.exists) owners.insert(a.owner);
@@ -157,7 +157,7 @@ std::set<std::uint32_t> trustedOwners(IoState& io, const CommitRecord& record) {
 
 }  // namespace
 
-CommitFailure keepOldVersion(IoState& io, CommitEntry& entry, const std::string& suffixFrom) {
+CommitFailure keepOldVersion(IoErrorPolicy& io, CommitEntry& entry, const std::string& suffixFrom) {
   platform::FileSystem& fs = io.fileSystem();
   entry.kept = entry.target + kKeptMark + suffixFrom.substr(suffixFrom.size() - 6);
   int r = err::kNotSupported;
@@ -190,7 +190,7 @@ CommitFailure keepOldVersion(IoState& io, CommitEntry& entry, const std::string&
   return failed(io, fs.syncDirectoryOf(entry.kept), entry.shownName());
 }
 
-CommitFailure writeCommitRecord(IoState& io, CommitRecord& record) {
+CommitFailure writeCommitRecord(IoErrorPolicy& io, CommitRecord& record) {
   platform::FileSystem& fs = io.fileSystem();
   const std::string& first = record.entries.front().target;
   const std::string directory = platform::directoryPart(first);
@@ -224,7 +224,7 @@ CommitFailure writeCommitRecord(IoState& io, CommitRecord& record) {
   return {};
 }
 
-bool readCommitRecord(IoState& io, const std::string& name, CommitRecord& record, std::string& why) {
+bool readCommitRecord(IoErrorPolicy& io, const std::string& name, CommitRecord& record, std::string& why) {
   platform::FileSystem& fs = io.fileSystem();
   record = CommitRecord{};
   record.name = name;
@@ -273,7 +273,7 @@ bool readCommitRecord(IoState& io, const std::string& name, CommitRecord& record
   return true;
 }
 
-std::size_t putNewVersions(IoState& io, const CommitRecord& record, std::size_t from, CommitFailure& failure) {
+std::size_t putNewVersions(IoErrorPolicy& io, const CommitRecord& record, std::size_t from, CommitFailure& failure) {
   platform::FileSystem& fs = io.fileSystem();
   for (std::size_t i = from; i < record.entries.size(); ++i) {
     const CommitEntry& e = record.entries[i];
@@ -307,7 +307,7 @@ std::size_t putNewVersions(IoState& io, const CommitRecord& record, std::size_t 
   return record.entries.size();
 }
 
-std::vector<std::string> putOldVersionsBack(IoState& io, const CommitRecord& record, std::size_t count,
+std::vector<std::string> putOldVersionsBack(IoErrorPolicy& io, const CommitRecord& record, std::size_t count,
                                             CommitFailure& failure) {
   platform::FileSystem& fs = io.fileSystem();
   std::vector<std::string> left;
@@ -328,7 +328,7 @@ std::vector<std::string> putOldVersionsBack(IoState& io, const CommitRecord& rec
   return left;
 }
 
-bool newVersionsThere(IoState& io, const CommitRecord& record) {
+bool newVersionsThere(IoErrorPolicy& io, const CommitRecord& record) {
   const std::set<std::uint32_t> owners = trustedOwners(io, record);
   for (const CommitEntry& e : record.entries) {
     if (e.how == CommitEntry::How::rename && holdsNewVersion(io, e)) continue;
@@ -337,7 +337,7 @@ bool newVersionsThere(IoState& io, const CommitRecord& record) {
   return true;
 }
 
-CommitFailure dropCommit(IoState& io, const CommitRecord& record) {
+CommitFailure dropCommit(IoErrorPolicy& io, const CommitRecord& record) {
   platform::FileSystem& fs = io.fileSystem();
   CommitFailure first;
   auto note = [&](int r, const std::string& name) {
@@ -358,7 +358,7 @@ CommitFailure dropCommit(IoState& io, const CommitRecord& record) {
   return first;
 }
 
-CommitFailure finishLeftCommit(IoState& io, const CommitRecord& record) {
+CommitFailure finishLeftCommit(IoErrorPolicy& io, const CommitRecord& record) {
   const std::size_t n = record.entries.size();
   CommitFailure failure;
   if (newVersionsThere(io, record) && putNewVersions(io, record, 0, failure) == n) return dropCommit(io, record);

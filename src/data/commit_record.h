@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 namespace tlw::data {
 
@@ -70,40 +70,40 @@ inline constexpr const char* kKeptMark = ".tlwprev-";
 // Keeps the old version of `entry.target` as entry.kept (a second name, or
 // a copy for How::copy and where the file system has no hard links),
 // flushed. The six letters of its name are those of `suffixFrom`'s end.
-CommitFailure keepOldVersion(IoState& io, CommitEntry& entry, const std::string& suffixFrom);
+CommitFailure keepOldVersion(IoErrorPolicy& io, CommitEntry& entry, const std::string& suffixFrom);
 
 // Writes `record` beside its first target and flushes it and its
 // directory; sets record.name.
-CommitFailure writeCommitRecord(IoState& io, CommitRecord& record);
+CommitFailure writeCommitRecord(IoErrorPolicy& io, CommitRecord& record);
 
 // Reads the record `name`. False, with `why` ("it belongs to nobody, ..."),
 // when it is none this program may trust.
-bool readCommitRecord(IoState& io, const std::string& name, CommitRecord& record, std::string& why);
+bool readCommitRecord(IoErrorPolicy& io, const std::string& name, CommitRecord& record, std::string& why);
 
 // Puts each new version in place, in order, from `from` on; an entry whose
 // target already is its new version is passed over. Returns the index of
 // the entry that failed, or entries.size() when all are in place.
-std::size_t putNewVersions(IoState& io, const CommitRecord& record, std::size_t from, CommitFailure& failure);
+std::size_t putNewVersions(IoErrorPolicy& io, const CommitRecord& record, std::size_t from, CommitFailure& failure);
 
 // Puts back the old version of each of the first `count` entries whose
 // target holds its new version (copied entries always), last first.
 // Returns the shown names of the files that could not be put back, with
 // the first failure in `failure`.
-std::vector<std::string> putOldVersionsBack(IoState& io, const CommitRecord& record, std::size_t count,
+std::vector<std::string> putOldVersionsBack(IoErrorPolicy& io, const CommitRecord& record, std::size_t count,
                                             CommitFailure& failure);
 
 // True when every entry's new version is there: in place already, or its
 // work file as recorded.
-bool newVersionsThere(IoState& io, const CommitRecord& record);
+bool newVersionsThere(IoErrorPolicy& io, const CommitRecord& record);
 
 // Removes the record, then every work file and kept old version it names
 // that is still there. Returns the first failure.
-CommitFailure dropCommit(IoState& io, const CommitRecord& record);
+CommitFailure dropCommit(IoErrorPolicy& io, const CommitRecord& record);
 
 // Finishes the change that a stopped run's record `record` describes:
 // completes it when every new version is there, otherwise (or when a
 // rename fails) puts back what was replaced, then removes what it left.
 // REQUIRES: the program holds the lock on every target.
-CommitFailure finishLeftCommit(IoState& io, const CommitRecord& record);
+CommitFailure finishLeftCommit(IoErrorPolicy& io, const CommitRecord& record);
 
 }  // namespace tlw::data

@@ -18,7 +18,7 @@ struct Look {
   std::string target;
   platform::FileAttributes attributes;
 };
-bool lookAt(IoState& io, const std::string& name, Look& look) {
+bool lookAt(IoErrorPolicy& io, const std::string& name, Look& look) {
   platform::FileSystem& fs = io.fileSystem();
   // A name that is no link is its own target: one look at it answers.
   look.target = name;
@@ -47,7 +47,7 @@ void settle(DoorFile& file, const Look& look) {
 
 }  // namespace
 
-DoorFile resolveDoorFile(IoState& io, const std::string& name) {
+DoorFile resolveDoorFile(IoErrorPolicy& io, const std::string& name) {
   DoorFile file;
   file.name = name;
   Look look;
@@ -66,7 +66,7 @@ DoorFile resolveDoorFile(IoState& io, const std::string& name) {
   return file;
 }
 
-bool settleQuietly(IoState& io, DoorFile& file) {
+bool settleQuietly(IoErrorPolicy& io, DoorFile& file) {
   Look look;
   if (!lookAt(io, file.name, look)) return false;
   const platform::FileAttributes& a = look.attributes;
@@ -83,7 +83,7 @@ bool settleQuietly(IoState& io, DoorFile& file) {
   return true;
 }
 
-bool stillInPlace(IoState& io, const DoorFile& file) {
+bool stillInPlace(IoErrorPolicy& io, const DoorFile& file) {
   Look look;
   if (!lookAt(io, file.name, look)) return false;
   const std::string& target = look.target;
@@ -103,7 +103,7 @@ bool stillInPlace(IoState& io, const DoorFile& file) {
   return false;
 }
 
-void settleAgain(IoState& io, DoorFile& file) {
+void settleAgain(IoErrorPolicy& io, DoorFile& file) {
   const platform::FileAttributes a = io.fileSystem().attributes(file.target);
   file.exists = a.exists;
   file.device = a.device;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 namespace tlw::data {
 
@@ -30,19 +30,19 @@ struct DoorFile {
 // failure to follow its links ends it through ioCheck. A directory or a
 // missing file is settled as what it is: opening or replacing it fails
 // later with its own error.
-DoorFile resolveDoorFile(IoState& io, const std::string& name);
+DoorFile resolveDoorFile(IoErrorPolicy& io, const std::string& name);
 
 // Settles `file` by its name as resolveDoorFile does, but notes error 5
 // (or the failure to follow its links) naming it, instead of ending the
 // run, and returns false then: for a replacement made by name.
-bool settleQuietly(IoState& io, DoorFile& file);
+bool settleQuietly(IoErrorPolicy& io, DoorFile& file);
 
 // True when `file` is still what it was settled as: the name leads by the
 // same links to the same file, or still to nothing. Otherwise notes error 5
 // with the reason, naming the file, and returns false.
-bool stillInPlace(IoState& io, const DoorFile& file);
+bool stillInPlace(IoErrorPolicy& io, const DoorFile& file);
 
 // Settles `file` again after this program made or replaced it.
-void settleAgain(IoState& io, DoorFile& file);
+void settleAgain(IoErrorPolicy& io, DoorFile& file);
 
 }  // namespace tlw::data

@@ -9,7 +9,7 @@ namespace tlw::data {
 
 using platform::ProgramExit;
 
-DoorLock::DoorLock(IoState& io) : io_(io) { io_.setLock(this); }
+DoorLock::DoorLock(IoErrorPolicy& io) : io_(io) { io_.setLock(this); }
 
 DoorLock::~DoorLock() {
   if (io_.lock() == this) io_.setLock(nullptr);

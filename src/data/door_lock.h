@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "data/door_file.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 namespace tlw::data {
 
 class DoorLock {
  public:
-  // The lock is known to `io` from now on (IoState::lock).
-  explicit DoorLock(IoState& io);
+  // The lock is known to `io` from now on (IoErrorPolicy::lock).
+  explicit DoorLock(IoErrorPolicy& io);
   ~DoorLock();
   DoorLock(const DoorLock&) = delete;
   DoorLock& operator=(const DoorLock&) = delete;
@@ -62,7 +62,7 @@ class DoorLock {
   bool lockOne(const DoorFile& file);
   void refuseInUse(const std::vector<std::string>& inUse);
 
-  IoState& io_;
+  IoErrorPolicy& io_;
   std::vector<platform::FileHandle> handles_;
   std::vector<platform::FileAttributes> locked_;
 };

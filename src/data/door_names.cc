@@ -23,7 +23,7 @@ namespace {
 // False when the listing failed because the directory is missing or may not
 // be listed: then only the exact names can be looked at (and opening them
 // tells the rest). Any other failure ends the run.
-bool listed(IoState& io, int listingError, const std::string& name) {
+bool listed(IoErrorPolicy& io, int listingError, const std::string& name) {
   namespace err = platform::err;
   if (listingError == err::kAccessDenied || listingError == err::kFileNotFound ||
       listingError == err::kPathNotFound)
@@ -44,13 +44,13 @@ std::string theOneFound(const std::vector<std::string>& found, const std::string
 
 }  // namespace
 
-std::string findDoorFile(IoState& io, const std::string& name) {
+std::string findDoorFile(IoErrorPolicy& io, const std::string& name) {
   platform::DosNameMatches found = platform::findDosName(io.fileSystem(), name);
   if (!listed(io, found.error, name)) return name;
   return theOneFound(found.names, name);
 }
 
-DoorNames findDoorNames(IoState& io) {
+DoorNames findDoorNames(IoErrorPolicy& io) {
   DoorNames names;
   const std::vector<DoorFile*> files = {&names.itemFile, &names.itemExport, &names.itemBackup};
   // They share the current directory: one listing answers them all.
@@ -61,7 +61,7 @@ DoorNames findDoorNames(IoState& io) {
   return names;
 }
 
-void resolveDoorNames(IoState& io, const std::vector<DoorFile*>& files) {
+void resolveDoorNames(IoErrorPolicy& io, const std::vector<DoorFile*>& files) {
   for (DoorFile* file : files) *file = resolveDoorFile(io, file->name);
 }
 
@@ -91,7 +91,7 @@ std::string ownNameOf(const std::string& name) {
 
 }  // namespace
 
-void refuseOwnFileAsSettings(IoState& io, const std::string& settingsName) {
+void refuseOwnFileAsSettings(IoErrorPolicy& io, const std::string& settingsName) {
   platform::FileSystem& fs = io.fileSystem();
   if (std::string own = ownNameOf(settingsName); !own.empty()) refuse(settingsName, own);
   std::string target;
@@ -107,7 +107,7 @@ void refuseOwnFileAsSettings(IoState& io, const std::string& settingsName) {
       refuse(settingsName, entry);
 }
 
-void refuseOversized(IoState& io, RecordFile& file) {
+void refuseOversized(IoErrorPolicy& io, RecordFile& file) {
   std::uint64_t bytes = file.lengthInBytes();
   io.ioCheck();
   if (bytes <= kMaxFileBytes) return;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "data/door_file.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "data/record_file.h"
 #include "data/records.h"
 
@@ -34,10 +34,10 @@ struct DoorNames {
 // spelling; `name` itself when there is none, or when the directory is
 // missing or may not be listed (errors 2, 3, 5). Two or more such files end
 // the run, naming them.
-std::string findDoorFile(IoState& io, const std::string& name);
-DoorNames findDoorNames(IoState& io);
+std::string findDoorFile(IoErrorPolicy& io, const std::string& name);
+DoorNames findDoorNames(IoErrorPolicy& io);
 // Settles each of `files` by its name (resolveDoorFile).
-void resolveDoorNames(IoState& io, const std::vector<DoorFile*>& files);
+void resolveDoorNames(IoErrorPolicy& io, const std::vector<DoorFile*>& files);
 
 // "A", "A and B", "A, B and C".
 std::string nameList(const std::vector<std::string>& names);
@@ -50,13 +50,13 @@ const std::vector<std::string>& ownFileNames();
 // last part is one of ownFileNames() in any letter case, directly or through
 // symbolic links, or it is the same file as one of them in the current
 // directory.
-void refuseOwnFileAsSettings(IoState& io, const std::string& settingsName);
+void refuseOwnFileAsSettings(IoErrorPolicy& io, const std::string& settingsName);
 
 // The longest file the formats hold: file lengths and record numbers are
 // 32-bit signed counts.
 inline constexpr std::uint64_t kMaxFileBytes = 0x7FFFFFFF;
 
 // Ends the run when the open `file` is longer than kMaxFileBytes.
-void refuseOversized(IoState& io, RecordFile& file);
+void refuseOversized(IoErrorPolicy& io, RecordFile& file);
 
 }  // namespace tlw::data

@@ -31,14 +31,14 @@ std::vector<std::string> shownNames(DoorFileSet set, const std::string& settings
   return {settingsGiven, files::kItemFile, files::kItemExport};
 }
 
-void putRight(IoState& io, const std::vector<DoorFile*>& files, const DoorOpening& opening) {
+void putRight(IoErrorPolicy& io, const std::vector<DoorFile*>& files, const DoorOpening& opening) {
   for (const std::string& note : putRightInterruptedRuns(io, files))
     if (opening.notes != nullptr) opening.notes->write(opening.program + ": " + note + "\n");
 }
 
 }  // namespace
 
-OpenDoor openDoor(IoState& io, const DoorOpening& opening) {
+OpenDoor openDoor(IoErrorPolicy& io, const DoorOpening& opening) {
   OpenDoor door;
   DoorNames& names = door.names;
   const bool withSettings = opening.files != DoorFileSet::itemConversion;

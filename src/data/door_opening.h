@@ -14,7 +14,7 @@
 
 #include "data/door_names.h"
 #include "data/door_lock.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "platform/text_output.h"
 
 namespace tlw::data {
@@ -57,7 +57,7 @@ struct DoorOpening {
 struct OpenDoor {
   // The files, found and settled; the settings name as found.
   DoorNames names;
-  // The lock, known to the IoState while it lives; none after
+  // The lock, known to the IoErrorPolicy while it lives; none after
   // putRightWhenFree.
   std::unique_ptr<DoorLock> lock;
   // shared: whether the lock could be had.
@@ -67,6 +67,6 @@ struct OpenDoor {
   std::vector<std::string> halfMade;
 };
 
-OpenDoor openDoor(IoState& io, const DoorOpening& opening);
+OpenDoor openDoor(IoErrorPolicy& io, const DoorOpening& opening);
 
 }  // namespace tlw::data

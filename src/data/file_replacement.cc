@@ -7,9 +7,9 @@ namespace tlw::data {
 
 namespace err = platform::err;
 
-FileReplacement::FileReplacement(IoState& io, DoorFile& file, Way way) : io_(io), file_(file), way_(way) {}
+FileReplacement::FileReplacement(IoErrorPolicy& io, DoorFile& file, Way way) : io_(io), file_(file), way_(way) {}
 
-FileReplacement::FileReplacement(IoState& io, const std::string& target, InPlace inPlace)
+FileReplacement::FileReplacement(IoErrorPolicy& io, const std::string& target, InPlace inPlace)
     : io_(io),
       ownFile_{target, target},
       file_(ownFile_),

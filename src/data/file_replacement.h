@@ -40,7 +40,7 @@
 #include <string>
 
 #include "data/door_file.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 namespace tlw::data {
 
@@ -59,11 +59,11 @@ class FileReplacement {
   };
 
   // `file` is updated when the new version has taken its place.
-  FileReplacement(IoState& io, DoorFile& file, Way way);
+  FileReplacement(IoErrorPolicy& io, DoorFile& file, Way way);
   // By name alone, settled when the replacement starts: `refused` is
   // Way::keepFile, `allowed` Way::inPlaceWithoutRoom.
   enum class InPlace { refused, allowed };
-  FileReplacement(IoState& io, const std::string& target, InPlace inPlace);
+  FileReplacement(IoErrorPolicy& io, const std::string& target, InPlace inPlace);
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -112,7 +112,7 @@ class FileReplacement {
   bool refuseUnwritable();
   void copyIntoFile();
 
-  IoState& io_;
+  IoErrorPolicy& io_;
   DoorFile ownFile_;  // the file of a replacement made by name
   DoorFile& file_;
   Way way_;

@@ -38,7 +38,7 @@ bool marked(const std::string& entry, const std::string& base, const std::string
 // of them (the door's files share one directory as a rule).
 class Listings {
  public:
-  explicit Listings(IoState& io) : io_(io) {}
+  explicit Listings(IoErrorPolicy& io) : io_(io) {}
   // The entries of `directory`; none where it may not be listed, which
   // hides what is left in it (the programs work there all the same).
   const std::vector<std::string>& of(const std::string& directory, const std::string& forFile) {
@@ -56,7 +56,7 @@ class Listings {
   }
 
  private:
-  IoState& io_;
+  IoErrorPolicy& io_;
   std::map<std::string, std::vector<std::string>> listed_;
 };
 
@@ -69,7 +69,7 @@ std::string prefixOf(const std::string& target) {
 // backup too, with `withBackup`), with the directory's prefix: regular
 // files only, or anything there (to be judged by the caller).
 enum class Found { regularFiles, anything };
-std::vector<std::string> leftBeside(IoState& io, Listings& listings, const std::string& target,
+std::vector<std::string> leftBeside(IoErrorPolicy& io, Listings& listings, const std::string& target,
                                     const std::string& mark, Found kinds, bool withBackup = false) {
   platform::FileSystem& fs = io.fileSystem();
   const std::string base = platform::lastPart(target);
@@ -104,7 +104,7 @@ bool sizeFits(const DoorFile& file, std::uint64_t size) {
 // Why the file `left` beside `file` is not trusted, or "" when it is; a
 // copy to be put back must have a size that `file` can have.
 enum class Size { checked, any };
-std::string distrust(IoState& io, const DoorFile& file, const std::string& left, Size size = Size::checked) {
+std::string distrust(IoErrorPolicy& io, const DoorFile& file, const std::string& left, Size size = Size::checked) {
   platform::FileSystem& fs = io.fileSystem();
   const platform::FileAttributes a = fs.attributes(left);
   if (a.isLink) return "it is a symbolic link";
@@ -123,7 +123,7 @@ std::string leftAlone(const std::string& name, const std::string& why) {
 }
 
 // The same directory and the same last part: `a` and `b` name one entry.
-bool sameEntry(IoState& io, const std::string& a, const std::string& b) {
+bool sameEntry(IoErrorPolicy& io, const std::string& a, const std::string& b) {
   if (a == b) return true;
   if (platform::lastPart(a) != platform::lastPart(b)) return false;
   return platform::sameFile(io.fileSystem().attributes(platform::directoryPart(a)),
@@ -131,7 +131,7 @@ bool sameEntry(IoState& io, const std::string& a, const std::string& b) {
 }
 
 // Finishes the changes recorded beside `files` that change any of them.
-void finishLeftCommits(IoState& io, Listings& listings, const std::vector<DoorFile*>& files,
+void finishLeftCommits(IoErrorPolicy& io, Listings& listings, const std::vector<DoorFile*>& files,
                        std::vector<std::string>& notes) {
   std::vector<std::string> directories;
   for (const DoorFile* file : files) {
@@ -171,7 +171,7 @@ void finishLeftCommits(IoState& io, Listings& listings, const std::vector<DoorFi
   }
 }
 
-void giveBack(IoState& io, const DoorFile& file, const std::string& saved) {
+void giveBack(IoErrorPolicy& io, const DoorFile& file, const std::string& saved) {
   platform::FileSystem& fs = io.fileSystem();
   platform::FileHandle from = -1;
   platform::FileHandle into = -1;
@@ -211,7 +211,7 @@ int copyContent(platform::FileSystem& fs, platform::FileHandle from, platform::F
   return fs.sync(into);
 }
 
-std::string saveOldContent(IoState& io, const DoorFile& file) {
+std::string saveOldContent(IoErrorPolicy& io, const DoorFile& file) {
   platform::FileSystem& fs = io.fileSystem();
   platform::WorkFile work;
   if (int r = fs.createWorkFile(file.target, work); r != 0) {
@@ -237,7 +237,7 @@ std::string saveOldContent(IoState& io, const DoorFile& file) {
   return saved;
 }
 
-std::vector<std::string> putRightInterruptedRuns(IoState& io, const std::vector<DoorFile*>& files) {
+std::vector<std::string> putRightInterruptedRuns(IoErrorPolicy& io, const std::vector<DoorFile*>& files) {
   platform::FileSystem& fs = io.fileSystem();
   std::vector<std::string> notes;
   // What is put right removes only names that were listed, and adds none;
@@ -271,7 +271,7 @@ std::vector<std::string> putRightInterruptedRuns(IoState& io, const std::vector<
   return notes;
 }
 
-std::vector<std::string> halfMadeChanges(IoState& io, const std::vector<const DoorFile*>& files) {
+std::vector<std::string> halfMadeChanges(IoErrorPolicy& io, const std::vector<const DoorFile*>& files) {
   Listings listings(io);
   std::vector<std::string> found;
   for (const DoorFile* file : files) {
@@ -287,7 +287,7 @@ std::vector<std::string> halfMadeChanges(IoState& io, const std::vector<const Do
   return found;
 }
 
-Leftovers findInterruptedRuns(IoState& io, const std::vector<const DoorFile*>& files) {
+Leftovers findInterruptedRuns(IoErrorPolicy& io, const std::vector<const DoorFile*>& files) {
   Leftovers found{halfMadeChanges(io, files), {}};
   Listings listings(io);
   for (const DoorFile* file : files) {

@@ -29,13 +29,13 @@
 #include <vector>
 
 #include "data/door_file.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 namespace tlw::data {
 
 // Saves the whole of `file` beside it as NAME.tlwold-XXXXXX, flushed and
 // durable. Returns its name, or "" after a failure (noted).
-std::string saveOldContent(IoState& io, const DoorFile& file);
+std::string saveOldContent(IoErrorPolicy& io, const DoorFile& file);
 
 // Writes every byte of the file `from` into the open file `into` from its
 // start, cuts it there and flushes it. Returns 0 or the first error number.
@@ -46,13 +46,13 @@ int copyContent(platform::FileSystem& fs, platform::FileHandle from, platform::F
 // alone ("TLWCFG.CFG.tlwold-ABC123 was left alone: it belongs to nobody,
 // ..."), for standard error after the program's name. A failure ends the
 // run through ioCheck. REQUIRES: the program holds the lock on the files.
-std::vector<std::string> putRightInterruptedRuns(IoState& io, const std::vector<DoorFile*>& files);
+std::vector<std::string> putRightInterruptedRuns(IoErrorPolicy& io, const std::vector<DoorFile*>& files);
 
 // The names of what shows a change of `files` half made (commit records
 // and saved copies beside them, trusted or not), for a program that cannot
 // take the lock and so cannot put them right: it must not take the files
 // for whole.
-std::vector<std::string> halfMadeChanges(IoState& io, const std::vector<const DoorFile*>& files);
+std::vector<std::string> halfMadeChanges(IoErrorPolicy& io, const std::vector<const DoorFile*>& files);
 
 // What stopped runs left beside each of `files`, without putting anything
 // right, each name with the directory's prefix: what shows a change half
@@ -64,6 +64,6 @@ struct Leftovers {
   std::vector<std::string> halfMade;
   std::vector<std::string> workFiles;
 };
-Leftovers findInterruptedRuns(IoState& io, const std::vector<const DoorFile*>& files);
+Leftovers findInterruptedRuns(IoErrorPolicy& io, const std::vector<const DoorFile*>& files);
 
 }  // namespace tlw::data

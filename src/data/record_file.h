@@ -4,7 +4,7 @@
 // reading it fails with 100.
 //
 // Every operation reports failure through the program's pending I/O error
-// number (IoState) and never ends the program itself. Any record operation
+// number (IoErrorPolicy) and never ends the program itself. Any record operation
 // on a closed file fails with 103, overwriting a number already pending.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "data/door_file.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 namespace tlw::data {
 
@@ -23,7 +23,7 @@ class FileReplacement;
 class RecordFile {
  public:
   // REQUIRES: recordSize > 0.
-  RecordFile(IoState& io, std::size_t recordSize) : io_(io), recordSize_(recordSize) {}
+  RecordFile(IoErrorPolicy& io, std::size_t recordSize) : io_(io), recordSize_(recordSize) {}
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -111,7 +111,7 @@ class RecordFile {
   static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
   platform::FileSystem& fs() { return io_.fileSystem(); }
 
-  IoState& io_;
+  IoErrorPolicy& io_;
   std::size_t recordSize_;
   platform::FileHandle handle_ = -1;
   std::string name_;

@@ -4,7 +4,8 @@
 
 namespace tlw::data {
 
-std::size_t readWholeRecords(IoState& io, RecordFile& file, std::size_t recordBytes, std::span<std::uint8_t> into) {
+std::size_t readWholeRecords(IoErrorPolicy& io, RecordFile& file, std::size_t recordBytes,
+                             std::span<std::uint8_t> into) {
   const std::size_t room = into.size() / recordBytes * recordBytes;
   const std::size_t bytes = file.readRun(into.first(room)) * file.recordSize();
   io.ioCheck();
@@ -23,14 +24,14 @@ std::size_t readWholeRecords(IoState& io, RecordFile& file, std::size_t recordBy
   return bytes / recordBytes;
 }
 
-std::size_t readAllRecords(IoState& io, RecordFile& file, std::size_t recordBytes, std::span<std::uint8_t> into) {
+std::size_t readAllRecords(IoErrorPolicy& io, RecordFile& file, std::size_t recordBytes, std::span<std::uint8_t> into) {
   const std::size_t got = readWholeRecords(io, file, recordBytes, into);
   // With no room left, only what follows the records is looked at.
   if (got * recordBytes == into.size() / recordBytes * recordBytes) (void)readWholeRecords(io, file, recordBytes, {});
   return got;
 }
 
-void forEachRecordRun(IoState& io, RecordFile& file, std::size_t recordBytes,
+void forEachRecordRun(IoErrorPolicy& io, RecordFile& file, std::size_t recordBytes,
                       const std::function<void(std::span<const std::uint8_t> records)>& each) {
   std::vector<std::uint8_t> run(kRunRecords * recordBytes);
   for (;;) {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <span>
 
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "data/record_file.h"
 
 namespace tlw::data {
@@ -26,15 +26,16 @@ inline constexpr std::size_t kRunRecords = 512;
 // file. The file's own record size must divide `recordBytes` (a file of
 // one-byte records reads any layout). Failures end the run through ioCheck;
 // with no room for a record, only a partial record there is looked for.
-std::size_t readWholeRecords(IoState& io, RecordFile& file, std::size_t recordBytes, std::span<std::uint8_t> into);
+std::size_t readWholeRecords(IoErrorPolicy& io, RecordFile& file, std::size_t recordBytes,
+                             std::span<std::uint8_t> into);
 
 // As readWholeRecords where `into` has room for every record left (a file
 // read whole): a partial record after them fails with 100 too.
-std::size_t readAllRecords(IoState& io, RecordFile& file, std::size_t recordBytes, std::span<std::uint8_t> into);
+std::size_t readAllRecords(IoErrorPolicy& io, RecordFile& file, std::size_t recordBytes, std::span<std::uint8_t> into);
 
 // Hands `each` the records from the file's position to its end, in runs of
 // at most kRunRecords records of `recordBytes` bytes.
-void forEachRecordRun(IoState& io, RecordFile& file, std::size_t recordBytes,
+void forEachRecordRun(IoErrorPolicy& io, RecordFile& file, std::size_t recordBytes,
                       const std::function<void(std::span<const std::uint8_t> records)>& each);
 
 }  // namespace tlw::data

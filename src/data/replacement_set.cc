@@ -23,7 +23,7 @@ void SetOutcome::raise(const SourcePlace& where) const {
 // The steps of one commit, with the replacements it finishes.
 class ReplacementSet {
  public:
-  ReplacementSet(IoState& io, const std::vector<FileReplacement*>& files)
+  ReplacementSet(IoErrorPolicy& io, const std::vector<FileReplacement*>& files)
       : io_(io), files_(files), changedBefore_(io.changed()) {}
 
   SetOutcome run() {
@@ -124,13 +124,13 @@ class ReplacementSet {
     return a.exists && a.inode == e.workInode;
   }
 
-  IoState& io_;
+  IoErrorPolicy& io_;
   const std::vector<FileReplacement*>& files_;
   bool changedBefore_;
   CommitRecord record_;
 };
 
-SetOutcome replaceTogether(IoState& io, const std::vector<FileReplacement*>& files) {
+SetOutcome replaceTogether(IoErrorPolicy& io, const std::vector<FileReplacement*>& files) {
   return ReplacementSet(io, files).run();
 }
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "data/file_replacement.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 namespace tlw::data {
 
@@ -42,6 +42,6 @@ struct SetOutcome {
 // Puts each of `files` in place (FileReplacement::replace), all or none.
 // REQUIRES: each new version flushed; no error pending. The pending error
 // number is left as it was.
-SetOutcome replaceTogether(IoState& io, const std::vector<FileReplacement*>& files);
+SetOutcome replaceTogether(IoErrorPolicy& io, const std::vector<FileReplacement*>& files);
 
 }  // namespace tlw::data

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 namespace tlw::data {
 
@@ -25,7 +25,7 @@ class TextFile {
 
   // REQUIRES: bufferSize > 0. A larger buffer changes only how many write
   // calls the text takes, never the bytes in the file.
-  explicit TextFile(IoState& io, std::size_t bufferSize = kBufferSize) : io_(io), buffer_(bufferSize) {}
+  explicit TextFile(IoErrorPolicy& io, std::size_t bufferSize = kBufferSize) : io_(io), buffer_(bufferSize) {}
   ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
@@ -55,7 +55,7 @@ class TextFile {
   void writeOut();
   void recordResult(int errorNumber) { io_.recordResult(errorNumber, shownName_); }
 
-  IoState& io_;
+  IoErrorPolicy& io_;
   platform::FileHandle handle_ = -1;
   std::string name_;
   std::string shownName_;

@@ -77,7 +77,7 @@ bool ChangesToUndo::putBackItemFile() {
   // What another program put at the name is its own: nothing of this run is
   // there to undo.
   if (!itemFileChanged_ || itemFileCreated_ || itemFileReplaced()) return true;
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   const data::DoorFile& file = editor_.names.itemFile;
   // Where this run's TLWTRX.DAT still is: a link swapped in meanwhile is
   // not written through.
@@ -100,7 +100,7 @@ bool ChangesToUndo::putBackItemFile() {
 void ChangesToUndo::putSettingsBack() {
   // Only a save that failed can have written the settings record.
   if (!saveTried_ || settingsCreated_ || !settingsHadRecord_) return;
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   data::RecordFile& file = editor_.settingsFile;
   data::SettingsRecord now;
   file.seek(0);
@@ -114,7 +114,7 @@ void ChangesToUndo::putSettingsBack() {
 }
 
 void ChangesToUndo::removeCreated(const data::DoorFile& file) {
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   if (!data::stillInPlace(io, file)) {
     (void)io.ioResult();
     return;
@@ -124,7 +124,7 @@ void ChangesToUndo::removeCreated(const data::DoorFile& file) {
 }
 
 void ChangesToUndo::putBack() {
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   if (editor_.settingsFile.isOpen()) putSettingsBack();
   for (data::RecordFile* file : {&editor_.settingsFile, &editor_.itemFile}) {
     if (!file->isOpen()) continue;

@@ -149,7 +149,7 @@ class Editor {
   void shutDown();
 
   EditorEnvironment env_;
-  data::IoState io_;
+  data::IoErrorPolicy io_;
   EditorData data_;
   screen::Desktop desktop_;
   screen::KeyTable keys_;

@@ -6,16 +6,16 @@
 #pragma once
 
 #include "data/door_names.h"
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "data/record_file.h"
 #include "data/records.h"
 
 namespace tlw::editor {
 
 struct EditorData {
-  explicit EditorData(data::IoState& state) : io(state) {}
+  explicit EditorData(data::IoErrorPolicy& state) : io(state) {}
 
-  data::IoState& io;
+  data::IoErrorPolicy& io;
   data::RecordFile settingsFile{io, data::SettingsRecord::kSize};
   data::RecordFile itemFile{io, data::ItemRecord::kSize};
   data::SettingsRecord settings;

@@ -101,7 +101,7 @@ ItemOperations::Mark ItemOperations::mark() {
 
 bool ItemOperations::goBackTo(const Mark& before, const data::RuntimeError& failed) {
   if (view_ == nullptr) return false;
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   (void)io.ioResult();
   data::RecordFile& file = editor_.itemFile;
   if (!file.isOpen()) {
@@ -186,7 +186,7 @@ void ItemOperations::addItem() {
 }
 
 bool ItemOperations::mayReplaceItemFile(data::FileReplacement& replacement, const char* what) {
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   replacement.prepare();
   if (io.pending() == 0) return true;
   if (view_ == nullptr) io.ioCheck();
@@ -203,7 +203,7 @@ bool ItemOperations::mayReplaceItemFile(data::FileReplacement& replacement, cons
 
 template <typename Writer>
 void ItemOperations::replaceItemFile(data::FileReplacement& replacement, Writer writeContents) {
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   data::RecordFile work(io, ItemRecord::kSize);
   work.beginReplacement(replacement);
   io.ioCheck();
@@ -224,7 +224,7 @@ void ItemOperations::replaceItemFile(data::FileReplacement& replacement, Writer 
 }
 
 void ItemOperations::deleteItem() {
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   // Never rewritten in place unless the old items are saved first: where no
   // work file can be made, the pack is refused and nothing changes.
   data::FileReplacement replacement(io, editor_.names.itemFile, data::FileReplacement::Way::keepFile);
@@ -272,7 +272,7 @@ void ItemOperations::deleteItem() {
 }
 
 void ItemOperations::abortSort() {
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   // The settings edits of this run are saved first, so the abort loses
   // nothing but the sort.
   editor_.settingsFile.seek(0);
@@ -289,7 +289,7 @@ void ItemOperations::abortSort() {
 }
 
 void ItemOperations::sortItems(std::size_t maxItems) {
-  data::IoState& io = editor_.io;
+  data::IoErrorPolicy& io = editor_.io;
   data::RecordFile& file = editor_.itemFile;
   std::int32_t n = file.size();
   io.ioCheck();

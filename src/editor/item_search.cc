@@ -38,7 +38,7 @@ std::optional<std::size_t> matchIn(std::span<const std::uint8_t> records, std::s
 
 }  // namespace
 
-std::optional<std::int32_t> findItem(data::IoState& io, data::RecordFile& file, std::int32_t from,
+std::optional<std::int32_t> findItem(data::IoErrorPolicy& io, data::RecordFile& file, std::int32_t from,
                                      std::span<const data::FieldAt> fields, const TextMatch& match) {
   const std::int32_t count = file.size();
   io.ioCheck();

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "data/record_file.h"
 #include "data/records.h"
 
@@ -36,7 +36,7 @@ class TextMatch {
 // when no item of the file does. Every item is looked at once at most,
 // `from` first; a `from` past the last item is the first. The file's position is left anywhere: the caller puts it
 // where it must stand. Failures end the run through ioCheck.
-std::optional<std::int32_t> findItem(data::IoState& io, data::RecordFile& file, std::int32_t from,
+std::optional<std::int32_t> findItem(data::IoErrorPolicy& io, data::RecordFile& file, std::int32_t from,
                                      std::span<const data::FieldAt> fields, const TextMatch& match);
 
 }  // namespace tlw::editor

@@ -19,7 +19,7 @@ using RunSink = std::function<void(std::span<const std::uint8_t>)>;
 
 class ExportWriter {
  public:
-  ExportWriter(data::IoState& io, data::FileReplacement& replacement)
+  ExportWriter(data::IoErrorPolicy& io, data::FileReplacement& replacement)
       : io_(io), replacement_(replacement), file_(io, kWriteBlock) {}
   void create() {
     file_.beginReplacement(replacement_);
@@ -35,7 +35,7 @@ class ExportWriter {
   }
 
  private:
-  data::IoState& io_;
+  data::IoErrorPolicy& io_;
   data::FileReplacement& replacement_;
   data::TextFile file_;
 };
@@ -43,7 +43,7 @@ class ExportWriter {
 // Writes the whole export to where `replacement` puts it, flushes it and
 // closes it: the head and tail from `s`, then `count` items, which
 // `forEachRun` hands to the callback it is given in runs of whole records.
-void writeExport(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& s,
+void writeExport(data::IoErrorPolicy& io, data::FileReplacement& replacement, const data::SettingsRecord& s,
                  std::int32_t count, const std::function<void(const RunSink&)>& forEachRun,
                  const ExportedItem& each) {
   ExportWriter out(io, replacement);
@@ -65,8 +65,9 @@ void writeExport(data::IoState& io, data::FileReplacement& replacement, const da
 
 // The export of the open item file `items`, walked in runs from its start;
 // `last`, when given, ends holding the last item.
-void writeExportOfFile(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
-                       data::RecordFile& items, data::ItemRecord* last, const ExportedItem& each) {
+void writeExportOfFile(data::IoErrorPolicy& io, data::FileReplacement& replacement,
+                       const data::SettingsRecord& settings, data::RecordFile& items, data::ItemRecord* last,
+                       const ExportedItem& each) {
   std::int32_t count = items.size();
   io.ioCheck();
   const auto forEachRun = [&](const RunSink& sink) {
@@ -84,7 +85,7 @@ void writeExportOfFile(data::IoState& io, data::FileReplacement& replacement, co
 
 // Every byte of the open settings file.
 std::vector<std::uint8_t> wholeSettingsFile(EditorData& editor) {
-  data::IoState& io = editor.io;
+  data::IoErrorPolicy& io = editor.io;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(editor.settingsFile.lengthInBytes()));
   io.ioCheck();
   if (bytes.empty()) return bytes;
@@ -100,7 +101,7 @@ std::vector<std::uint8_t> wholeSettingsFile(EditorData& editor) {
 
 // Record 0 written into the open settings file and flushed.
 void writeSettingsInPlace(EditorData& editor) {
-  data::IoState& io = editor.io;
+  data::IoErrorPolicy& io = editor.io;
   editor.settingsFile.seek(0);
   io.ioCheck();
   editor.settingsFile.write(editor.settings.bytes);
@@ -111,7 +112,7 @@ void writeSettingsInPlace(EditorData& editor) {
 
 // The settings as the file holds them now.
 void readSettingsBack(EditorData& editor) {
-  data::IoState& io = editor.io;
+  data::IoErrorPolicy& io = editor.io;
   editor.settingsFile.seek(0);
   io.ioCheck();
   editor.settingsFile.read(editor.settings.bytes);
@@ -121,7 +122,7 @@ void readSettingsBack(EditorData& editor) {
 }  // namespace
 
 void saveAndExport(EditorData& editor, const ExportedItem& each) {
-  data::IoState& io = editor.io;
+  data::IoErrorPolicy& io = editor.io;
   // Known to be replaceable before anything is written.
   data::FileReplacement exported(io, editor.names.itemExport, data::FileReplacement::Way::inPlaceWithoutRoom);
   exported.prepare();
@@ -176,7 +177,7 @@ void saveAndExport(EditorData& editor, const ExportedItem& each) {
   editor.endFlag = true;
 }
 
-void writeExportOf(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
+void writeExportOf(data::IoErrorPolicy& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
                    data::RecordFile& items, const ExportedItem& each) {
   writeExportOfFile(io, replacement, settings, items, nullptr, each);
 }

@@ -55,7 +55,7 @@ void saveAndExport(EditorData& editor, const ExportedItem& each = {});
 // `items` (read from its start) through `replacement`, flushed and closed:
 // for a change that puts several files in place at once. Every step is
 // checked.
-void writeExportOf(data::IoState& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
+void writeExportOf(data::IoErrorPolicy& io, data::FileReplacement& replacement, const data::SettingsRecord& settings,
                    data::RecordFile& items, const ExportedItem& each = {});
 
 // The export's text, a line at a time without its CR LF, to `line` (any

@@ -1,6 +1,6 @@
 #include "programs/program_exit.h"
 
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "platform/failure.h"
 
 namespace tlw::programs {

@@ -25,7 +25,7 @@ class FieldCatalogueTest : public ::testing::Test {
     return *m;
   }
 
-  data::IoState io_{platform::realFileSystem()};
+  data::IoErrorPolicy io_{platform::realFileSystem()};
   editor::EditorData editor_{io_};
   FieldCatalogue catalogue_{editor_};
 };

@@ -57,7 +57,7 @@ class JsonDumpTest : public ::testing::Test {
     return whole.dump(2, ' ', false) + "\n";
   }
 
-  data::IoState io_{platform::realFileSystem()};
+  data::IoErrorPolicy io_{platform::realFileSystem()};
   editor::EditorData editor_{io_};
   FieldCatalogue catalogue_{editor_};
   std::size_t itemsAsked_ = 0;

@@ -120,7 +120,7 @@ TEST_F(BackupFileTest, AFailureAtAnyStepChangesNothing) {
           writeFile("TLWCFG.CFG.BAK", oldBackup);
         },
         [&](platform::FileSystem& fs) {
-          IoState io(fs);
+          IoErrorPolicy io(fs);
           io.recordResult(4);
           const int result = writeBackup(io, "TLWCFG.CFG", "TLWCFG.CFG.BAK", InPlace::refused);
           EXPECT_EQ(io.ioResult(), 4) << "the caller's pending error was lost";
@@ -149,7 +149,7 @@ TEST_F(BackupFileTest, AFailureAtAnyStepChangesNothing) {
 // made.
 TEST_F(BackupFileTest, ADirectoryThatTakesNoNewFile) {
   tlw::testing::NoNewFiles fs(realFileSystem());
-  IoState io(fs);
+  IoErrorPolicy io(fs);
   writeFile("TLWTRX.DAT", manyBytes(290));
   EXPECT_EQ(writeBackup(io, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::allowed), platform::err::kAccessDenied);
   EXPECT_FALSE(fileExists("TLWTRX.DAT.BAK"));
@@ -194,7 +194,7 @@ TEST_F(BackupFileTest, WhatIsAtTheBackupsNameIsReplacedNeverWrittenThrough) {
       struct stat before {};
       ASSERT_EQ(::lstat("TLWTRX.DAT.BAK", &before), 0);
       tlw::testing::NoNewFiles noRoom(realFileSystem());
-      IoState io(room ? realFileSystem() : static_cast<platform::FileSystem&>(noRoom));
+      IoErrorPolicy io(room ? realFileSystem() : static_cast<platform::FileSystem&>(noRoom));
       const int result = writeBackup(io, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::allowed);
       EXPECT_EQ(readFile("VICTIM"), victim);
       EXPECT_FALSE(fileExists("NOWHERE"));
@@ -300,7 +300,7 @@ TEST_F(BackupFileTest, GoingBackAfterAFailedLookOfTheBackupTellsItsError) {
   ASSERT_EQ(writeBackup(io_, "TLWTRX.DAT", "TLWTRX.DAT.BAK", InPlace::refused, &made), 0);
   writeFile("TLWTRX.DAT", changedItems);
   FailingLook fs(realFileSystem());
-  IoState io(fs);
+  IoErrorPolicy io(fs);
   DoorFile file = resolveDoorFile(io, "TLWTRX.DAT");
   EXPECT_EQ(restoreFromBackup(io, "TLWTRX.DAT.BAK", file, FileReplacement::Way::keepFile, made),
             platform::err::kReadFault);

@@ -35,7 +35,7 @@ class DoorNamesTest : public FileLayerTest {
   // The refusal that another process taking the lock on `files` ends with.
   std::string refusedElsewhere(const std::vector<const DoorFile*>& files, const std::vector<std::string>& inUse) {
     return tlw::testing::inAnotherProcess([&] {
-      IoState other(realFileSystem());
+      IoErrorPolicy other(realFileSystem());
       DoorLock lock(other);
       return refusal([&] { lock.take(files, inUse); });
     });
@@ -149,7 +149,7 @@ TEST_F(DoorNamesTest, ReadersShareTheLock) {
   // what a writer beside both readers is told.
   const auto readerElsewhere = [&] {
     return tlw::testing::inAnotherProcess([&] {
-      IoState other(realFileSystem());
+      IoErrorPolicy other(realFileSystem());
       DoorLock reader(other);
       if (!reader.share({&items})) return std::string("refused");
       DoorLock writer(other);

@@ -27,7 +27,7 @@ using Way = FileReplacement::Way;
 
 // Writes `records` as the new version of `target` and puts it in place;
 // returns the pending error number.
-int replaceWith(IoState& io, const std::string& target, const Bytes& records, Way way = Way::inPlaceWithoutRoom) {
+int replaceWith(IoErrorPolicy& io, const std::string& target, const Bytes& records, Way way = Way::inPlaceWithoutRoom) {
   DoorFile door = resolveDoorFile(io, target);
   FileReplacement replacement(io, door, way);
   RecordFile file(io, 1);
@@ -110,7 +110,7 @@ TEST_F(FileReplacementTest, AWorkFileNotPutInPlaceIsRemoved) {
 
 TEST_F(FileReplacementTest, ADirectoryThatTakesNoNewFileHasTheFileRewrittenInPlace) {
   NoNewFiles fs(realFileSystem());
-  IoState io(fs);
+  IoErrorPolicy io(fs);
   writeFile("TLWTRX.DAT", Bytes(10, 1));
   const ino_t inode = statOf("TLWTRX.DAT").st_ino;
   EXPECT_EQ(replaceWith(io, "TLWTRX.DAT", {7, 8, 9}), 0);
@@ -152,7 +152,7 @@ TEST_F(FileReplacementTest, AFailureWritingIntoTheFileGivesTheOldContentBack) {
     writeFile("TLWTRX.DAT", old);
     ASSERT_EQ(::link("TLWTRX.DAT", "COPY.DAT"), 0);
     platform::FaultyFileSystem faulty(realFileSystem());
-    IoState io(faulty);
+    IoErrorPolicy io(faulty);
     DoorFile file = resolveDoorFile(io, "TLWTRX.DAT");
     faulty.failWithErrno(k, EIO);
     {
@@ -228,7 +228,7 @@ TEST_F(FileReplacementTest, RefusalsNameTheFileAndTheReason) {
     SCOPED_TRACE(c.what);
     writeFile("TLWITEMS.DAT", {1});
     c.setUp();
-    IoState io(realFileSystem());
+    IoErrorPolicy io(realFileSystem());
     DoorFile file = resolveDoorFile(io, "TLWITEMS.DAT");
     c.during();
     FileReplacement replacement(io, file, Way::inPlaceWithoutRoom);

@@ -79,7 +79,7 @@ TEST_F(RecordFileTest, WritingBackBetweenReadsKeepsTheReadingInStep) {
   platform::FaultyFileSystem seeking(realFileSystem());
   for (platform::FileSystem* fs : {&realFileSystem(), static_cast<platform::FileSystem*>(&seeking)}) {
     SCOPED_TRACE(fs->positionedWrites() ? "written at a position" : "seek, then write");
-    IoState io(*fs);
+    IoErrorPolicy io(*fs);
     writeFile("F.DAT", Bytes{10, 11, 20, 21, 30, 31});
     RecordFile f(io, 2);
     f.open("F.DAT");
@@ -182,7 +182,7 @@ TEST_F(RecordFileTest, TextFileWritesLinesWithCrLfAndNoEndMark) {
 
 TEST_F(RecordFileTest, TextFileWritesOutItsBufferWhenFull) {
   platform::FaultyFileSystem faulty(realFileSystem());
-  IoState io(faulty);
+  IoErrorPolicy io(faulty);
   TextFile t(io);
   t.create("T.TXT");
   t.write(std::string(127, 'x'));
@@ -197,7 +197,7 @@ TEST_F(RecordFileTest, TextFileWritesOutItsBufferWhenFull) {
 
 TEST_F(RecordFileTest, ATextLongerThanItsBufferGoesOutInWholeBuffers) {
   platform::FaultyFileSystem faulty(realFileSystem());
-  IoState io(faulty);
+  IoErrorPolicy io(faulty);
   TextFile t(io, 16);
   t.create("T.TXT");
   std::string text;
@@ -212,8 +212,8 @@ TEST_F(RecordFileTest, ATextLongerThanItsBufferGoesOutInWholeBuffers) {
   EXPECT_EQ(std::string(b.begin(), b.end()), text + "!\r\n");
 }
 
-TEST(IoStateTest, IoCheckReportsThePendingNumberWithAStablePlace) {
-  IoState io(realFileSystem());
+TEST(IoErrorPolicyTest, IoCheckReportsThePendingNumberWithAStablePlace) {
+  IoErrorPolicy io(realFileSystem());
   io.recordResult(2);
   try {
     io.ioCheck();
@@ -235,8 +235,8 @@ TEST(IoStateTest, IoCheckReportsThePendingNumberWithAStablePlace) {
 
 // The place is the line that called ioCheck, not the line that declares it,
 // with either compiler.
-TEST(IoStateTest, ThePlaceNamesTheCallingLine) {
-  IoState io(realFileSystem());
+TEST(IoErrorPolicyTest, ThePlaceNamesTheCallingLine) {
+  IoErrorPolicy io(realFileSystem());
   auto placeOfCheckAt = [&](auto check) {
     io.recordResult(5);
     try {

@@ -24,7 +24,7 @@ struct Walked {
   int error = 0;                  // the run-time error that ended the walk
 };
 
-Walked walk(IoState& io, std::size_t fileRecordSize, std::size_t recordBytes) {
+Walked walk(IoErrorPolicy& io, std::size_t fileRecordSize, std::size_t recordBytes) {
   RecordFile file(io, fileRecordSize);
   file.open("F.DAT");
   Walked w;
@@ -59,7 +59,7 @@ TEST(RecordRunsTest, HandsOverEveryWholeRecordInRunsAndRefusesAPartialOne) {
   for (std::size_t fileRecordSize : {std::size_t{145}, std::size_t{1}}) {
     for (const Case& c : cases) {
       TempDir dir;
-      IoState io(realFileSystem());
+      IoErrorPolicy io(realFileSystem());
       const Bytes bytes = numberedRecords(c.records, 145, c.extra);
       writeFile("F.DAT", bytes);
       const Walked w = walk(io, fileRecordSize, 145);
@@ -76,7 +76,7 @@ TEST(RecordRunsTest, HandsOverEveryWholeRecordInRunsAndRefusesAPartialOne) {
 
 TEST(RecordRunsTest, ReadsWholeRecordsIntoTheRoomGiven) {
   TempDir dir;
-  IoState io(realFileSystem());
+  IoErrorPolicy io(realFileSystem());
   writeFile("F.DAT", numberedRecords(5, 145, 0));
   RecordFile file(io, 145);
   file.open("F.DAT");
@@ -91,7 +91,7 @@ TEST(RecordRunsTest, ReadsWholeRecordsIntoTheRoomGiven) {
 TEST(RecordRunsTest, AFileReadWholeEndsInWholeRecords) {
   for (std::size_t extra : {std::size_t{0}, std::size_t{9}}) {
     TempDir dir;
-    IoState io(realFileSystem());
+    IoErrorPolicy io(realFileSystem());
     writeFile("F.DAT", numberedRecords(4, 145, extra));
     RecordFile file(io, 145);
     file.open("F.DAT");

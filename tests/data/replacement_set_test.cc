@@ -49,7 +49,7 @@ class BusyRenames final : public platform::ForwardingFileSystem {
 
 // The three door files made new together over `fs`.
 SetOutcome replaceAll(platform::FileSystem& fs) {
-  IoState io(fs);
+  IoErrorPolicy io(fs);
   std::vector<DoorFile> files;
   for (const char* name : {"BBS.CFG", "TLWTRX.DAT", "TLWITEMS.DAT"}) files.push_back(resolveDoorFile(io, name));
   std::vector<std::unique_ptr<FileReplacement>> replacements;
@@ -230,7 +230,7 @@ TEST(DoorFileLooks, AFailedLookIsItsErrorNotAMissingFile) {
     TempDir dir;
     writeOldFiles();
     FailingLooks fs(realFileSystem());
-    IoState io(fs);
+    IoErrorPolicy io(fs);
     DoorFile exported = resolveDoorFile(io, "TLWITEMS.DAT");
     fs.failing = true;
     fs.error = error;

@@ -559,7 +559,7 @@ TEST(ItemSearchTest, FindsFromAnItemWrappingAndInRuns) {
   names[3] = "Needle early";
   names[600] = "needle late";
   writeItems(names);
-  data::IoState io(platform::realFileSystem());
+  data::IoErrorPolicy io(platform::realFileSystem());
   data::RecordFile file(io, data::ItemRecord::kSize);
   file.open(data::files::kItemFile);
   io.ioCheck();

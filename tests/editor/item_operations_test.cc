@@ -75,7 +75,7 @@ class ItemFixture {
   }
 
  private:
-  data::IoState io_;
+  data::IoErrorPolicy io_;
   EditorData editor_;
   ItemOperations ops_{editor_};
 };

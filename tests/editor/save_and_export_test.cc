@@ -75,7 +75,7 @@ class ItemExportTest : public ::testing::Test {
       writeFile("TLWTRX.DAT", all);
       writeFile("BBS.CFG", {});
     }
-    data::IoState io(fs);
+    data::IoErrorPolicy io(fs);
     EditorData editor(io);
     editor.settings = settings;
     try {

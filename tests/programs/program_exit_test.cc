@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "platform/failure.h"
 
 namespace tlw::programs {

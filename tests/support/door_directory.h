@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 #include "platform/file_system.h"
 #include "support/fault_loop.h"
 
@@ -31,7 +31,7 @@ class DoorDirectoryTest : public ::testing::Test {
 // The same, with the I/O state of a program working in it.
 class FileLayerTest : public DoorDirectoryTest {
  protected:
-  data::IoState io_{realFileSystem()};
+  data::IoErrorPolicy io_{realFileSystem()};
 };
 
 }  // namespace tlw::testing

@@ -16,7 +16,7 @@ namespace tlw::testing {
 inline std::vector<std::string> putRightAsTheNextRun(
     const std::vector<std::string>& names = {"BBS.CFG", "TLWTRX.DAT", "TLWITEMS.DAT"},
     platform::FileSystem& fs = platform::realFileSystem()) {
-  data::IoState io(fs);
+  data::IoErrorPolicy io(fs);
   std::vector<data::DoorFile> files;
   for (const std::string& name : names) files.push_back(data::resolveDoorFile(io, name));
   std::vector<const data::DoorFile*> held;

@@ -24,7 +24,7 @@ OtherProgram::OtherProgram(const std::vector<std::string>& names) {
     ::close(release[1]);
     char held = 'L';
     try {
-      data::IoState io(platform::realFileSystem());
+      data::IoErrorPolicy io(platform::realFileSystem());
       std::vector<data::DoorFile> files;
       for (const std::string& name : names) files.push_back(data::resolveDoorFile(io, name));
       std::vector<const data::DoorFile*> all;

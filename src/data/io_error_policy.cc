@@ -1,4 +1,4 @@
-#include "data/io_state.h"
+#include "data/io_error_policy.h"
 
 #include <cstdio>
 #include <string_view>
@@ -61,14 +61,14 @@ std::string placeOf(const SourcePlace& where) {
   return text;
 }
 
-void IoState::recordFailure(int errorNumber, const std::string& file, const std::string& reason) {
+void IoErrorPolicy::recordFailure(int errorNumber, const std::string& file, const std::string& reason) {
   if (errorNumber == 0 || pending_ != 0) return;
   pending_ = errorNumber;
   file_ = file;
   reason_ = reason;
 }
 
-void IoState::ioCheck(const SourcePlace& where) {
+void IoErrorPolicy::ioCheck(const SourcePlace& where) {
   if (pending_ == 0) return;
   RuntimeError error(pending_, placeOf(where), file_, reason_, changed_);
   clear();

@@ -86,9 +86,9 @@ std::string placeOf(const SourcePlace& where);
 
 class DoorLock;
 
-class IoState {
+class IoErrorPolicy {
  public:
-  explicit IoState(platform::FileSystem& fs) : fs_(fs) {}
+  explicit IoErrorPolicy(platform::FileSystem& fs) : fs_(fs) {}
 
   platform::FileSystem& fileSystem() { return fs_; }
 
