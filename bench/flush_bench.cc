@@ -362,13 +362,13 @@ class PtyRun {
   void answer(std::string_view got) {
     for (std::size_t at = got.find("\x1b[6n"); at != std::string_view::npos; at = got.find("\x1b[6n", at + 1)) {
       if (at >= 2 && got.substr(at - 2, 2) == "\xc3\xa9") {
-        type(utf8_ ? "\x1b[1;2R" : "\x1b[1;3R");
+        type(utf8_ ? "\x1b[2;2R" : "\x1b[2;3R");
         continue;
       }
       const bool ascii = repeats_ != RepeatSupport::none;
       const int afterAscii = ascii ? 3 : 2;
       const int column = positionsAnswered_++ == 0 ? afterAscii : afterAscii + (repeats_ == RepeatSupport::all ? 2 : 1);
-      type("\x1b[1;" + std::to_string(column) + "R");
+      type("\x1b[2;" + std::to_string(column) + "R");
     }
     if (got.find("\x1b[c") != std::string_view::npos) type("\x1b[?62;22c");
   }

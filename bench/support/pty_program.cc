@@ -119,9 +119,9 @@ void PtyProgram::answerQueries(std::size_t from) {
   std::size_t at = from >= kPositionQuery.size() ? from - kPositionQuery.size() + 1 : 0;
   while ((at = output_.find(kPositionQuery, at)) != std::string::npos) {
     if (at >= kUtf8Letter.size() && output_.compare(at - kUtf8Letter.size(), kUtf8Letter.size(), kUtf8Letter) == 0) {
-      pendingInput_.append("\x1b[1;2R");
+      pendingInput_.append("\x1b[2;2R");
     } else {
-      pendingInput_.append(positionsAnswered_++ == 0 ? "\x1b[1;3R" : "\x1b[1;5R");
+      pendingInput_.append(positionsAnswered_++ == 0 ? "\x1b[2;3R" : "\x1b[2;5R");
     }
     at += kPositionQuery.size();
   }
