@@ -79,7 +79,10 @@ echo "$screen" | sed -n 17p | grep -qF "Sysop's Name" || fail "the prompt line r
 echo "$screen" | sed -n 25p | grep -qF 'Tillwright payment door configuration' || fail "the notice reads '$(echo "$screen" | sed -n 25p)'"
 LC_ALL=C grep -q $'[\x80-\xff]' <<<"$screen" && fail "bytes above 127 on the screen: $(LC_ALL=C grep $'[\x80-\xff]' <<<"$screen")"
 
-xdotool type --delay 50 'Zoë'
+# xdotool reads its text in the locale's character set, and this script's
+# text is UTF-8: without a UTF-8 locale (a sysop's su - login has none) it
+# refuses the ë.
+LC_ALL=C.UTF-8 xdotool type --delay 50 'Zoë'
 xdotool key Tab
 wait_row 5 '^  Sysop Name  Zoe *$' "the name typed"
 xdotool key F1
