@@ -49,10 +49,10 @@ results=$(XDG_DATA_DIRS="$WORK/prefix/share" BASH_COMPLETION_USER_DIR="$WORK/non
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE=$line
     COMP_POINT=${#line}
-    spec=$(complete -p "${COMP_WORDS[0]}" 2>/dev/null) ||
-      { _completion_loader "${COMP_WORDS[0]}"; spec=$(complete -p "${COMP_WORDS[0]}" 2>/dev/null); } ||
+    registered=$(complete -p "${COMP_WORDS[0]}" 2>/dev/null) ||
+      { _completion_loader "${COMP_WORDS[0]}"; registered=$(complete -p "${COMP_WORDS[0]}" 2>/dev/null); } ||
       { echo "no completion for ${COMP_WORDS[0]}"; continue; }
-    function=${spec#*-F }
+    function=${registered#*-F }
     function=${function%% *}
     COMPREPLY=()
     "$function" "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
