@@ -8,6 +8,7 @@
 
 #include "data/file_replacement.h"
 #include "data/record_runs.h"
+#include "editor/save_and_export.h"
 #include "platform/failure.h"
 
 namespace tlw::editor {
@@ -275,12 +276,7 @@ void ItemOperations::abortSort() {
   data::IoErrorPolicy& io = editor_.io;
   // The settings edits of this run are saved first, so the abort loses
   // nothing but the sort.
-  editor_.settingsFile.seek(0);
-  io.ioCheck();
-  editor_.settingsFile.write(editor_.settings.bytes);
-  io.ioCheck();
-  editor_.settingsFile.sync();
-  io.ioCheck();
+  writeSettingsInPlace(editor_);
   editor_.itemFile.sync();
   io.ioCheck();
   editor_.itemFile.close();

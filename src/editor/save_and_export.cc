@@ -99,17 +99,6 @@ std::vector<std::uint8_t> wholeSettingsFile(EditorData& editor) {
   return bytes;
 }
 
-// Record 0 written into the open settings file and flushed.
-void writeSettingsInPlace(EditorData& editor) {
-  data::IoErrorPolicy& io = editor.io;
-  editor.settingsFile.seek(0);
-  io.ioCheck();
-  editor.settingsFile.write(editor.settings.bytes);
-  io.ioCheck();
-  editor.settingsFile.sync();
-  io.ioCheck();
-}
-
 // The settings as the file holds them now.
 void readSettingsBack(EditorData& editor) {
   data::IoErrorPolicy& io = editor.io;
@@ -120,6 +109,16 @@ void readSettingsBack(EditorData& editor) {
 }
 
 }  // namespace
+
+void writeSettingsInPlace(EditorData& editor) {
+  data::IoErrorPolicy& io = editor.io;
+  editor.settingsFile.seek(0);
+  io.ioCheck();
+  editor.settingsFile.write(editor.settings.bytes);
+  io.ioCheck();
+  editor.settingsFile.sync();
+  io.ioCheck();
+}
 
 void saveAndExport(EditorData& editor, const ExportedItem& each) {
   data::IoErrorPolicy& io = editor.io;

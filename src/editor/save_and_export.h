@@ -46,6 +46,10 @@ inline std::string_view charactersOf(data::CountedStringView s) {
 // Called with each item as the export writes it, numbered from 1.
 using ExportedItem = std::function<void(std::size_t number, const data::ItemRecord& item)>;
 
+// Writes the settings record as record 0 of the open settings file, in
+// place, and flushes it; every step is checked.
+void writeSettingsInPlace(EditorData& editor);
+
 // REQUIRES: both files open. Leaves the settings record as saved and read
 // back, the item record holding the last item read, the item file at its
 // end, and the end flag set.
